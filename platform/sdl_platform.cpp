@@ -1,0 +1,669 @@
+#include "platform/sdl_platform.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+#include <fcntl.h>
+#include <fontconfig/fontconfig.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <deque>
+#include <map>
+#include <thread>
+#include <unordered_map>
+
+namespace kirari {
+
+namespace {
+
+constexpr int canvasWidth = 640;
+constexpr int canvasHeight = 480;
+constexpr const char* lockFileName = ".kirari.lock";
+
+// The faces the game asks for by name, and what stands in for them here.
+std::string fontPattern(std::string_view face) {
+    if (face == "ＭＳ ゴシック") return "IPAGothic:lang=ja";
+    return std::string(face);
+}
+
+std::string findFontFile(std::string_view face) {
+    std::string pattern = fontPattern(face);
+    std::string found;
+    if (!FcInit()) return found;
+    FcPattern* query = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
+    if (!query) return found;
+    FcConfigSubstitute(nullptr, query, FcMatchPattern);
+    FcDefaultSubstitute(query);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, query, &result);
+    if (match) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+            found = reinterpret_cast<const char*>(file);
+        }
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(query);
+    return found;
+}
+
+// The platform's key codes, mapped to SDL scancodes.
+SDL_Scancode scancodeOf(int keyCode) {
+    static const std::unordered_map<int, SDL_Scancode> table = {
+        {1, SDL_SCANCODE_ESCAPE},  {2, SDL_SCANCODE_1},     {3, SDL_SCANCODE_2},       {4, SDL_SCANCODE_3},
+        {5, SDL_SCANCODE_4},       {6, SDL_SCANCODE_5},     {7, SDL_SCANCODE_6},       {8, SDL_SCANCODE_7},
+        {9, SDL_SCANCODE_8},       {10, SDL_SCANCODE_9},    {11, SDL_SCANCODE_0},      {14, SDL_SCANCODE_BACKSPACE},
+        {15, SDL_SCANCODE_TAB},    {16, SDL_SCANCODE_Q},    {17, SDL_SCANCODE_W},      {18, SDL_SCANCODE_E},
+        {19, SDL_SCANCODE_R},      {20, SDL_SCANCODE_T},    {21, SDL_SCANCODE_Y},      {22, SDL_SCANCODE_U},
+        {23, SDL_SCANCODE_I},      {24, SDL_SCANCODE_O},    {25, SDL_SCANCODE_P},      {28, SDL_SCANCODE_RETURN},
+        {29, SDL_SCANCODE_LCTRL},  {30, SDL_SCANCODE_A},    {31, SDL_SCANCODE_S},      {32, SDL_SCANCODE_D},
+        {33, SDL_SCANCODE_F},      {34, SDL_SCANCODE_G},    {35, SDL_SCANCODE_H},      {36, SDL_SCANCODE_J},
+        {37, SDL_SCANCODE_K},      {38, SDL_SCANCODE_L},    {42, SDL_SCANCODE_LSHIFT}, {44, SDL_SCANCODE_Z},
+        {45, SDL_SCANCODE_X},      {46, SDL_SCANCODE_C},    {47, SDL_SCANCODE_V},      {48, SDL_SCANCODE_B},
+        {49, SDL_SCANCODE_N},      {50, SDL_SCANCODE_M},    {54, SDL_SCANCODE_RSHIFT}, {57, SDL_SCANCODE_SPACE},
+        {200, SDL_SCANCODE_UP},    {203, SDL_SCANCODE_LEFT}, {205, SDL_SCANCODE_RIGHT}, {208, SDL_SCANCODE_DOWN},
+    };
+    auto it = table.find(keyCode);
+    return it == table.end() ? SDL_SCANCODE_UNKNOWN : it->second;
+}
+
+// 10000 is full volume; v attenuates by (10000 - v) / 100 dB.
+int mixerVolume(int volume) {
+    volume = std::clamp(volume, 0, 10000);
+    double decibels = -(10000 - volume) / 100.0;
+    return static_cast<int>(std::lround(MIX_MAX_VOLUME * std::pow(10.0, decibels / 20.0)));
+}
+
+// SDL reads a streamed music file through the game's file access.
+SDL_RWops* streamReader(std::unique_ptr<FileStream> stream) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = stream.release();
+    rw->size = [](SDL_RWops* ops) -> Sint64 {
+        return static_cast<FileStream*>(ops->hidden.unknown.data1)->size();
+    };
+    rw->seek = [](SDL_RWops* ops, Sint64 offset, int whence) -> Sint64 {
+        auto* file = static_cast<FileStream*>(ops->hidden.unknown.data1);
+        Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? file->tell() : file->size();
+        if (!file->seek(base + offset)) return -1;
+        return file->tell();
+    };
+    rw->read = [](SDL_RWops* ops, void* buffer, size_t size, size_t count) -> size_t {
+        auto* file = static_cast<FileStream*>(ops->hidden.unknown.data1);
+        if (size == 0) return 0;
+        return file->read(buffer, size * count) / size;
+    };
+    rw->write = [](SDL_RWops*, const void*, size_t, size_t) -> size_t { return 0; };
+    rw->close = [](SDL_RWops* ops) -> int {
+        delete static_cast<FileStream*>(ops->hidden.unknown.data1);
+        SDL_FreeRW(ops);
+        return 0;
+    };
+    return rw;
+}
+
+// The window icon, drawn here: a card with a red diamond.
+SDL_Surface* makeIcon() {
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return nullptr;
+    auto* pixels = static_cast<Uint32*>(icon->pixels);
+    const int pitch = icon->pitch / 4;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            Uint8 r = 0, g = 0, b = 0, a = 0;
+            bool inCard = x >= 5 && x <= 26 && y >= 1 && y <= 30;
+            bool edge = inCard && (x == 5 || x == 26 || y == 1 || y == 30);
+            bool diamond = std::abs(x - 16) * 3 + std::abs(y - 16) * 2 <= 24;
+            if (edge) {
+                r = 60, g = 40, b = 90, a = 255;
+            } else if (inCard && diamond) {
+                r = 226, g = 48, b = 86, a = 255;
+            } else if (inCard) {
+                r = 255, g = 250, b = 240, a = 255;
+            }
+            pixels[y * pitch + x] = SDL_MapRGBA(icon->format, r, g, b, a);
+        }
+    }
+    return icon;
+}
+
+}  // namespace
+
+struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
+    explicit Impl(FileAccess& fileAccess) : files(fileAccess) {}
+    ~Impl() override { end(); }
+
+    FileAccess& files;
+    bool started = false;
+    bool closing = false;
+    int lockFd = -1;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* canvas = nullptr;
+    SDL_Joystick* joystick = nullptr;
+    bool audioOpen = false;
+
+    // Pictures: a cell shares its picture's texture.
+    struct ImageEntry {
+        std::shared_ptr<SDL_Texture> texture;
+        SDL_Rect rect{};
+    };
+    std::unordered_map<int, ImageEntry> images;
+    std::unordered_map<int, TTF_Font*> fonts;
+    std::map<std::string, std::string> fontFiles;
+    struct SoundEntry {
+        Mix_Chunk* chunk = nullptr;
+        Mix_Music* music = nullptr;
+        SDL_RWops* musicSource = nullptr;
+        int buffers = 1;
+        int volume = 10000;
+        std::deque<int> channels;  // channels it was last started on, oldest first
+    };
+    std::unordered_map<int, SoundEntry> sounds;
+    Mix_Music* currentMusic = nullptr;
+    int nextHandle = 1;
+    Colour brightness{255, 255, 255};
+    int alpha = 255;
+
+    // Rendered text, kept while it is drawn frame after frame.
+    struct TextKey {
+        int font;
+        Uint32 colour;
+        std::string text;
+        bool operator==(const TextKey&) const = default;
+    };
+    struct TextKeyHash {
+        std::size_t operator()(const TextKey& key) const {
+            return std::hash<std::string>()(key.text) ^ (static_cast<std::size_t>(key.font) << 24) ^ key.colour;
+        }
+    };
+    struct TextEntry {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+    };
+    std::unordered_map<TextKey, TextEntry, TextKeyHash> textCache;
+
+    // Where the canvas lies in the window.
+    SDL_FRect shownRect{0, 0, canvasWidth, canvasHeight};
+
+    // ---- System
+    bool init(const WindowSettings& settings, std::string& failure) override {
+        if (!settings.allowSecondCopy) {
+            lockFd = ::open(lockFileName, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+            // The lock is the process's: the system lets it go when the
+            // process ends, however it ends.
+            if (lockFd < 0 || flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+                failure = lockFd < 0 ? "cannot create the lock file " + std::string(lockFileName)
+                                     : "another copy of the game is already running";
+                return false;
+            }
+        }
+        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+        SDL_SetHint(SDL_HINT_RENDER_VSYNC, settings.waitForVerticalBlank ? "1" : "0");
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, settings.runWhileInactive ? "1" : "0");
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_TIMER) != 0) {
+            failure = std::string("cannot open the display: ") + SDL_GetError();
+            return false;
+        }
+        started = true;
+        Uint32 flags = settings.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+        window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  settings.width, settings.height, flags);
+        if (!window) {
+            failure = std::string("cannot create the window: ") + SDL_GetError();
+            return false;
+        }
+        if (SDL_Surface* icon = makeIcon()) {
+            SDL_SetWindowIcon(window, icon);
+            SDL_FreeSurface(icon);
+        }
+        Uint32 rendererFlags = SDL_RENDERER_TARGETTEXTURE | (settings.waitForVerticalBlank ? SDL_RENDERER_PRESENTVSYNC : 0);
+        renderer = SDL_CreateRenderer(window, -1, rendererFlags);
+        if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        if (!renderer) {
+            failure = std::string("cannot create a renderer: ") + SDL_GetError();
+            return false;
+        }
+        // The game draws into a 640 x 480 canvas that keeps its contents
+        // between frames; the flip scales it into the window.
+        canvas = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, settings.width,
+                                   settings.height);
+        if (!canvas) {
+            failure = std::string("cannot create the canvas: ") + SDL_GetError();
+            return false;
+        }
+        SDL_SetTextureScaleMode(canvas, SDL_ScaleModeNearest);
+        SDL_SetRenderTarget(renderer, canvas);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        SDL_ShowCursor(SDL_DISABLE);
+
+        if (TTF_Init() != 0) {
+            failure = std::string("cannot start font rendering: ") + TTF_GetError();
+            return false;
+        }
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+        openAudio();
+        if (SDL_NumJoysticks() > 0) joystick = SDL_JoystickOpen(0);
+        return true;
+    }
+
+    void openAudio() {
+        auto tryOpen = [this]() {
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+            if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+                return false;
+            }
+            return true;
+        };
+        audioOpen = tryOpen();
+        if (!audioOpen) {
+            // No sound device (a machine without one, a test display): play
+            // into the void so that every sound still runs its course.
+            std::fprintf(stderr, "kirari: no sound device (%s); playing silently\n", Mix_GetError());
+            SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+            audioOpen = tryOpen();
+        }
+        if (audioOpen) {
+            Mix_Init(MIX_INIT_OGG);
+            Mix_AllocateChannels(32);
+        }
+    }
+
+    void end() override {
+        for (auto& [handle, entry] : textCache) SDL_DestroyTexture(entry.texture);
+        textCache.clear();
+        images.clear();
+        for (auto& [handle, font] : fonts) TTF_CloseFont(font);
+        fonts.clear();
+        while (!sounds.empty()) deleteSound(sounds.begin()->first);
+        if (audioOpen) {
+            Mix_CloseAudio();
+            Mix_Quit();
+            audioOpen = false;
+        }
+        if (joystick) SDL_JoystickClose(joystick);
+        joystick = nullptr;
+        if (canvas) SDL_DestroyTexture(canvas);
+        canvas = nullptr;
+        if (renderer) SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+        if (window) SDL_DestroyWindow(window);
+        window = nullptr;
+        if (started) {
+            if (TTF_WasInit()) TTF_Quit();
+            IMG_Quit();
+            SDL_Quit();
+            started = false;
+        }
+    }
+
+    bool pumpMessages() override {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            switch (event.type) {
+                case SDL_QUIT:
+                    closing = true;
+                    break;
+                case SDL_JOYDEVICEADDED:
+                    if (!joystick) joystick = SDL_JoystickOpen(event.jdevice.which);
+                    break;
+                case SDL_JOYDEVICEREMOVED:
+                    if (joystick && SDL_JoystickInstanceID(joystick) == event.jdevice.which) {
+                        SDL_JoystickClose(joystick);
+                        joystick = nullptr;
+                    }
+                    break;
+                default:
+                    break;
+            }
+        }
+        return !closing;
+    }
+
+    // ---- Screen
+    ImageHandle loadImage(std::string_view path) override {
+        if (!renderer) return invalidHandle;
+        auto bytes = files.readWhole(path);
+        if (!bytes) return invalidHandle;
+        SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+        if (!loaded) return invalidHandle;
+        SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded);
+        if (!surface) return invalidHandle;
+        SDL_SetColorKey(surface, SDL_TRUE, SDL_MapRGB(surface->format, 255, 0, 255));
+        SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+        SDL_Rect rect{0, 0, surface->w, surface->h};
+        SDL_FreeSurface(surface);
+        if (!texture) return invalidHandle;
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+        int handle = nextHandle++;
+        images[handle] = ImageEntry{std::shared_ptr<SDL_Texture>(texture, SDL_DestroyTexture), rect};
+        return handle;
+    }
+
+    ImageHandle cutImage(ImageHandle source, int x, int y, int width, int height) override {
+        auto it = images.find(source);
+        if (it == images.end()) return invalidHandle;
+        int handle = nextHandle++;
+        const SDL_Rect& base = it->second.rect;
+        images[handle] = ImageEntry{it->second.texture, SDL_Rect{base.x + x, base.y + y, width, height}};
+        return handle;
+    }
+
+    void deleteImage(ImageHandle image) override { images.erase(image); }
+    void setBrightness(Colour value) override { brightness = value; }
+    void setBlendAlpha(int value) override { alpha = std::clamp(value, 0, 255); }
+
+    const ImageEntry* prepare(ImageHandle image) {
+        auto it = images.find(image);
+        if (it == images.end()) return nullptr;
+        SDL_Texture* texture = it->second.texture.get();
+        SDL_SetTextureColorMod(texture, brightness.r, brightness.g, brightness.b);
+        SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(alpha));
+        return &it->second;
+    }
+
+    void drawImage(ImageHandle image, float x, float y) override {
+        if (const ImageEntry* entry = prepare(image)) {
+            SDL_FRect target{x, y, static_cast<float>(entry->rect.w), static_cast<float>(entry->rect.h)};
+            SDL_RenderCopyF(renderer, entry->texture.get(), &entry->rect, &target);
+        }
+    }
+
+    void drawImageMirrored(ImageHandle image, float x, float y) override {
+        if (const ImageEntry* entry = prepare(image)) {
+            SDL_FRect target{x, y, static_cast<float>(entry->rect.w), static_cast<float>(entry->rect.h)};
+            SDL_RenderCopyExF(renderer, entry->texture.get(), &entry->rect, &target, 0.0, nullptr,
+                              SDL_FLIP_HORIZONTAL);
+        }
+    }
+
+    void drawImageStretched(ImageHandle image, float x1, float y1, float x2, float y2) override {
+        if (const ImageEntry* entry = prepare(image)) {
+            SDL_FRect target{x1, y1, x2 - x1, y2 - y1};
+            SDL_RenderCopyF(renderer, entry->texture.get(), &entry->rect, &target);
+        }
+    }
+
+    // A box is drawn in its own colour; the brightness does not tint it.
+    void drawBox(int x1, int y1, int x2, int y2, Colour colour, bool filled) override {
+        if (!renderer) return;
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, static_cast<Uint8>(alpha));
+        SDL_Rect rect{std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1)};
+        if (filled) {
+            SDL_RenderFillRect(renderer, &rect);
+        } else {
+            SDL_RenderDrawRect(renderer, &rect);
+        }
+    }
+
+    FontHandle createFont(std::string_view face, int size) override {
+        auto known = fontFiles.find(std::string(face));
+        if (known == fontFiles.end()) known = fontFiles.emplace(std::string(face), findFontFile(face)).first;
+        if (known->second.empty() || !TTF_WasInit()) return invalidHandle;
+        TTF_Font* font = TTF_OpenFont(known->second.c_str(), size);
+        if (!font) return invalidHandle;
+        int handle = nextHandle++;
+        fonts[handle] = font;
+        return handle;
+    }
+
+    void deleteFont(FontHandle font) override {
+        auto it = fonts.find(font);
+        if (it == fonts.end()) return;
+        for (auto entry = textCache.begin(); entry != textCache.end();) {
+            if (entry->first.font == font) {
+                SDL_DestroyTexture(entry->second.texture);
+                entry = textCache.erase(entry);
+            } else {
+                ++entry;
+            }
+        }
+        TTF_CloseFont(it->second);
+        fonts.erase(it);
+    }
+
+    void drawText(int x, int y, std::string_view text, Colour colour, FontHandle font) override {
+        auto it = fonts.find(font);
+        if (it == fonts.end() || text.empty()) return;
+        TextKey key{font, (Uint32(colour.r) << 16) | (Uint32(colour.g) << 8) | colour.b, std::string(text)};
+        auto cached = textCache.find(key);
+        if (cached == textCache.end()) {
+            if (textCache.size() > 512) {
+                for (auto& [unused, entry] : textCache) SDL_DestroyTexture(entry.texture);
+                textCache.clear();
+            }
+            SDL_Surface* surface = TTF_RenderUTF8_Blended(it->second, key.text.c_str(),
+                                                          SDL_Color{colour.r, colour.g, colour.b, 255});
+            if (!surface) return;
+            TextEntry entry{SDL_CreateTextureFromSurface(renderer, surface), surface->w, surface->h};
+            SDL_FreeSurface(surface);
+            if (!entry.texture) return;
+            SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+            cached = textCache.emplace(std::move(key), entry).first;
+        }
+        SDL_SetTextureAlphaMod(cached->second.texture, static_cast<Uint8>(alpha));
+        SDL_Rect target{x, y, cached->second.width, cached->second.height};
+        SDL_RenderCopy(renderer, cached->second.texture, nullptr, &target);
+    }
+
+    int textWidth(std::string_view text, FontHandle font) override {
+        auto it = fonts.find(font);
+        if (it == fonts.end()) return 0;
+        int width = 0, height = 0;
+        std::string copy(text);
+        if (TTF_SizeUTF8(it->second, copy.c_str(), &width, &height) != 0) return 0;
+        return width;
+    }
+
+    void flip() override {
+        if (!renderer) return;
+        SDL_SetRenderTarget(renderer, nullptr);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        int outputWidth = canvasWidth, outputHeight = canvasHeight;
+        SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+        float scale = std::min(static_cast<float>(outputWidth) / canvasWidth,
+                               static_cast<float>(outputHeight) / canvasHeight);
+        SDL_FRect target{(outputWidth - canvasWidth * scale) / 2, (outputHeight - canvasHeight * scale) / 2,
+                         canvasWidth * scale, canvasHeight * scale};
+        SDL_RenderCopyF(renderer, canvas, nullptr, &target);
+        SDL_RenderPresent(renderer);
+        SDL_SetRenderTarget(renderer, canvas);
+        // Mouse positions arrive in window points, which may differ from
+        // output pixels on a high-density display.
+        int windowWidth = outputWidth, windowHeight = outputHeight;
+        SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+        float pointsPerPixel = outputWidth > 0 ? static_cast<float>(windowWidth) / outputWidth : 1.0f;
+        shownRect = SDL_FRect{target.x * pointsPerPixel, target.y * pointsPerPixel, target.w * pointsPerPixel,
+                              target.h * pointsPerPixel};
+    }
+
+    bool saveCanvas(const char* path) {
+        if (!renderer) return false;
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, canvasWidth, canvasHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!surface) return false;
+        bool saved = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels,
+                                          surface->pitch) == 0 &&
+                     SDL_SaveBMP(surface, path) == 0;
+        SDL_FreeSurface(surface);
+        return saved;
+    }
+
+    // ---- Sound
+    SoundHandle loadSound(std::string_view path, int buffers, bool streamed) override {
+        if (!audioOpen) return invalidHandle;
+        SoundEntry entry;
+        entry.buffers = std::max(buffers, 1);
+        if (streamed) {
+            auto stream = files.open(path);
+            if (!stream) return invalidHandle;
+            entry.musicSource = streamReader(std::move(stream));
+            if (!entry.musicSource) return invalidHandle;
+            entry.music = Mix_LoadMUS_RW(entry.musicSource, 0);
+            if (!entry.music) {
+                SDL_RWclose(entry.musicSource);
+                return invalidHandle;
+            }
+        } else {
+            auto bytes = files.readWhole(path);
+            if (!bytes) return invalidHandle;
+            entry.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+            if (!entry.chunk) return invalidHandle;
+        }
+        int handle = nextHandle++;
+        sounds[handle] = entry;
+        return handle;
+    }
+
+    // Channels this sound still plays on.
+    void forgetFinishedChannels(SoundEntry& entry) {
+        std::erase_if(entry.channels,
+                      [&](int channel) { return !Mix_Playing(channel) || Mix_GetChunk(channel) != entry.chunk; });
+    }
+
+    void play(SoundHandle sound, bool loop) override {
+        auto it = sounds.find(sound);
+        if (it == sounds.end()) return;
+        SoundEntry& entry = it->second;
+        if (entry.music) {
+            Mix_VolumeMusic(mixerVolume(entry.volume));
+            Mix_PlayMusic(entry.music, loop ? -1 : 1);
+            currentMusic = entry.music;
+            return;
+        }
+        forgetFinishedChannels(entry);
+        // With all its buffers busy, the oldest play gives way.
+        if (static_cast<int>(entry.channels.size()) >= entry.buffers) {
+            Mix_HaltChannel(entry.channels.front());
+            entry.channels.pop_front();
+        }
+        int channel = Mix_PlayChannel(-1, entry.chunk, loop ? -1 : 0);
+        if (channel >= 0) {
+            Mix_Volume(channel, mixerVolume(entry.volume));
+            entry.channels.push_back(channel);
+        }
+    }
+
+    void stop(SoundHandle sound) override {
+        auto it = sounds.find(sound);
+        if (it == sounds.end()) return;
+        SoundEntry& entry = it->second;
+        if (entry.music) {
+            // SDL plays one music at a time; stop it only if it is this one.
+            if (currentMusic == entry.music) {
+                Mix_HaltMusic();
+                currentMusic = nullptr;
+            }
+            return;
+        }
+        forgetFinishedChannels(entry);
+        for (int channel : entry.channels) Mix_HaltChannel(channel);
+        entry.channels.clear();
+    }
+
+    void deleteSound(SoundHandle sound) override {
+        auto it = sounds.find(sound);
+        if (it == sounds.end()) return;
+        stop(sound);
+        SoundEntry& entry = it->second;
+        if (entry.music) {
+            Mix_FreeMusic(entry.music);
+            SDL_RWclose(entry.musicSource);
+        }
+        if (entry.chunk) Mix_FreeChunk(entry.chunk);
+        sounds.erase(it);
+    }
+
+    void setVolume(SoundHandle sound, int volume) override {
+        auto it = sounds.find(sound);
+        if (it == sounds.end()) return;
+        SoundEntry& entry = it->second;
+        entry.volume = volume;
+        if (entry.music) {
+            if (currentMusic == entry.music) Mix_VolumeMusic(mixerVolume(volume));
+            return;
+        }
+        forgetFinishedChannels(entry);
+        for (int channel : entry.channels) Mix_Volume(channel, mixerVolume(volume));
+    }
+
+    // ---- Input
+    bool keyHeld(int keyCode) override {
+        SDL_Scancode scancode = scancodeOf(keyCode);
+        if (scancode == SDL_SCANCODE_UNKNOWN || !started) return false;
+        return SDL_GetKeyboardState(nullptr)[scancode] != 0;
+    }
+
+    std::uint32_t padState() override {
+        if (!joystick) return 0;
+        std::uint32_t state = 0;
+        constexpr int threshold = 16000;
+        Uint8 hat = SDL_JoystickNumHats(joystick) > 0 ? SDL_JoystickGetHat(joystick, 0) : SDL_HAT_CENTERED;
+        int axisX = SDL_JoystickNumAxes(joystick) > 0 ? SDL_JoystickGetAxis(joystick, 0) : 0;
+        int axisY = SDL_JoystickNumAxes(joystick) > 1 ? SDL_JoystickGetAxis(joystick, 1) : 0;
+        if ((hat & SDL_HAT_DOWN) || axisY > threshold) state |= 1u << 0;
+        if ((hat & SDL_HAT_LEFT) || axisX < -threshold) state |= 1u << 1;
+        if ((hat & SDL_HAT_RIGHT) || axisX > threshold) state |= 1u << 2;
+        if ((hat & SDL_HAT_UP) || axisY < -threshold) state |= 1u << 3;
+        int buttons = std::min(SDL_JoystickNumButtons(joystick), 12);
+        for (int b = 0; b < buttons; ++b) {
+            if (SDL_JoystickGetButton(joystick, b)) state |= 1u << (4 + b);
+        }
+        return state;
+    }
+
+    void mousePosition(int& x, int& y) override {
+        int windowX = 0, windowY = 0;
+        if (started) SDL_GetMouseState(&windowX, &windowY);
+        float scaleX = shownRect.w > 0 ? canvasWidth / shownRect.w : 1.0f;
+        float scaleY = shownRect.h > 0 ? canvasHeight / shownRect.h : 1.0f;
+        x = static_cast<int>(std::floor((windowX - shownRect.x) * scaleX));
+        y = static_cast<int>(std::floor((windowY - shownRect.y) * scaleY));
+    }
+
+    int mouseButtons() override {
+        if (!started) return 0;
+        Uint32 state = SDL_GetMouseState(nullptr, nullptr);
+        int buttons = 0;
+        if (state & SDL_BUTTON(SDL_BUTTON_LEFT)) buttons |= 1;
+        if (state & SDL_BUTTON(SDL_BUTTON_RIGHT)) buttons |= 2;
+        if (state & SDL_BUTTON(SDL_BUTTON_MIDDLE)) buttons |= 4;
+        return buttons;
+    }
+
+    // ---- Clock
+    std::uint32_t nowMs() override {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return static_cast<std::uint32_t>(static_cast<std::uint64_t>(now.tv_sec) * 1000u +
+                                          static_cast<std::uint64_t>(now.tv_nsec) / 1000000u);
+    }
+    void sleepMs(std::uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    std::int64_t calendarSeconds() override { return static_cast<std::int64_t>(std::time(nullptr)); }
+};
+
+SdlPlatform::SdlPlatform(FileAccess& files) : impl_(std::make_unique<Impl>(files)) {}
+SdlPlatform::~SdlPlatform() = default;
+
+Platform SdlPlatform::platform() {
+    Impl& impl = *impl_;
+    return Platform{impl, impl, impl, impl, impl, impl.files};
+}
+
+bool SdlPlatform::saveCanvas(const char* path) { return impl_->saveCanvas(path); }
+
+}  // namespace kirari

@@ -1,0 +1,50 @@
+// The service pass that starts every frame of every scene, and the small
+// services it owns (fade overlay, music, system sounds, sine table).
+#pragma once
+
+#include <string_view>
+
+#include "shell/game_state.h"
+
+namespace kirari {
+
+inline constexpr std::uint32_t framePeriodMs = 31;
+inline constexpr int maxCatchUpMs = 32;
+inline constexpr int musicFadeFrames = 66;
+
+// Pause on Escape, overlays, pacing, flip, message pump, music fade, input,
+// frame counter. Ends the program (shutDown) when the window closes.
+void frameServices(App& app);
+
+void updateInput(App& app);
+void paceFrame(App& app);
+void drawFpsMeter(App& app);
+void drawFade(App& app);
+void stepMusic(App& app);
+
+// Input counter of one PadInput; a value of 1 is a press.
+inline int inputCounter(const GameState& state, PadInput input) {
+    return state.inputCounters[static_cast<int>(input)];
+}
+inline bool pressed(const GameState& state, PadInput input) { return inputCounter(state, input) == 1; }
+
+void startFadeOut(GameState& state);
+void startFadeIn(GameState& state);
+bool fadeRunning(const GameState& state);
+// The percentage the frame-rate display shows.
+int fpsPercent(const FpsMeter& meter);
+
+void playMusic(App& app, std::string_view path);
+void stopMusic(App& app);
+void fadeOutMusic(App& app);
+
+void playSystemSound(App& app, SystemSound sound);
+
+// Start-up and shutdown steps.
+void loadFpsImages(App& app);
+void deleteFpsImages(App& app);
+void fillSineTable(GameState& state);
+void loadSystemResources(App& app);
+void deleteSystemResources(App& app);
+
+}  // namespace kirari

@@ -1,0 +1,36 @@
+// GameState: the one record of all state of a run. Each subsystem keeps its
+// fields in a record of its own; GameState gathers them so that every field
+// reads as state.field. Operations take the App (platform + state) by
+// reference, so a test starts from a fresh one.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+#include "shell/frame_services_state.h"
+#include "shell/shared_random.h"
+
+namespace kirari {
+
+struct ShellState {
+    bool returnToTitle = false;  // set by the pause menu's back-to-title choice
+    bool paused = false;         // the pause menu is open
+    std::uint32_t frameCounter = 0;
+    float displayScale = 1.0f;
+    // Game scene only: 0 up, 1 on the frame the button goes down, 2 while held.
+    int mouseLeftCounter = 0;
+    int mouseRightCounter = 0;
+    // Set by the round flow when a game has ended; cleared by startGame.
+    bool gameOver = false;
+};
+
+struct GameState : ShellState, FrameServicesState {
+    SharedRandom random;
+};
+
+struct App {
+    Platform platform;
+    GameState state;
+};
+
+}  // namespace kirari

@@ -1,0 +1,39 @@
+// The entry point: find data/ beside the executable, open the platform and
+// run the scene loop until something ends the program.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/sdl_platform.h"
+#include "shell/shell.h"
+
+namespace {
+
+// The game reads data/ relative to its own folder, whatever directory it
+// was started from.
+bool enterExecutableFolder() {
+    std::error_code error;
+    auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return false;
+    std::filesystem::current_path(executable.parent_path(), error);
+    return !error;
+}
+
+}  // namespace
+
+int main() {
+    if (!enterExecutableFolder()) {
+        std::fprintf(stderr, "kirari: cannot find the folder of the executable\n");
+        return 1;
+    }
+    kirari::PlainFileAccess files;
+    kirari::SdlPlatform sdl(files);
+    auto app = std::make_unique<kirari::App>(kirari::App{sdl.platform(), {}});
+    try {
+        kirari::runSceneLoop(*app);
+    } catch (const kirari::ProgramEnd& end) {
+        if (!end.failure.empty()) std::fprintf(stderr, "kirari: %s\n", end.failure.c_str());
+        return end.status;
+    }
+}

@@ -1,0 +1,145 @@
+#include "shell/shell.h"
+
+#include "game_screen/game_screen.h"
+#include "rules/round_flow.h"
+#include "screens/screens.h"
+#include "build_settings.h"
+#include "shell/frame_services.h"
+#include "shell/saved_files.h"
+
+namespace kirari {
+
+namespace {
+
+constexpr Colour black{0, 0, 0};
+
+void fillBlack(Screen& screen) {
+    screen.setBrightness(black);
+    screen.setBlendAlpha(255);
+    screen.drawBox(0, 0, 640, 480, black, true);
+}
+
+}  // namespace
+
+bool resourceCheckPasses(App& app) {
+    auto stream = app.platform.files.open("data/res/nerio.als");
+    if (!stream) return false;
+    std::uint8_t bytes[4];
+    if (stream->read(bytes, 4) != 4) return false;
+    std::uint32_t value = static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
+                          (static_cast<std::uint32_t>(bytes[2]) << 16) |
+                          (static_cast<std::uint32_t>(bytes[3]) << 24);
+    return value == settings::resourceCheckValue;
+}
+
+// The millisecond timer resolution the pacing needs is what Linux sleeps
+// give anyway, so there is nothing to ask for at start-up or to give back.
+void startUp(App& app, float displayScale) {
+    WindowSettings window;
+    window.title = windowTitle;
+    app.state.displayScale = displayScale;
+    std::string failure;
+    if (!app.platform.system.init(window, failure)) shutDown(app, failure);
+
+    if (!resourceCheckPasses(app)) {
+        shutDown(app, "data/res/nerio.als is missing or does not match this build");
+    }
+    readPadButtonConfigAtStartUp(app);
+    loadFpsImages(app);
+    fillSineTable(app.state);
+    checkScoreFileAtStartUp(app);
+    loadSystemResources(app);
+
+    Screen& screen = app.platform.screen;
+    fillBlack(screen);
+    screen.flip();
+    fillBlack(screen);
+    if (!app.platform.system.pumpMessages()) shutDown(app);
+}
+
+void runSceneLoop(App& app) {
+    startUp(app, 1.0f);
+    showOpeningLogo(app);
+    for (;;) {
+        app.state.returnToTitle = false;
+        switch (showTitleMenu(app)) {
+            case MenuChoice::PlayGame:
+                showInstructionPages(app);
+                runGameScene(app);
+                break;
+            case MenuChoice::Records:
+                loadGameResources(app);
+                showRecordsScreen(app);
+                unloadGameResources(app);
+                break;
+            case MenuChoice::Configuration:
+                showConfigurationScreen(app);
+                break;
+            case MenuChoice::MusicRoom:
+                showMusicRoom(app);
+                break;
+            case MenuChoice::Quit:
+                shutDown(app);
+            case MenuChoice::Interrupted:
+            case MenuChoice::IdleTimeout:
+                break;
+        }
+    }
+}
+
+void runGameScene(App& app) {
+    GameState& state = app.state;
+    loadGameResources(app);
+    state.random.seed(static_cast<std::uint32_t>(app.platform.clock.calendarSeconds()));
+    // The series has no end of its own: it goes on until the player leaves
+    // through the pause menu.
+    while (!state.returnToTitle) {
+        frameServices(app);
+        fillBlack(app.platform.screen);
+        playMusic(app, "data/res/game/result.ogg");
+        showRecordsScreen(app);
+        startGame(app);
+        playMusic(app, "data/res/game/bgm.ogg");
+        while (!state.returnToTitle) {
+            frameServices(app);
+            drawTableBackground(app);
+            drawSeats(app);
+            int buttons = app.platform.input.mouseButtons();
+            for (auto [counter, mask] : {std::pair{&state.mouseLeftCounter, mouseLeftMask},
+                                         std::pair{&state.mouseRightCounter, mouseRightMask}}) {
+                if (!(buttons & mask)) {
+                    *counter = 0;
+                } else if (*counter < 2) {
+                    ++*counter;
+                }
+            }
+            drawPlayerHand(app);
+            drawComputerHands(app);
+            drawCardSprites(app);
+            drawRuleIcons(app);
+            // The round flow stands still while a message waits for its click.
+            if (messageWaiting(app)) {
+                dismissMessage(app);
+            } else {
+                runGameStep(app);
+            }
+            drawOutlineEffects(app);
+            drawSpeechBubbles(app);
+            drawMessageWindow(app);
+            drawGameCursor(app);
+            if (state.gameOver) break;
+        }
+        fadeOutMusic(app);
+    }
+    unloadGameResources(app);
+}
+
+void shutDown(App& app, const std::string& failure) {
+    stopMusic(app);
+    deleteFpsImages(app);
+    deleteSystemResources(app);
+    app.platform.system.end();
+    throw ProgramEnd{failure.empty() ? 0 : 1, failure};
+}
+
+}  // namespace kirari
