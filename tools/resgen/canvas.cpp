@@ -558,16 +558,4 @@ bool saveJpeg(const Canvas& canvas, const std::string& path, int quality) {
     return ok;
 }
 
-// ---- Random
-
-std::uint32_t Random::next() {
-    // splitmix64: simple, well mixed and identical everywhere.
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return static_cast<std::uint32_t>((z ^ (z >> 31)) >> 32);
-}
-
-float Random::uniform() { return (next() >> 8) / 16777216.0f; }
-
 }  // namespace resgen

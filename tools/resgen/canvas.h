@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "random.h"
+
 namespace resgen {
 
 // Straight (not premultiplied) colour, each channel 0..1.
@@ -136,18 +138,5 @@ bool saveJpeg(const Canvas& canvas, const std::string& path, int quality = 92);
 // Opens the gothic face through fontconfig; false when it cannot be found.
 bool startFonts();
 void stopFonts();
-
-// A small deterministic generator (same sequence on every platform).
-class Random {
-public:
-    explicit Random(std::uint32_t seed) : state_(seed * 2654435761u + 1u) {}
-    std::uint32_t next();
-    float uniform();  // 0..1
-    float range(float low, float high) { return low + (high - low) * uniform(); }
-    int below(int n) { return static_cast<int>(next() % static_cast<std::uint32_t>(n)); }
-
-private:
-    std::uint64_t state_;
-};
 
 }  // namespace resgen

@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
         fs::path file = prepare(root / effect.path);
         if (!resgen::writeOgg(effect.render(), file.string(), 0.4f, serial++)) ok = false;
     }
-    for (const auto& piece : resgen::musicPieces()) { if (!piece.render) continue;
+    for (const auto& piece : resgen::musicPieces()) {
         fs::path file = prepare(root / piece.path.substr(std::string("data/res/").size()));
         resgen::Stereo sound = piece.render();
         std::printf("%-28s %6.1f s  %6.1f dB loudness  peak %5.1f dBFS\n", piece.path.c_str(),
