@@ -12,6 +12,26 @@ namespace {
 constexpr double pi = 3.14159265358979323846;
 constexpr double rate = sampleRate;
 
+// sin(2 pi x) from a table: the generator spends most of its time here.
+class SineTable {
+public:
+    SineTable() : table_(size + 1) {
+        for (int i = 0; i <= size; ++i) table_[i] = static_cast<float>(std::sin(2 * pi * i / size));
+    }
+    float operator()(double cycles) const {
+        double p = (cycles - std::floor(cycles)) * size;
+        auto i = static_cast<int>(p);
+        float t = static_cast<float>(p - i);
+        return table_[i] + (table_[i + 1] - table_[i]) * t;
+    }
+
+private:
+    static constexpr int size = 8192;
+    std::vector<float> table_;
+};
+
+const SineTable sine;
+
 std::size_t samplesFor(double seconds) { return static_cast<std::size_t>(std::max(0.0, seconds) * rate); }
 
 // Attack, then a release starting at `length`: smooth ends, no clicks.
@@ -62,12 +82,19 @@ std::vector<double> squareHarmonics(int count, double tilt) {
 Mono fm(double frequency, double seconds, double ratio, double depth, double depthDecay, double ampDecay,
         double length, double release, float velocity) {
     Mono out(samplesFor(seconds));
+    // Exponential decays as per-sample factors.
+    double index = depth * (0.35 + 0.65 * velocity) / (2 * pi), indexStep = std::exp(-1 / (depthDecay * rate));
+    double amp = velocity, ampStep = std::exp(-1 / (ampDecay * rate));
     for (std::size_t i = 0; i < out.size(); ++i) {
         double t = i / rate;
-        double index = depth * (0.35 + 0.65 * velocity) * std::exp(-t / depthDecay);
-        double mod = index * std::sin(2 * pi * frequency * ratio * t);
-        double amp = std::exp(-t / ampDecay) * gate(t, 0.002, length, release);
-        out[i] = static_cast<float>(velocity * amp * std::sin(2 * pi * frequency * t + mod));
+        double mod = index * sine(frequency * ratio * t);
+        out[i] = static_cast<float>(amp * gate(t, 0.002, length, release) * sine(frequency * t + mod));
+        index *= indexStep;
+        amp *= ampStep;
+        if (amp < 1e-5) {  // below hearing: the tail ends here
+            out.resize(i + 1);
+            break;
+        }
     }
     return out;
 }
@@ -111,15 +138,23 @@ Mono electricPiano(double frequency, double length, float velocity) {
 }
 
 Mono bell(double frequency, double length, float velocity) {
-    return fm(frequency, std::max(length, 0.2) + 1.6, 3.5, 1.8, 0.35, 0.9, length + 1.2, 0.4, velocity);
+    return fm(frequency, std::max(length, 0.2) + 1.2, 3.5, 1.8, 0.35, 0.6, length + 0.8, 0.4, velocity);
 }
 
 Mono musicBox(double frequency, float velocity) {
     Mono out(samplesFor(2.2));
-    const double partials[3][3] = {{1.0, 1.0, 1.3}, {3.0, 0.22, 0.25}, {5.9, 0.08, 0.1}};
+    const double ratios[3] = {1.0, 3.0, 5.9}, levels[3] = {1.0, 0.22, 0.08}, decays[3] = {1.3, 0.25, 0.1};
+    double amps[3], steps[3];
+    for (int k = 0; k < 3; ++k) {
+        amps[k] = levels[k];
+        steps[k] = std::exp(-1 / (decays[k] * rate));
+    }
     for (std::size_t i = 0; i < out.size(); ++i) {
         double t = i / rate, v = 0;
-        for (const auto& p : partials) v += p[1] * std::exp(-t / p[2]) * std::sin(2 * pi * frequency * p[0] * t);
+        for (int k = 0; k < 3; ++k) {
+            v += amps[k] * sine(frequency * ratios[k] * t);
+            amps[k] *= steps[k];
+        }
         out[i] = static_cast<float>(velocity * v * gate(t, 0.001, 1.9, 0.3));
     }
     return out;
@@ -150,7 +185,7 @@ Mono pad(double frequency, double length, float velocity) {
     for (std::size_t i = 0; i < out.size(); ++i) {
         double t = i / rate, v = 0;
         for (int k = 0; k < 3; ++k) v += saw.at(frequency * detune[k] * t + 0.31 * k);
-        double swell = 0.85 + 0.15 * std::sin(2 * pi * 0.25 * t);
+        double swell = 0.85 + 0.15 * sine(0.25 * t);
         out[i] = static_cast<float>(velocity * 0.3 * v * swell * gate(t, 0.45, length, 1.0));
     }
     lowPass(out, 2400);
@@ -174,7 +209,7 @@ Mono lead(double frequency, double length, float velocity) {
     double phase = 0;
     for (std::size_t i = 0; i < out.size(); ++i) {
         double t = i / rate;
-        double vibrato = 1 + 0.004 * std::min(1.0, std::max(0.0, (t - 0.15) / 0.2)) * std::sin(2 * pi * 5.5 * t);
+        double vibrato = 1 + 0.004 * std::min(1.0, std::max(0.0, (t - 0.15) / 0.2)) * sine(5.5 * t);
         phase += frequency * vibrato / rate;
         out[i] = static_cast<float>(velocity * 0.8 * tone.at(phase) * gate(t, 0.012, length, 0.15));
     }
@@ -190,7 +225,7 @@ Mono brass(double frequency, double length, float velocity) {
     for (std::size_t i = 0; i < out.size(); ++i) {
         double t = i / rate;
         double open = std::min(1.0, t / 0.04) * (0.55 + 0.45 * std::exp(-t / 0.25));
-        double vibrato = 1 + 0.003 * std::min(1.0, t / 0.3) * std::sin(2 * pi * 5 * t);
+        double vibrato = 1 + 0.003 * std::min(1.0, t / 0.3) * sine(5 * t);
         phase += frequency * vibrato / rate;
         double v = dark.at(phase) * (1 - open) + bright.at(phase) * open;
         out[i] = static_cast<float>(velocity * 0.55 * v * gate(t, 0.03, length, 0.12));
@@ -203,8 +238,7 @@ Mono marimba(double frequency, float velocity) {
     Mono out(samplesFor(0.9));
     for (std::size_t i = 0; i < out.size(); ++i) {
         double t = i / rate;
-        double v = std::exp(-t / 0.28) * std::sin(2 * pi * frequency * t) +
-                   0.25 * std::exp(-t / 0.05) * std::sin(2 * pi * frequency * 4 * t);
+        double v = std::exp(-t / 0.28) * sine(frequency * t) + 0.25 * std::exp(-t / 0.05) * sine(frequency * 4 * t);
         out[i] = static_cast<float>(velocity * v * gate(t, 0.002, 0.8, 0.1));
     }
     return out;
@@ -217,7 +251,7 @@ Mono kick(float velocity) {
         double t = i / rate;
         double f = 48 + 100 * std::exp(-t / 0.03);
         phase += f / rate;
-        out[i] = static_cast<float>(velocity * std::exp(-t / 0.16) * std::sin(2 * pi * phase) * gate(t, 0.001, 0.3, 0.1));
+        out[i] = static_cast<float>(velocity * std::exp(-t / 0.16) * sine(phase) * gate(t, 0.001, 0.3, 0.1));
     }
     return out;
 }
@@ -228,7 +262,7 @@ Mono snare(float velocity, std::uint32_t seed) {
     lowPass(out, 7000);
     for (std::size_t i = 0; i < out.size(); ++i) {
         double t = i / rate;
-        double tone = 0.5 * std::exp(-t / 0.05) * std::sin(2 * pi * 190 * t);
+        double tone = 0.5 * std::exp(-t / 0.05) * sine(190 * t);
         out[i] = static_cast<float>(velocity * (out[i] * 0.7 * std::exp(-t / 0.07) + tone) * gate(t, 0.001, 0.2, 0.05));
     }
     return out;
@@ -304,7 +338,7 @@ struct Comb {
         float out = line[index];
         store = out * (1 - damp) + store * damp;
         line[index] = in + store * feedback;
-        index = (index + 1) % line.size();
+        if (++index == line.size()) index = 0;
         return out;
     }
 };
@@ -316,7 +350,7 @@ struct AllPass {
         float buffered = line[index];
         float out = buffered - in;
         line[index] = in + buffered * 0.5f;
-        index = (index + 1) % line.size();
+        if (++index == line.size()) index = 0;
         return out;
     }
 };

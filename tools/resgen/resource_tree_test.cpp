@@ -1,0 +1,192 @@
+// Checks the generated tree the way the game will use it: every picture at
+// the size its cells need, every sound decodable as 44.1 kHz stereo, the
+// music list consistent with its title strips, the pieces long enough,
+// unclipped, seamless and equally loud. Needs no display.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "build_settings.h"
+#include "loudness.h"
+
+namespace {
+
+const std::filesystem::path root = KIRARI_RESOURCE_DIR;
+
+struct PictureSize {
+    const char* path;
+    int width, height;
+};
+
+// Sizes worked out from the cells the game cuts: e.g. card.png's last column
+// starts at 65 * 13 + 1 = 846 and is 64 wide (910); its last row starts at
+// 97 * 3 + 1 = 292 and is 96 high (388).
+const PictureSize pictures[] = {
+    {"system/back.jpg", 640, 480},   {"fps/fps.png", 200, 60},        {"game/back.jpg", 640, 480},
+    {"game/tback0.jpg", 320, 240},   {"game/tback1.jpg", 320, 240},   {"game/tback2.jpg", 320, 240},
+    {"game/tback3.jpg", 320, 240},   {"game/table.png", 209, 220},    {"game/backtext.png", 400, 200},
+    {"game/chara.png", 164, 600},    {"game/card.png", 910, 388},     {"game/ok.png", 80, 100},
+    {"game/magicwnd.png", 807, 190}, {"game/magic.png", 980, 720},    {"game/effect.png", 385, 23},
+    {"game/mouse.png", 64, 32},      {"game/scoreback.jpg", 640, 480}, {"title/title.jpg", 640, 480},
+    {"title/menu.png", 480, 505},    {"title/howto.jpg", 640, 480},   {"title/purpose.jpg", 640, 480},
+    {"config/back.jpg", 640, 480},   {"config/config.png", 491, 148}, {"listen/back.jpg", 640, 480},
+    {"circle/circle.png", 512, 320}, {"pause/pause.png", 389, 273},
+};
+
+const char* soundEffects[] = {"system/seselect.ogg", "system/seok.ogg",     "system/secancel.ogg",
+                              "game/se_message.ogg", "game/se_magic.ogg",   "game/se_put.ogg",
+                              "game/se_pass.ogg",    "game/se_boo.ogg",     "game/se_throw.ogg",
+                              "game/se_win.ogg"};
+
+struct Decoded {
+    long rate = 0;
+    int channels = 0;
+    std::vector<float> left, right;
+    double seconds() const { return rate ? static_cast<double>(left.size()) / rate : 0; }
+};
+
+bool decode(const std::filesystem::path& file, Decoded& out) {
+    OggVorbis_File vorbis;
+    if (ov_fopen(file.string().c_str(), &vorbis) != 0) return false;
+    vorbis_info* info = ov_info(&vorbis, -1);
+    out.rate = info->rate;
+    out.channels = info->channels;
+    float** pcm = nullptr;
+    int section = 0;
+    long count;
+    while ((count = ov_read_float(&vorbis, &pcm, 4096, &section)) > 0) {
+        out.left.insert(out.left.end(), pcm[0], pcm[0] + count);
+        out.right.insert(out.right.end(), pcm[out.channels > 1 ? 1 : 0], pcm[out.channels > 1 ? 1 : 0] + count);
+    }
+    ov_clear(&vorbis);
+    return count == 0;
+}
+
+float peakOf(const Decoded& sound) {
+    float peak = 0;
+    for (float v : sound.left) peak = std::max(peak, std::abs(v));
+    for (float v : sound.right) peak = std::max(peak, std::abs(v));
+    return peak;
+}
+
+// The music list: a count, then one path per token (the game's separators).
+std::vector<std::string> readMusicList(int& count) {
+    std::ifstream in(root / "listen/listen.txt", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (char& c : text)
+        if (c == ',' || c == '\r' || c == '\0') c = ' ';
+    std::istringstream tokens(text);
+    std::vector<std::string> entries;
+    tokens >> count;
+    for (std::string token; tokens >> token;) entries.push_back(token);
+    return entries;
+}
+
+class ResourceTree : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        SDL_Init(0);
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    }
+    static void TearDownTestSuite() {
+        IMG_Quit();
+        SDL_Quit();
+    }
+};
+
+TEST_F(ResourceTree, EveryPictureDecodesAtItsSize) {
+    for (const PictureSize& expected : pictures) {
+        SCOPED_TRACE(expected.path);
+        SDL_Surface* surface = IMG_Load((root / expected.path).string().c_str());
+        ASSERT_NE(surface, nullptr) << IMG_GetError();
+        EXPECT_EQ(surface->w, expected.width);
+        EXPECT_EQ(surface->h, expected.height);
+        SDL_FreeSurface(surface);
+    }
+}
+
+TEST_F(ResourceTree, ResourceCheckHoldsTheBuildValueLittleEndian) {
+    std::ifstream in(root / "nerio.als", std::ios::binary);
+    unsigned char bytes[5] = {};
+    in.read(reinterpret_cast<char*>(bytes), 5);
+    ASSERT_EQ(in.gcount(), 4);
+    std::uint32_t value = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+    EXPECT_EQ(value, kirari::settings::resourceCheckValue);
+}
+
+TEST_F(ResourceTree, SoundEffectsAreShortUnclippedStereo) {
+    for (const char* path : soundEffects) {
+        SCOPED_TRACE(path);
+        Decoded sound;
+        ASSERT_TRUE(decode(root / path, sound));
+        EXPECT_EQ(sound.rate, 44100);
+        EXPECT_EQ(sound.channels, 2);
+        EXPECT_GT(sound.seconds(), 0.05);
+        EXPECT_LT(sound.seconds(), 1.0);
+        EXPECT_LT(peakOf(sound), 0.99f);
+    }
+    // The jingle fits the logo's 115 frames of 31 ms.
+    Decoded jingle;
+    ASSERT_TRUE(decode(root / "circle/circle.ogg", jingle));
+    EXPECT_EQ(jingle.channels, 2);
+    EXPECT_GT(jingle.seconds(), 2.0);
+    EXPECT_LE(jingle.seconds(), 115 * 0.031 + 0.01);
+}
+
+TEST_F(ResourceTree, MusicListMatchesItsStripsAndNamesThePiecesTheGamePlays) {
+    int count = 0;
+    std::vector<std::string> entries = readMusicList(count);
+    ASSERT_GE(count, 5);
+    EXPECT_EQ(static_cast<std::size_t>(count), entries.size());
+    for (const char* needed : {"data/res/title/title.ogg", "data/res/game/bgm.ogg", "data/res/game/result.ogg"})
+        EXPECT_NE(std::find(entries.begin(), entries.end(), needed), entries.end()) << needed;
+    for (const std::string& entry : entries) EXPECT_LE(entry.size(), 31u) << entry;  // the player keeps 31 characters
+    // One 256 x 28 strip per piece, 30 pixels apart.
+    SDL_Surface* strips = IMG_Load((root / "listen/listen.png").string().c_str());
+    ASSERT_NE(strips, nullptr);
+    EXPECT_EQ(strips->w, 256);
+    EXPECT_EQ(strips->h, 30 * count - 2);
+    SDL_FreeSurface(strips);
+}
+
+TEST_F(ResourceTree, PiecesLoopSeamlesslyAtOneLoudness) {
+    int count = 0;
+    std::vector<std::string> entries = readMusicList(count);
+    ASSERT_FALSE(entries.empty());
+    std::vector<double> loudness;
+    for (const std::string& entry : entries) {
+        SCOPED_TRACE(entry);
+        ASSERT_EQ(entry.rfind("data/res/", 0), 0u);
+        Decoded sound;
+        ASSERT_TRUE(decode(root / entry.substr(9), sound));
+        EXPECT_EQ(sound.rate, 44100);
+        EXPECT_EQ(sound.channels, 2);
+        EXPECT_GE(sound.seconds(), 45.0);
+        EXPECT_LE(sound.seconds(), 120.0);
+        EXPECT_LT(peakOf(sound), 0.99f);
+        // The step from the last sample back to the first is no bigger than
+        // the ordinary steps inside the piece (a click would stand out).
+        std::vector<float> steps;
+        for (std::size_t i = 1; i < sound.left.size(); ++i) steps.push_back(std::abs(sound.left[i] - sound.left[i - 1]));
+        std::nth_element(steps.begin(), steps.begin() + steps.size() * 999 / 1000, steps.end());
+        float ordinary = steps[steps.size() * 999 / 1000];
+        EXPECT_LE(std::abs(sound.left.front() - sound.left.back()), ordinary);
+        EXPECT_LE(std::abs(sound.right.front() - sound.right.back()), ordinary);
+        loudness.push_back(resgen::weightedLoudness(sound.left, sound.right, 44100));
+    }
+    auto [quietest, loudest] = std::minmax_element(loudness.begin(), loudness.end());
+    EXPECT_LE(*loudest - *quietest, 2.0);
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+# Runs the generator twice into fresh folders and fails unless both trees
+# hold the same files with the same bytes.
+# cmake -DRESGEN=... -DWORK=... -P same_bytes_test.cmake
+file(REMOVE_RECURSE ${WORK})
+foreach(run first second)
+  execute_process(COMMAND ${RESGEN} ${WORK}/${run} RESULT_VARIABLE result OUTPUT_QUIET)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "the generator failed on its ${run} run")
+  endif()
+  file(GLOB_RECURSE files_${run} LIST_DIRECTORIES false RELATIVE ${WORK}/${run} ${WORK}/${run}/*)
+  list(SORT files_${run})
+endforeach()
+if(NOT files_first STREQUAL files_second)
+  message(FATAL_ERROR "the two runs wrote different files:\n${files_first}\n--\n${files_second}")
+endif()
+list(LENGTH files_first count)
+if(count LESS 40)
+  message(FATAL_ERROR "only ${count} files written")
+endif()
+foreach(file ${files_first})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/first/${file} ${WORK}/second/${file}
+                  RESULT_VARIABLE different)
+  if(different)
+    message(FATAL_ERROR "${file} differs between two runs")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${WORK})
+message(STATUS "${count} files, identical in both runs")
