@@ -34,8 +34,18 @@ struct Bust {
                              6);
     }
 
-    void aura() {
-        fill(c, circle(82, 96, 92), radialGradient(82, 96, 92, withAlpha(looks.aura, 0.55f), withAlpha(looks.aura, 0)));
+    // A soft glow in the character's colour, with a few marks that suit them.
+    void aura(int marks) {
+        fill(c, circle(82, 100, 96), radialGradient(82, 100, 96, withAlpha(looks.aura, 0.6f), withAlpha(looks.aura, 0)));
+        Random random(static_cast<std::uint32_t>(marks * 7 + 3));
+        for (int i = 0; i < 7; ++i) {
+            float x = i % 2 ? random.range(4, 34) : random.range(130, 160), y = random.range(12, 150);
+            Colour mark = withAlpha(lighten(looks.aura, 0.5f), random.range(0.5f, 0.8f));
+            float size = random.range(4, 7);
+            if (marks == 0) fill(c, suitShape(1, x, y, size * 1.6f), mark);             // hearts
+            else if (marks == 1) fill(c, outlineOf(circle(x, y, size), 1.2f), mark);    // quiet rings
+            else fill(c, star(x, y, size * 1.3f, size * 0.45f, 4), mark);              // sharp twinkles
+        }
     }
 
     void neckAndSkin() {
@@ -43,7 +53,10 @@ struct Bust {
         fill(c, ellipse(46, 98, 6, 10), looks.skinShade);
         fill(c, ellipse(118, 98, 6, 10), looks.skinShade);
         Shape f = face();
+        // The chin's shadow on the neck, then the face over it.
+        fill(c, intersect(roundRect(70, 120, 24, 44, 8), offsetShape(f, 0, 7)), withAlpha(darken(looks.skinShade, 0.12f), 0.8f));
         fill(c, f, verticalGradient(50, looks.skin, 140, mix(looks.skin, looks.skinShade, 0.45f)));
+        fill(c, outlineOf(f, 1.0f), withAlpha(darken(looks.skinShade, 0.25f), 0.6f));
     }
 
     // Bangs cast a soft shadow on the forehead.
@@ -55,6 +68,11 @@ struct Bust {
         fill(c, grow(shape, 1.2f), darken(looks.hairShadow, 0.35f));
         fill(c, shape, verticalGradient(shape.box.y0, looks.hairLight, shape.box.y1, looks.hairShadow));
         fill(c, shape, verticalGradient(shape.box.y0, withAlpha(looks.hair, 0.9f), shape.box.y0 + 60, withAlpha(looks.hair, 0.2f)));
+    }
+
+    // Thin darker strands that follow the hair's fall.
+    void strands(const std::vector<std::pair<Point, Point>>& lines) {
+        for (const auto& [a, b] : lines) fill(c, capsule(a, b, 0.6f), withAlpha(looks.hairShadow, 0.55f));
     }
 
     // The glossy ring across the crown of the head.
@@ -91,10 +109,11 @@ struct Bust {
         fill(c, circle(cx + side * 2.5f, cy + h * 0.45f, w * 0.12f), withAlpha(white, 0.85f));
     }
 
-    void brow(float cx, float y, int side, float lift, float slant) {
-        Point inner{cx + side * -7, y + slant};
-        Point outer{cx + side * 9, y - lift};
-        fill(c, capsule(inner, outer, 1.1f), withAlpha(darken(looks.hairShadow, 0.2f), 0.9f));
+    // A brow as a gentle curve: `lift` raises the outer end, `arch` bows the middle up.
+    void brow(float cx, float y, int side, float lift, float arch) {
+        Point inner{cx + side * -7, y}, middle{cx + side * 1, y - arch}, outer{cx + side * 9, y - lift};
+        Colour colour = withAlpha(looks.hairShadow, 0.75f);
+        fill(c, unite(capsule(inner, middle, 0.9f), capsule(middle, outer, 0.7f)), colour);
     }
 
     void blush(float alpha) {
@@ -121,12 +140,13 @@ void yuranoe(Canvas& c) {
     looks.aura = rgb(0xFF9EC0);
     looks.eyeHeight = 13;
     Bust b{c, looks};
-    b.aura();
+    b.aura(0);
     // Long wavy hair behind the shoulders.
     Shape back = smoothPolygon({{82, 26}, {124, 36}, {146, 74}, {148, 116}, {158, 150}, {152, 176}, {160, 200}, {4, 200},
                                 {12, 176}, {6, 150}, {16, 116}, {18, 74}, {40, 36}},
                                8);
     b.hair(back);
+    b.strands({{{22, 120}, {14, 170}}, {{30, 140}, {24, 196}}, {{142, 120}, {150, 170}}, {{134, 140}, {140, 196}}});
     // Shoulders: a white blouse with a pink sailor collar and a red bow.
     Shape body = smoothPolygon({{14, 204}, {22, 176}, {46, 160}, {82, 156}, {118, 160}, {142, 176}, {150, 204}}, 6);
     b.neckAndSkin();
@@ -141,6 +161,8 @@ void yuranoe(Canvas& c) {
     // Face.
     b.eye(66, 99, -1);
     b.eye(98, 99, 1);
+    b.brow(66, 83, -1, 0, 3);
+    b.brow(98, 83, 1, 0, 3);
     b.nose();
     b.blush(0.45f);
     // An open, happy smile.
@@ -157,8 +179,6 @@ void yuranoe(Canvas& c) {
     b.hair(smoothPolygon({{40, 76}, {48, 98}, {46, 130}, {52, 152}, {40, 148}, {34, 122}, {36, 96}}, 5));
     b.hair(smoothPolygon({{124, 76}, {116, 98}, {118, 130}, {112, 152}, {124, 148}, {130, 122}, {128, 96}}, 5));
     b.shine(40);
-    b.brow(66, 82, -1, 3, 1);
-    b.brow(98, 82, 1, 3, 1);
     // A big ribbon on one side of the head.
     Colour ribbon = rgb(0xFF6F9E);
     Shape left = polygon({{118, 40}, {98, 24}, {100, 50}});
@@ -187,9 +207,10 @@ void seta(Canvas& c) {
     looks.eyeWidth = 10;
     looks.lidDrop = 4;
     Bust b{c, looks};
-    b.aura();
-    Shape back = smoothPolygon({{82, 26}, {120, 36}, {130, 68}, {126, 98}, {116, 108}, {48, 108}, {38, 98}, {34, 68},
-                                {44, 36}},
+    b.aura(1);
+    // Short hair close to the head.
+    Shape back = smoothPolygon({{82, 28}, {116, 36}, {128, 62}, {127, 90}, {120, 102}, {44, 102}, {37, 90}, {36, 62},
+                                {48, 36}},
                                8);
     b.hair(back);
     // A navy jacket over a white shirt and a teal tie: broad, still shoulders.
@@ -204,6 +225,8 @@ void seta(Canvas& c) {
     // Level, half-lidded eyes behind thin glasses; a short, straight mouth.
     b.eye(66, 101, -1);
     b.eye(98, 101, 1);
+    b.brow(66, 85, -1, 0, 0.5f);
+    b.brow(98, 85, 1, 0, 0.5f);
     b.nose();
     b.blush(0.12f);
     fill(c, capsule({77, 122}, {87, 122}, 1.1f), rgb(0xA8605A));
@@ -226,8 +249,6 @@ void seta(Canvas& c) {
     b.hair(polygon({{40, 80}, {46, 100}, {42, 112}, {36, 96}}));
     b.hair(polygon({{124, 80}, {118, 100}, {122, 112}, {128, 96}}));
     b.shine(38);
-    b.brow(66, 85, -1, 0.5f, 0);
-    b.brow(98, 85, 1, 0.5f, 0);
 }
 
 // ---- カズネ
@@ -244,7 +265,7 @@ void kazune(Canvas& c) {
     looks.eyeWidth = 10.5f;
     looks.eyeTilt = 13;
     Bust b{c, looks};
-    b.aura();
+    b.aura(2);
     // Twin tails sweeping out and down.
     Shape leftTail = smoothPolygon({{40, 48}, {24, 70}, {10, 110}, {4, 150}, {12, 190}, {2, 204}, {30, 204}, {28, 160},
                                     {34, 116}, {44, 80}},
@@ -254,6 +275,7 @@ void kazune(Canvas& c) {
                                     8);
     b.hair(leftTail);
     b.hair(rightTail);
+    b.strands({{{22, 90}, {12, 150}}, {{28, 120}, {20, 190}}, {{142, 90}, {152, 150}}, {{136, 120}, {144, 190}}});
     Shape back = smoothPolygon({{82, 26}, {122, 38}, {134, 78}, {130, 118}, {34, 118}, {30, 78}, {42, 38}}, 8);
     b.hair(back);
     // A black top with red trim and a choker.
@@ -267,6 +289,8 @@ void kazune(Canvas& c) {
     // Upturned eyes, one brow raised, a fanged smirk.
     b.eye(66, 100, -1);
     b.eye(98, 100, 1);
+    b.brow(66, 86, -1, 3, 1);
+    b.brow(98, 82, 1, 1, 3);
     b.nose();
     b.blush(0.3f);
     std::vector<Point> smile;
@@ -282,8 +306,6 @@ void kazune(Canvas& c) {
     b.bangsShadow(bangs);
     b.hair(bangs);
     b.shine(38);
-    b.brow(66, 85, -1, 5, 3);
-    b.brow(98, 82, 1, 6, 0);
     // Hair ties where the tails start.
     for (float x : {40.0f, 124.0f}) {
         fill(c, circle(x, 50, 8), rgb(0x1C1426));

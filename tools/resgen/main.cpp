@@ -26,8 +26,8 @@ bool writeResourceCheck(const std::filesystem::path& file) {
 
 bool writeMusicList(const std::filesystem::path& file, const std::vector<resgen::MusicTitle>& music) {
     std::ofstream out(file, std::ios::binary);
-    out << music.size() << "\r\n";
-    for (const auto& piece : music) out << piece.path << "\r\n";
+    out << music.size() << "\n";
+    for (const auto& piece : music) out << piece.path << "\n";
     return static_cast<bool>(out);
 }
 

@@ -401,16 +401,15 @@ Canvas cursorPictures() {
 }
 
 Canvas recordsBackground() {
+    // Both record pages write over this freely (titles at the top, lists and
+    // standings below), so nothing here has a hard edge for text to cross.
     Canvas back(640, 480);
     nightSky(back, 23, rgb(0x1A1446), rgb(0x3A2F7E));
-    // A band of light behind the page title, brightest in the middle.
-    fill(back, roundRect(0, 8, 640, 58, 0), [](float x, float) {
-        return withAlpha(palette::gold, 0.2f * (1 - std::abs(x - 320) / 320));
+    fill(back, ellipse(320, 52, 310, 60), [](float x, float y) {
+        float d = std::min(1.0f, std::hypot((x - 320) / 310, (y - 52) / 60));
+        return withAlpha(palette::gold, 0.24f * (1 - d) * (1 - d));
     });
-    fill(back, roundRect(40, 66, 560, 2, 1), withAlpha(goldPale, 0.7f));
-    Shape board = roundRect(16, 76, 608, 392, 16);
-    fill(back, board, withAlpha(nightDeep, 0.45f));
-    fill(back, outlineOf(board, 1.5f), withAlpha(gold, 0.6f));
+    shadow(back, roundRect(20, 104, 600, 356, 24), withAlpha(nightDeep, 0.5f), 18);
     return back;
 }
 

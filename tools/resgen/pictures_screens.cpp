@@ -70,10 +70,11 @@ Canvas frameRateDigits() {
     Mask probe = textMask("FPS", label.size, true);
     label.paint = verticalGradient(32, goldPale, 60, gold);
     drawTextCentred(sheet, "FPS", 22.5f, std::round(32 + (28 - probe.height) / 2.0f), label);
-    Mask percent = textMask("%", 20, true);
-    TextStyle suffix = style;
-    suffix.size = 20;
-    drawTextCentred(sheet, "%", 71.5f, std::round(32 + (28 - percent.height) / 2.0f) + 1, suffix);
+    // The percent sign, drawn rather than typed: the face's sign blurs at this size.
+    Shape percent = unite(capsule({77, 37}, {65, 55}, 1.6f),
+                          unite(outlineOf(circle(66.5f, 40.5f, 3.2f), 2.6f), outlineOf(circle(75.5f, 51.5f, 3.2f), 2.6f)));
+    fill(sheet, grow(percent, 1.8f), outlineNavy);
+    fill(sheet, percent, white);
     return sheet;
 }
 
@@ -148,7 +149,7 @@ struct Page {
     Canvas canvas{640, 480};
     explicit Page(std::uint32_t seed, const std::string& title) {
         nightSky(canvas, seed, rgb(0x141A4A), rgb(0x2F2C78));
-        panel(canvas, 18, 62, 604, 400, 16, verticalGradient(62, withAlpha(rgb(0xFFFBF2), 0.97f), 462, withAlpha(rgb(0xF3ECFF), 0.97f)),
+        panel(canvas, 18, 62, 604, 384, 16, verticalGradient(62, withAlpha(rgb(0xFFFBF2), 0.97f), 446, withAlpha(rgb(0xF3ECFF), 0.97f)),
               gold, 3);
         ribbonTitle(canvas, title, 34, 26);
     }
@@ -165,7 +166,7 @@ struct Page {
     }
     void footer(const std::string& line) {
         TextStyle style = bodyStyle(15);
-        drawTextCentred(canvas, line, 320, 466 - 4, style);
+        drawTextCentred(canvas, line, 320, 453, style);
     }
 };
 
@@ -182,9 +183,6 @@ Canvas howToPage() {
         drawCanvas(c, card, x, y);
         if (i == 1) fill(c, roundRect(x, y, card.width(), card.height(), 4), withAlpha(rgb(0xFF4060), 0.25f));
     }
-    TextStyle note = bodyStyle(14);
-    note.fill = white;
-    Canvas mouse(60, 60);
     fill(c, roundRect(220, 168, 34, 50, 17), verticalGradient(168, white, 218, rgb(0xD8DCEB)));
     fill(c, outlineOf(roundRect(220, 168, 34, 50, 17), 1.5f), ink);
     fill(c, intersect(roundRect(220, 168, 34, 50, 17), roundRect(220, 168, 17, 20, 0)), pink);
@@ -202,7 +200,7 @@ Canvas howToPage() {
     page.text("メッセージが出ている間は、ゲームは止まって待っています。", 60, 304, 16);
 
     page.heading("キーボード", 40, 336, violet);
-    page.text("Ｅｓｃキー … 一時停止メニュー（いつでも開けます）", 60, 364, 16);
+    page.text("Escキー … 一時停止メニュー（いつでも開けます）", 60, 364, 16);
     page.text("メニューでは 方向キーで選び、Ｚで決定、Ｘでキャンセル。", 60, 386, 16);
     page.text("ジョイパッドのボタンは「ボタン設定」で変えられます。", 60, 408, 16);
     page.footer("Ｚキーで次のページへ");
@@ -225,7 +223,7 @@ Canvas purposePage() {
         "砂嵐：３の３枚はいつでも出せる", "スペ３返し：♠３がジョーカーに勝つ", "革命：４枚出しで強さが逆に",
         "永久革命：５枚以上で永久に逆転", "クーデター：９の３枚で強さが逆に"};
     for (int i = 0; i < 17; ++i) {
-        float x = i < 9 ? 40.0f : 332.0f, y = 190.0f + 28 * (i % 9);
+        float x = i < 9 ? 40.0f : 332.0f, y = 186.0f + 27 * (i % 9);
         std::string line = rules[i];
         std::size_t colon = line.find("：");
         std::string name = line.substr(0, colon), rest = line.substr(colon + 3);
