@@ -2,8 +2,8 @@
 // over), the results (festive) and two for the music room (a night lounge and
 // a music-box lullaby). Each is a chord progression with accompaniment
 // patterns and a melody drawn from fixed seeds, mixed as a seamless loop.
+#include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "random.h"
 #include "synth.h"
@@ -24,6 +24,17 @@ struct Chord {
         for (int n = low; n <= high; ++n)
             for (int t : tones)
                 if ((n - root - t) % 12 == 0) out.push_back(n);
+        return out;
+    }
+    // A close voicing from `low` up: each chord tone once, at most `count` notes.
+    std::vector<int> voicing(int low, std::size_t count) const {
+        std::vector<int> out;
+        for (int n = low; n < low + 24 && out.size() < count; ++n)
+            for (int t : tones)
+                if ((n - root - t) % 12 == 0 && std::find_if(out.begin(), out.end(), [&](int o) {
+                        return (o - n) % 12 == 0;
+                    }) == out.end())
+                    out.push_back(n);
         return out;
     }
     bool has(int note) const {
@@ -80,10 +91,9 @@ std::vector<Note> melody(const Song& song, int firstBar, int barCount, const std
     };
     // Two-bar rhythm cells, repeated so that phrases sound related.
     std::vector<int> cellChoice;
-    for (int i = 0; i < 4; ++i) cellChoice.push_back(random.below(static_cast<int>(rhythms.size())));
+    for (int i = 0; i < 3; ++i) cellChoice.push_back(random.below(static_cast<int>(rhythms.size())));
     for (int bar = 0; bar < barCount; ++bar) {
-        int cell = cellChoice[(bar / 2) % 2 + ((bar / 4) % 2) * 0];
-        if (bar % 8 == 6) cell = cellChoice[2];
+        int cell = bar % 8 == 6 ? cellChoice[2] : cellChoice[(bar / 2) % 2];
         const auto& rhythm = rhythms[cell];
         bool phraseEnd = bar % 4 == 3;
         for (std::size_t k = 0; k < rhythm.size(); ++k) {
@@ -178,7 +188,7 @@ Stereo titleTheme() {
             mix.add(hat(step % 2 ? 0.8f : 0.5f, false, seed++), at * beat, 0.12f, 0.3f);
         }
         const Chord& first = song.chordAt(bar * 4);
-        for (int n : first.notes(57, 72)) mix.add(pad(frequencyOf(n), 4 * beat, 0.5f), bar * 4 * beat, 0.07f, 0);
+        for (int n : first.voicing(57, 4)) mix.add(pad(frequencyOf(n), 4 * beat, 0.5f), bar * 4 * beat, 0.07f, 0);
         for (int k : {0, 2}) mix.add(kick(1), (bar * 4 + k) * beat, 0.5f, 0);
         mix.add(kick(0.7f), (bar * 4 + 2.5) * beat, 0.35f, 0);
         for (int k : {1, 3}) mix.add(clap(0.9f, seed++), (bar * 4 + k) * beat, 0.22f, -0.1f);
@@ -205,10 +215,10 @@ Stereo tableMusic() {
         for (int half = 0; half < 2; ++half) {
             double at = bar * 4 + half * 2;
             const Chord& chord = song.chordAt(at);
-            std::vector<int> voicing = chord.notes(55, 72);
-            for (int n : voicing) mix.add(electricPiano(frequencyOf(n), 1.6 * beat, 0.45f), at * beat, 0.1f, -0.15f);
+            for (int n : chord.voicing(53, 5))
+                mix.add(electricPiano(frequencyOf(n), 1.6 * beat, 0.45f), at * beat, 0.1f, -0.15f);
             // A soft answer on the off-beat.
-            for (int n : chord.notes(60, 76))
+            for (int n : chord.voicing(64, 3))
                 mix.add(electricPiano(frequencyOf(n), 0.4 * beat, 0.3f), (at + 1.5) * beat, 0.05f, 0.25f);
             mix.add(bass(frequencyOf(chord.root), 1.8 * beat, 0.7f), at * beat, 0.3f, 0);
             mix.add(bass(frequencyOf(chord.root + 7), 0.4 * beat, 0.5f), (at + 1.5) * beat, 0.16f, 0);
@@ -258,7 +268,7 @@ Stereo resultMusic() {
     std::vector<Note> all = a;
     all.insert(all.end(), b.begin(), b.end());
     for (Note n : a) all.push_back({n.beat + 64, n.length, n.pitch});
-    for (Note n : b) all.push_back({n.beat + 64, n.length, n.pitch + (n.beat >= 8 * 4 + 7 * 4 ? 0 : 0)});
+    for (Note n : b) all.push_back({n.beat + 64, n.length, n.pitch});
     for (const Note& n : all) {
         double f = frequencyOf(n.pitch);
         mix.add(brass(f, n.length * beat * 0.9, 0.9f), n.beat * beat, 0.2f, -0.1f);
@@ -281,7 +291,7 @@ Stereo resultMusic() {
             mix.add(hat(0.8f, true, seed++), (bar * 4 + k + 0.5) * beat, 0.07f, 0.3f);
         }
         for (int k : {1, 3}) mix.add(clap(1, seed++), (bar * 4 + k) * beat, 0.28f, 0);
-        for (int n : chord.notes(55, 70)) mix.add(pad(frequencyOf(n), 4 * beat, 0.5f), bar * 4 * beat, 0.06f, 0);
+        for (int n : chord.voicing(55, 4)) mix.add(pad(frequencyOf(n), 4 * beat, 0.5f), bar * 4 * beat, 0.06f, 0);
     }
     return finish(mix, 0.22f, 0.5f);
 }
@@ -331,7 +341,7 @@ Stereo loungeMusic() {
         // Piano comping: a short chord on 1 and a pushed one before 3.
         for (double onset : {0.0, 1.5 + swingAmount}) {
             double at = bar * 4 + onset;
-            for (int n : song.chordAt(at).notes(57, 72))
+            for (int n : song.chordAt(at).voicing(55, 4))
                 mix.add(electricPiano(frequencyOf(n), 0.6 * beat, 0.45f), at * beat, 0.08f, -0.3f);
         }
     }
@@ -383,7 +393,7 @@ Stereo lullabyMusic() {
         for (int k = 1; k < 3; ++k)
             for (std::size_t t = 0; t < std::min<std::size_t>(2, tones.size()); ++t)
                 mix.add(musicBox(frequencyOf(tones[(t + k) % tones.size()]), 0.45f), (bar * 3 + k) * beat, 0.08f, -0.35f);
-        for (int n : chord.notes(52, 66)) mix.add(pad(frequencyOf(n), 3 * beat, 0.5f), bar * 3 * beat, 0.06f, 0.1f);
+        for (int n : chord.voicing(54, 3)) mix.add(pad(frequencyOf(n), 3 * beat, 0.5f), bar * 3 * beat, 0.06f, 0.1f);
     }
     mix.echo(beat, 0.3f, 0.2f);
     return finish(mix, 0.45f, 0.8f);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -184,6 +185,8 @@ TEST_F(ResourceTree, PiecesLoopSeamlesslyAtOneLoudness) {
         EXPECT_LE(std::abs(sound.left.front() - sound.left.back()), ordinary);
         EXPECT_LE(std::abs(sound.right.front() - sound.right.back()), ordinary);
         loudness.push_back(resgen::weightedLoudness(sound.left, sound.right, 44100));
+        std::printf("%-28s %6.1f s  loudness %6.2f dB  peak %6.2f dBFS\n", entry.c_str(), sound.seconds(),
+                    loudness.back(), 20 * std::log10(peakOf(sound)));
     }
     auto [quietest, loudest] = std::minmax_element(loudness.begin(), loudness.end());
     EXPECT_LE(*loudest - *quietest, 2.0);
