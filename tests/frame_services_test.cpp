@@ -244,6 +244,13 @@ TEST_F(MusicTest, SamePathGoesOn) {
     EXPECT_EQ(app.state.music.musicState, MusicState::Playing);
 }
 
+TEST_F(MusicTest, LongPathGoesOnToo) {
+    const char* path = "data/res/listen/a_rather_long_piece_name.ogg";  // over 31 bytes
+    playMusic(app, path);
+    playMusic(app, path);
+    EXPECT_EQ(plays(), 1);
+}
+
 TEST_F(MusicTest, AnotherPathStopsTheFirst) {
     playMusic(app, "data/res/game/result.ogg");
     SoundHandle first = app.state.music.musicHandle;
