@@ -44,7 +44,9 @@ void postMessage(App& app, MessageCode code) {
     if (value >= 0 && value < localRuleCount) awardRule(state, value);
 }
 
-void raiseReaction(App& app) { sayLine(app, SpeechSituation::Reaction); }
+void raiseReaction(App& app) {
+    sayLine(app, SpeechSituation::Reaction);
+}
 
 void applyAcceptedPlay(App& app, PlayClass play, std::span<const Card> chosen) {
     GameState& state = app.state;
@@ -106,9 +108,8 @@ void applyAcceptedPlay(App& app, PlayClass play, std::span<const Card> chosen) {
 
     // No more discards than cards left once this play is on the table.
     const Hand& hand = state.hands[state.currentSeat];
-    const int held = static_cast<int>(std::count_if(hand.begin(), hand.end(), [](Card card) {
-                         return card != emptySlot;
-                     })) -
+    const int held = static_cast<int>(std::count_if(hand.begin(), hand.end(),
+                                                    [](Card card) { return card != emptySlot; })) -
                      n;
     state.discardCount = std::min(state.discardCount, std::max(held, 0));
 

@@ -10,10 +10,14 @@ namespace kirari {
 
 const char* playKindName(PlayKind kind) {
     switch (kind) {
-        case PlayKind::Invalid: return "Invalid";
-        case PlayKind::Empty: return "Empty";
-        case PlayKind::Stairs: return "Stairs";
-        case PlayKind::Group: return "Group";
+        case PlayKind::Invalid:
+            return "Invalid";
+        case PlayKind::Empty:
+            return "Empty";
+        case PlayKind::Stairs:
+            return "Stairs";
+        case PlayKind::Group:
+            return "Group";
     }
     return "Invalid";
 }
@@ -25,7 +29,8 @@ PlayClass classifyPlay(const RuleState& rules, std::span<const Card> cards) {
     sortCards(rules, std::span<Card>(sorted.data(), count));
     if (count == 0) return {PlayKind::Empty, -1};
 
-    const int jokers = static_cast<int>(std::count_if(sorted.begin(), sorted.begin() + count, isJoker));
+    const int jokers =
+        static_cast<int>(std::count_if(sorted.begin(), sorted.begin() + count, isJoker));
     const int plain = count - jokers;
     const int weakest = strengthOf(rules, sorted[0]);
     const bool oneNumber = std::all_of(sorted.begin(), sorted.begin() + plain, [&](Card card) {
@@ -76,7 +81,8 @@ CardSet chosenCards(const CardTable& table) {
     CardSet set;
     const Hand& hand = table.hands[table.currentSeat];
     for (int slot = 0; slot < handSlots; ++slot) {
-        if (table.slotMark[slot] == markChosen && hand[slot] != emptySlot) set.cards[set.count++] = hand[slot];
+        if (table.slotMark[slot] == markChosen && hand[slot] != emptySlot)
+            set.cards[set.count++] = hand[slot];
     }
     return set;
 }
@@ -94,7 +100,12 @@ CardSet fieldCards(const CardTable& table) {
 class Decision {
 public:
     Decision(App& app, bool apply, const CardSet& chosen, const CardSet& field, PlayClass play)
-        : app_(app), state_(app.state), apply_(apply), chosen_(chosen), field_(field), play_(play) {}
+        : app_(app),
+          state_(app.state),
+          apply_(apply),
+          chosen_(chosen),
+          field_(field),
+          play_(play) {}
 
     bool refuse(MessageCode code) {
         if (state_.currentSeat == 0) postMessage(app_, code);
@@ -181,7 +192,7 @@ bool checkPlay(App& app, bool apply) {
     const PlayClass onField = classifyPlay(state, field.span());
     if (play.kind != onField.kind) {
         return decision.refuse(onField.kind == PlayKind::Stairs ? MessageCode::StairsOnField
-                                                                 : MessageCode::NotSameForm);
+                                                                : MessageCode::NotSameForm);
     }
     // ４切り answers 8s with twice as many 4s, even while the 8s hold the lead.
     if (play.kind == PlayKind::Group && fieldFirst == numberEight && n == 2 * field.count &&

@@ -14,12 +14,9 @@ TEST(StrengthOrder, FollowsRevolutionJackBackAndPermanentRevolution) {
         int three, two;  // strength of a 3 and of a 2
     };
     const Case cases[] = {
-        {false, false, false, 0, 12},
-        {false, true, false, 12, 0},
-        {false, false, true, 12, 0},
+        {false, false, false, 0, 12}, {false, true, false, 12, 0}, {false, false, true, 12, 0},
         {false, true, true, 0, 12},  // Ｊバック during 革命 gives the normal order back
-        {true, false, false, 12, 0},
-        {true, false, true, 12, 0},  // 永久革命 ignores Ｊバック
+        {true, false, false, 12, 0},  {true, false, true, 12, 0},  // 永久革命 ignores Ｊバック
         {true, true, true, 12, 0},
     };
     for (const Case& c : cases) {
@@ -51,19 +48,42 @@ class SortHandTest : public TableFixture {};
 
 TEST_F(SortHandTest, MovesHolesToTheEndAndTrimsTheCount) {
     // Played from the middle: slots 2 and 5 left, the count not yet lowered.
-    state.hands[0] = {joker2, cardOf(5, 0), emptySlot, joker1, cardOf(3, 2), emptySlot, cardOf(13, 1),
-                      cardOf(3, 0), -1, -1, -1, -1, -1};
+    state.hands[0] = {
+        joker2,       cardOf(5, 0), emptySlot, joker1, cardOf(3, 2), emptySlot, cardOf(13, 1),
+        cardOf(3, 0), -1,           -1,        -1,     -1,           -1};
     state.handCount[0] = 8;
     sortHand(state, 0);
-    const Hand normal = {cardOf(3, 0), cardOf(3, 2), cardOf(5, 0), cardOf(13, 1), joker1, joker2,
-                         -1, -1, -1, -1, -1, -1, -1};
+    const Hand normal = {cardOf(3, 0),
+                         cardOf(3, 2),
+                         cardOf(5, 0),
+                         cardOf(13, 1),
+                         joker1,
+                         joker2,
+                         -1,
+                         -1,
+                         -1,
+                         -1,
+                         -1,
+                         -1,
+                         -1};
     EXPECT_EQ(state.hands[0], normal);
     EXPECT_EQ(state.handCount[0], 6);
 
     state.revolution = true;
     sortHand(state, 0);
-    const Hand reversed = {cardOf(13, 1), cardOf(5, 0), cardOf(3, 0), cardOf(3, 2), joker1, joker2,
-                           -1, -1, -1, -1, -1, -1, -1};
+    const Hand reversed = {cardOf(13, 1),
+                           cardOf(5, 0),
+                           cardOf(3, 0),
+                           cardOf(3, 2),
+                           joker1,
+                           joker2,
+                           -1,
+                           -1,
+                           -1,
+                           -1,
+                           -1,
+                           -1,
+                           -1};
     EXPECT_EQ(state.hands[0], reversed);
 }
 

@@ -80,7 +80,9 @@ const FiringCase firingCases[] = {
      {},
      {},
      {10, 0, 9, 2},
-     with([](RuleState& r) { r.stairsOnField = true, r.cutMode = 1, r.reverseOrder = true, r.discardCount = 1; })},
+     with([](RuleState& r) {
+         r.stairsOnField = true, r.cutMode = 1, r.reverseOrder = true, r.discardCount = 1;
+     })},
     // Reversed, 9 is the weakest: the positions count as 9, 8, 7.
     {"stairs 9 8 7 reversed",
      {cardOf(9, 1), cardOf(8, 1), cardOf(7, 1), K},
@@ -88,7 +90,9 @@ const FiringCase firingCases[] = {
      {},
      with([](RuleState& r) { r.revolution = true; }),
      {10, 0, 9},
-     with([](RuleState& r) { r.revolution = true, r.stairsOnField = true, r.cutMode = 1, r.reverseOrder = true; })},
+     with([](RuleState& r) {
+         r.revolution = true, r.stairsOnField = true, r.cutMode = 1, r.reverseOrder = true;
+     })},
     // The joker extends 8 9 upward to a 10.
     {"stairs 8 9 joker counts a 10",
      {cardOf(8, 2), cardOf(9, 2), joker2, K},
@@ -96,7 +100,9 @@ const FiringCase firingCases[] = {
      {},
      {},
      {10, 0, 9, 2},
-     with([](RuleState& r) { r.stairsOnField = true, r.cutMode = 1, r.reverseOrder = true, r.discardCount = 1; })},
+     with([](RuleState& r) {
+         r.stairsOnField = true, r.cutMode = 1, r.reverseOrder = true, r.discardCount = 1;
+     })},
     // A 2 joker: the joker stands beyond strength 12 and counts as nothing.
     {"stairs A 2 joker",
      {cardOf(1, 3), cardOf(2, 3), joker1, K},
@@ -133,13 +139,9 @@ const FiringCase firingCases[] = {
      with([](RuleState& r) { r.revolution = true; }),
      {8},
      with([](RuleState& r) { r.revolution = true, r.jackBack = true; })},
-    {"a 7 lead locks",
-     {cardOf(7, 2), K},
-     {cardOf(7, 2)},
-     {},
-     {},
-     {5},
-     with([](RuleState& r) { r.suitLock = true; })},
+    {"a 7 lead locks", {cardOf(7, 2), K}, {cardOf(7, 2)}, {}, {}, {5}, with([](RuleState& r) {
+         r.suitLock = true;
+     })},
     {"second play of the suit locks",
      {cardOf(13, 1), cardOf(12, 0)},
      {cardOf(13, 1)},
@@ -189,13 +191,7 @@ const FiringCase firingCases[] = {
      with([](RuleState& r) { r.cutMode = 1; }),
      {12},
      with([](RuleState& r) { r.cutMode = 1; })},
-    {"spade 3 return",
-     {cardOf(3, 0), K},
-     {cardOf(3, 0)},
-     {joker2},
-     {},
-     {13},
-     {}},
+    {"spade 3 return", {cardOf(3, 0), K}, {cardOf(3, 0)}, {joker2}, {}, {13}, {}},
 };
 
 class FiringOrderTest : public TableFixture, public testing::WithParamInterface<FiringCase> {};
@@ -220,7 +216,8 @@ TEST_P(FiringOrderTest, FiresInOrder) {
     EXPECT_EQ(after.skipCount, c.after.skipCount);
     EXPECT_EQ(after.cutMode, c.after.cutMode);
     EXPECT_EQ(after.discardCount, c.after.discardCount);
-    const bool orderChanged = c.after.revolution != c.rules.revolution || c.after.jackBack != c.rules.jackBack ||
+    const bool orderChanged = c.after.revolution != c.rules.revolution ||
+                              c.after.jackBack != c.rules.jackBack ||
                               c.after.permanentRevolution != c.rules.permanentRevolution;
     EXPECT_EQ(state.resortPending, orderChanged);
 }
@@ -231,9 +228,12 @@ INSTANTIATE_TEST_SUITE_P(LocalRules, FiringOrderTest, testing::ValuesIn(firingCa
 class PostMessageTest : public TableFixture {
 protected:
     void SetUp() override {
-        state.gameSounds[static_cast<int>(GameSound::Magic)] = recorder.loadSound("se_magic.ogg", 3, false);
-        state.gameSounds[static_cast<int>(GameSound::Boo)] = recorder.loadSound("se_boo.ogg", 3, false);
-        state.systemSounds[static_cast<int>(SystemSound::Ok)] = recorder.loadSound("seok.ogg", 3, false);
+        state.gameSounds[static_cast<int>(GameSound::Magic)] =
+            recorder.loadSound("se_magic.ogg", 3, false);
+        state.gameSounds[static_cast<int>(GameSound::Boo)] =
+            recorder.loadSound("se_boo.ogg", 3, false);
+        state.systemSounds[static_cast<int>(SystemSound::Ok)] =
+            recorder.loadSound("seok.ogg", 3, false);
         state.handCount = {5, 3, 0, 2};
         state.seatLabels[2] = "大富豪 +1000";
         state.setTotalPoints(1, 40);
@@ -290,7 +290,8 @@ TEST_F(PostMessageTest, UnloadedSoundsPlayNothing) {
 }
 
 TEST_F(PostMessageTest, SixCardsAtOnceIsAnAchievementOfTheHumanOnly) {
-    const std::vector<Card> run = {cardOf(3, 1), cardOf(4, 1), cardOf(5, 1), cardOf(6, 1), cardOf(7, 1), joker1};
+    const std::vector<Card> run = {cardOf(3, 1), cardOf(4, 1), cardOf(5, 1),
+                                   cardOf(6, 1), cardOf(7, 1), joker1};
     for (int seat : {1, 0}) {
         state.currentSeat = seat;
         setHand(seat, run);

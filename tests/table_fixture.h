@@ -15,7 +15,9 @@
 namespace kirari {
 
 // rank 1 = A, 2..10, 11 = J, 12 = Q, 13 = K; suit 0 is spades.
-constexpr Card cardOf(int rank, int suit) { return (rank - 1) * 4 + suit; }
+constexpr Card cardOf(int rank, int suit) {
+    return (rank - 1) * 4 + suit;
+}
 inline constexpr Card joker1 = 52;
 inline constexpr Card joker2 = 53;
 

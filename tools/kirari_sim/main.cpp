@@ -1,0 +1,155 @@
+// kirari-sim: answers questions about a table position without playing to it.
+//
+//   kirari-sim check POSITION.json [--play CARD...]
+//
+// prints what the rules make of the current seat playing those cards (none:
+// a pass). Exit status 0 on an answer, 2 on a bad command or position.
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/recording_platform.h"
+#include "position.h"
+#include "rules/cards.h"
+#include "rules/play_check.h"
+
+namespace kirari {
+namespace {
+
+constexpr int badInput = 2;
+
+struct BadInput {
+    std::string message;
+};
+
+// A silent table: the recording platform needs no display and plays nothing
+// audible.
+struct Table {
+    RecordingPlatform platform;
+    App app{platform.platform(), {}};
+};
+
+std::unique_ptr<Table> loadTable(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw BadInput{path + ": cannot be read"};
+    std::stringstream text;
+    text << file.rdbuf();
+    const nlohmann::json position =
+        nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+    if (position.is_discarded()) throw BadInput{path + ": not valid JSON"};
+    auto table = std::make_unique<Table>();
+    const std::string error = loadPosition(position, table->app.state);
+    if (!error.empty()) throw BadInput{path + ": " + error};
+    return table;
+}
+
+int parseCard(const std::string& text) {
+    std::size_t used = 0;
+    int card = -1;
+    try {
+        card = std::stoi(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != text.size() || text.empty() || card < 0 || card >= deckSize) {
+        throw BadInput{"--play: \"" + text + "\" is not a card code (0 to 53)"};
+    }
+    return card;
+}
+
+// Marks chosen the current seat's slots holding the cards; the rest open.
+void choose(GameState& state, const std::vector<Card>& cards) {
+    const Hand& hand = state.hands[state.currentSeat];
+    state.slotMark.fill(markOpen);
+    std::set<Card> seen;
+    for (Card card : cards) {
+        if (!seen.insert(card).second)
+            throw BadInput{"--play: card " + std::to_string(card) + " named twice"};
+        int slot = 0;
+        while (slot < handSlots && hand[slot] != card) ++slot;
+        if (slot == handSlots) {
+            throw BadInput{"--play: card " + std::to_string(card) + " is not in the hand of seat " +
+                           std::to_string(state.currentSeat)};
+        }
+        state.slotMark[slot] = markChosen;
+    }
+}
+
+std::string joinMessages(const GameState& state) {
+    std::string text;
+    for (MessageCode code : state.messageQueue) {
+        if (!text.empty()) text += ' ';
+        text += std::to_string(static_cast<int>(code));
+    }
+    return text.empty() ? "none" : text;
+}
+
+std::string describeRules(const RuleState& rules) {
+    const auto flag = [](bool value) { return value ? "true" : "false"; };
+    std::ostringstream text;
+    text << "permanentRevolution=" << flag(rules.permanentRevolution)
+         << " revolution=" << flag(rules.revolution)
+         << " stairsOnField=" << flag(rules.stairsOnField) << " suitLock=" << flag(rules.suitLock)
+         << " playsOnField=" << rules.playsOnField << " reverseOrder=" << flag(rules.reverseOrder)
+         << " jackBack=" << flag(rules.jackBack) << " skipCount=" << rules.skipCount
+         << " cutMode=" << rules.cutMode << " discardCount=" << rules.discardCount;
+    return text.str();
+}
+
+int runCheck(const std::string& path, const std::vector<Card>& cards) {
+    // Test mode and apply mode each run on their own copy of the position.
+    auto testTable = loadTable(path);
+    GameState& tested = testTable->app.state;
+    choose(tested, cards);
+    auto applyTable = loadTable(path);
+    GameState& applied = applyTable->app.state;
+    choose(applied, cards);
+
+    std::vector<Card> chosen;
+    for (int slot = 0; slot < handSlots; ++slot) {
+        if (tested.slotMark[slot] == markChosen)
+            chosen.push_back(tested.hands[tested.currentSeat][slot]);
+    }
+    const PlayClass play = classifyPlay(tested, chosen);
+    const bool allowed = checkPlay(testTable->app, /*apply=*/false);
+    checkPlay(applyTable->app, /*apply=*/true);
+
+    std::cout << "kind: " << playKindName(play.kind) << '\n'
+              << "strength: " << play.strength << '\n'
+              << "allowed: " << (allowed ? "yes" : "no") << '\n'
+              << "refusal: " << joinMessages(tested) << '\n'
+              << "messages: " << joinMessages(applied) << '\n'
+              << "rules: " << describeRules(applied) << '\n';
+    return 0;
+}
+
+int run(const std::vector<std::string>& args) {
+    if (args.size() < 2 || args[0] != "check") {
+        throw BadInput{"usage: kirari-sim check POSITION.json [--play CARD...]"};
+    }
+    std::vector<Card> cards;
+    for (std::size_t i = 2; i < args.size(); ++i) {
+        if (i == 2 && args[i] == "--play") continue;
+        if (i == 2) throw BadInput{"unknown option \"" + args[i] + "\""};
+        cards.push_back(parseCard(args[i]));
+    }
+    return runCheck(args[1], cards);
+}
+
+}  // namespace
+}  // namespace kirari
+
+int main(int argc, char** argv) {
+    try {
+        return kirari::run(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const kirari::BadInput& bad) {
+        std::cerr << "kirari-sim: " << bad.message << '\n';
+        return kirari::badInput;
+    }
+}
