@@ -136,14 +136,24 @@ public:
     void setGamePoints(int seat, int points) { gamePoints_[seat] = points; }
     bool achievementFlag(int index) const { return achievementFlags_[index]; }
     void setAchievementFlag(int index) { achievementFlags_[index] = true; }
+    // Counting the game in progress.
+    int gamesPlayed() const { return gamesPlayed_; }
+    void setGamesPlayed(int games) { gamesPlayed_ = games; }
 
 private:
     std::array<int, seatCount> totalPoints_{};
     std::array<int, seatCount> gamePoints_{};
     std::array<bool, achievementCount> achievementFlags_{};
+    int gamesPlayed_ = 0;
 };
 
-struct RulesState : CardTable, RuleState, MessageBoard, ScoreBook {
+// Where one game stands in its frame-driven flow.
+struct RoundState {
+    int gamePhase = 0;
+    int phaseFrame = -1;  // frames since the phase began
+};
+
+struct RulesState : CardTable, RuleState, MessageBoard, ScoreBook, RoundState {
     // A rule changed the strength order: the round flow re-sorts every hand.
     bool resortPending = false;
 };

@@ -57,6 +57,14 @@ protected:
             state.slotMark[slot] = wanted ? markChosen : markOpen;
         }
     }
+    // The current seat's chosen cards, in slot order.
+    std::vector<Card> chosenCards() const {
+        std::vector<Card> cards;
+        for (int slot = 0; slot < handSlots; ++slot) {
+            if (state.slotMark[slot] == markChosen) cards.push_back(state.hands[state.currentSeat][slot]);
+        }
+        return cards;
+    }
     std::vector<int> messages() const {
         std::vector<int> codes;
         for (MessageCode code : state.messageQueue) codes.push_back(static_cast<int>(code));

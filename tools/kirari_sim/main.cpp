@@ -1,9 +1,13 @@
 // kirari-sim: answers questions about a table position without playing to it.
 //
 //   kirari-sim check POSITION.json [--play CARD...]
-//
-// prints what the rules make of the current seat playing those cards (none:
-// a pass). Exit status 0 on an answer, 2 on a bad command or position.
+//     what the rules make of the current seat playing those cards (none: a
+//     pass);
+//   kirari-sim decide POSITION.json [--choose N]
+//     how the character in the current seat groups and scores its hand and
+//     what it plays, or which N cards it gives or throws away.
+// Exit status 0 on an answer, 2 on a bad command or position.
+#include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -15,6 +19,7 @@
 #include <vector>
 
 #include "platform/recording_platform.h"
+#include "opponents/strategies.h"
 #include "position.h"
 #include "rules/cards.h"
 #include "rules/play_check.h"
@@ -129,10 +134,90 @@ int runCheck(const std::string& path, const std::vector<Card>& cards) {
     return 0;
 }
 
-int run(const std::vector<std::string>& args) {
-    if (args.size() < 2 || args[0] != "check") {
-        throw BadInput{"usage: kirari-sim check POSITION.json [--play CARD...]"};
+// Shortest text that reads back as the same float.
+std::string floatText(float value) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
+std::string cardsText(const GameState& state, int seat, const CandidateGroup& group) {
+    std::string text;
+    for (int i = 0; i < group.count; ++i) text += " " + std::to_string(state.hands[seat][group.slots[i]]);
+    return text;
+}
+
+// The groups as the seat's scoring rule leaves them, with their scores.
+void printGroups(const GameState& state, int seat, bool choosing) {
+    const CharacterStrategy& strategy = characterStrategies[seat];
+    GroupList groups = groupHand(state, seat, choosing ? strategy.choiceGrouping : strategy.turnGrouping);
+    ScoreTable scores{};
+    Seat2Scores seat2;
+    if (seat == 1) scores = scoreSeat1(state, groups);
+    if (seat == 2) seat2 = scoreSeat2(state, groups);
+    if (seat == 3) scores = scoreSeat3(state, groups);
+    for (int g = 0; g < groups.count; ++g) {
+        const CandidateGroup& group = groups.groups[g];
+        std::cout << "group " << g << ": " << playKindName(group.kind) << cardsText(state, seat, group);
+        if (seat == 2) {
+            std::cout << " rival=" << floatText(seat2.rivalScores[g]) << " value=" << floatText(seat2.valueScores[g]);
+        } else {
+            std::cout << " score=" << floatText(scores[g]);
+        }
+        std::cout << '\n';
     }
+    if (seat == 2 && !choosing && state.fieldCount() > 0) {
+        std::cout << "mean: " << floatText(meanScore(seat2.valueScores, groups.count)) << '\n';
+    }
+}
+
+int runDecide(const std::string& path, int choose) {
+    auto table = loadTable(path);
+    App& app = table->app;
+    GameState& state = app.state;
+    const int seat = state.currentSeat;
+    if (seat == 0) throw BadInput{path + ": the current seat is the user's (seat 0); decide needs seat 1, 2 or 3"};
+
+    std::optional<SpeechSituation> speech;
+    state.slotMark.fill(markOpen);
+    if (choose > 0) {
+        state.discardCount = choose;
+        // The choice is made with Ｊバック off; so are its scores.
+        const bool jackBack = state.jackBack;
+        state.jackBack = false;
+        printGroups(state, seat, /*choosing=*/true);
+        state.jackBack = jackBack;
+        chooseComputerCards(app);
+    } else {
+        printGroups(state, seat, /*choosing=*/false);
+        speech = takeComputerTurn(app);
+    }
+
+    std::string choice;
+    for (int slot = 0; slot < handSlots; ++slot) {
+        if (state.slotMark[slot] == markChosen) choice += " " + std::to_string(state.hands[seat][slot]);
+    }
+    std::cout << "choice:" << (choice.empty() ? " pass" : choice) << '\n'
+              << "speech: " << (speech ? std::to_string(static_cast<int>(*speech)) : "none") << '\n';
+    return 0;
+}
+
+int run(const std::vector<std::string>& args) {
+    const std::string usage =
+        "usage: kirari-sim check POSITION.json [--play CARD...]\n"
+        "       kirari-sim decide POSITION.json [--choose N]";
+    if (args.size() < 2) throw BadInput{usage};
+    if (args[0] == "decide") {
+        if (args.size() == 2) return runDecide(args[1], 0);
+        if (args.size() != 4 || args[2] != "--choose") throw BadInput{usage};
+        int n = 0;
+        const auto [end, error] = std::from_chars(args[3].data(), args[3].data() + args[3].size(), n);
+        if (error != std::errc() || end != args[3].data() + args[3].size() || n < 1 || n > handSlots) {
+            throw BadInput{"--choose: \"" + args[3] + "\" is not a count from 1 to 13"};
+        }
+        return runDecide(args[1], n);
+    }
+    if (args[0] != "check") throw BadInput{usage};
     std::vector<Card> cards;
     for (std::size_t i = 2; i < args.size(); ++i) {
         if (i == 2 && args[i] == "--play") continue;
@@ -144,7 +229,6 @@ int run(const std::vector<std::string>& args) {
 
 }  // namespace
 }  // namespace kirari
-
 int main(int argc, char** argv) {
     try {
         return kirari::run(std::vector<std::string>(argv + 1, argv + argc));
