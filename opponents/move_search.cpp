@@ -4,7 +4,8 @@
 
 namespace kirari {
 
-GroupList buildCandidateGroups(const RuleState& rules, std::span<const Card> cards, GroupingMode mode) {
+GroupList buildCandidateGroups(const RuleState& rules, std::span<const Card> cards,
+                               GroupingMode mode) {
     GroupList list;
     const int count = static_cast<int>(std::min<std::size_t>(cards.size(), handSlots));
     std::array<bool, handSlots> used{};
@@ -15,8 +16,9 @@ GroupList buildCandidateGroups(const RuleState& rules, std::span<const Card> car
         group.slots[0] = start;
         group.count = 1;
         used[start] = true;
-        const bool standsAlone = (mode == GroupingMode::StrongSingles && strengthOf(rules, card) >= 11) ||
-                                 (mode == GroupingMode::FiveSingles && numberIndex(card) == numberFive);
+        const bool standsAlone =
+            (mode == GroupingMode::StrongSingles && strengthOf(rules, card) >= 11) ||
+            (mode == GroupingMode::FiveSingles && numberIndex(card) == numberFive);
         if (standsAlone) continue;
 
         // A run: the next card of the suit (code + 4) in a later slot, again
@@ -80,7 +82,8 @@ bool tryWholeGroups(App& app, const GroupList& groups, ScoreTable& scores, const
 
 bool tryWholeHand(App& app) {
     GameState& state = app.state;
-    for (int slot = 0; slot < state.handCount[state.currentSeat]; ++slot) state.slotMark[slot] = markChosen;
+    for (int slot = 0; slot < state.handCount[state.currentSeat]; ++slot)
+        state.slotMark[slot] = markChosen;
     if (checkPlay(app, /*apply=*/false)) return true;
     state.slotMark.fill(markOpen);
     return false;
@@ -116,7 +119,8 @@ bool tryTenLead(App& app, const GroupList& groups) {
     int others = 0;
     for (int g = 0; g < groups.count; ++g) {
         const CandidateGroup& group = groups.groups[g];
-        if (tens < 0 && group.kind == PlayKind::Group && numberIndex(hand[group.slots[0]]) == numberTen) {
+        if (tens < 0 && group.kind == PlayKind::Group &&
+            numberIndex(hand[group.slots[0]]) == numberTen) {
             tens = g;
         } else {
             others += group.count;

@@ -32,7 +32,8 @@ using ScoreTable = std::array<float, handSlots>;
 // A group already tried, or barred by a character's scoring.
 inline constexpr float excludedScore = 99999.0f;
 
-GroupList buildCandidateGroups(const RuleState& rules, std::span<const Card> cards, GroupingMode mode);
+GroupList buildCandidateGroups(const RuleState& rules, std::span<const Card> cards,
+                               GroupingMode mode);
 
 // The group with the lowest score; on equal scores the lower index. -1 when
 // there are no groups.

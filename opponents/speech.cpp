@@ -33,8 +33,10 @@ void sayLine(App& app, SpeechSituation situation) {
 
     // Situations in threes, one for each character, seat 1 first.
     const std::pair<SpeechSituation, const CharacterLines*> threes[] = {
-        {SpeechSituation::WentOut, &wentOutLines},   {SpeechSituation::Passed, &passedLines},
-        {SpeechSituation::DealGreeting, &greetingLines}, {SpeechSituation::Followed, &followedLines},
+        {SpeechSituation::WentOut, &wentOutLines},
+        {SpeechSituation::Passed, &passedLines},
+        {SpeechSituation::DealGreeting, &greetingLines},
+        {SpeechSituation::Followed, &followedLines},
         {SpeechSituation::Led, &ledLines},
     };
     for (const auto& [first, lines] : threes) {
@@ -47,7 +49,8 @@ void sayLine(App& app, SpeechSituation situation) {
     }
 
     switch (situation) {
-        case SpeechSituation::DealReply: return sayOneOfAll(app, dealReplyLines);
+        case SpeechSituation::DealReply:
+            return sayOneOfAll(app, dealReplyLines);
         case SpeechSituation::Reaction:
             // Only the user's big plays draw a reaction.
             if (state.currentSeat != 0) return;
@@ -56,14 +59,16 @@ void sayLine(App& app, SpeechSituation situation) {
             char number[17];
             std::snprintf(number, sizeof number, "[%d]", state.gamesPlayed());
             const int k = state.random.random(5);
-            return postSpeech(app, k % 3, std::string(number) + "/" + std::string(gameNumberSuffixes[k]));
+            return postSpeech(app, k % 3,
+                              std::string(number) + "/" + std::string(gameNumberSuffixes[k]));
         }
         case SpeechSituation::ExchangeCall: {
             // The user's partner: 大富豪 with 大貧民, 富豪 with 貧民.
             if (state.finishPlace[0] < 0) return;
             const int partnerPlace = 3 - state.finishPlace[0];
             for (int seat = 1; seat <= 3; ++seat) {
-                if (state.finishPlace[seat] == partnerPlace) return postSpeech(app, seat - 1, exchangeLines[seat - 1]);
+                if (state.finishPlace[seat] == partnerPlace)
+                    return postSpeech(app, seat - 1, exchangeLines[seat - 1]);
             }
             return;
         }
@@ -76,7 +81,8 @@ void sayLine(App& app, SpeechSituation situation) {
             const int seat = seats[state.random.random(static_cast<int>(seats.size()) - 1)];
             return sayOneOf(app, seat, idleLines[seat - 1]);
         }
-        default: return;
+        default:
+            return;
     }
 }
 
@@ -88,11 +94,13 @@ void postSpeech(App& app, int bubble, SpeechLine line) {
         line.remove_prefix(std::min(end + 1, line.size()));
     }
     speech.timer = speechFrames;
-    app.platform.sound.play(app.state.gameSounds[static_cast<int>(GameSound::Message)], /*loop=*/false);
+    app.platform.sound.play(app.state.gameSounds[static_cast<int>(GameSound::Message)],
+                            /*loop=*/false);
 }
 
 void tickIdleChatter(App& app) {
-    if (app.state.gamePhase > 2 && app.state.frameCounter % 224 == 0) sayLine(app, SpeechSituation::IdleChatter);
+    if (app.state.gamePhase > 2 && app.state.frameCounter % 224 == 0)
+        sayLine(app, SpeechSituation::IdleChatter);
 }
 
 }  // namespace kirari

@@ -1,7 +1,6 @@
 // What the three characters say, and when.
 #pragma once
 
-
 #include "opponents/speech_lines.h"
 #include "shell/game_state.h"
 

@@ -10,8 +10,12 @@ namespace {
 
 // Every product and every addition into a score is rounded to a float as it
 // is made, so that every build decides alike.
-float weight(int strength) { return static_cast<float>(strength) * strengthStep; }
-float signedSquare(float value) { return value * std::fabs(value); }
+float weight(int strength) {
+    return static_cast<float>(strength) * strengthStep;
+}
+float signedSquare(float value) {
+    return value * std::fabs(value);
+}
 
 ScoreTable negated(ScoreTable scores) {
     for (float& score : scores) score = -score;
@@ -26,7 +30,8 @@ Card cardIn(const GameState& state, int seat, const CandidateGroup& group, int i
 
 GroupList groupHand(const GameState& state, int seat, GroupingMode mode) {
     const Hand& hand = state.hands[seat];
-    return buildCandidateGroups(state, std::span<const Card>(hand.data(), state.handCount[seat]), mode);
+    return buildCandidateGroups(state, std::span<const Card>(hand.data(), state.handCount[seat]),
+                                mode);
 }
 
 ScoreTable scoreSeat1(const GameState& state, GroupList& groups) {
@@ -48,7 +53,8 @@ ScoreTable scoreSeat1(const GameState& state, GroupList& groups) {
                 continue;
             }
             for (int slot = 0; slot < state.handCount[seat]; ++slot) {
-                if (isJoker(state.hands[seat][slot]) && group.count < handSlots) group.slots[group.count++] = slot;
+                if (isJoker(state.hands[seat][slot]) && group.count < handSlots)
+                    group.slots[group.count++] = slot;
             }
             scores[g] = -5.0f;
         }
@@ -65,7 +71,8 @@ ScoreTable scoreSeat1(const GameState& state, GroupList& groups) {
             if (numberIndex(card) == numberTen) score += 0.2f;
             if (numberIndex(card) == numberFive) score -= 1.0f;
             // A single of the field's suit on its first play makes the 縛り.
-            if (lockingSingle && group.count == 1 && suitOf(card) == suitOf(state.field[0].card)) score -= 0.5f;
+            if (lockingSingle && group.count == 1 && suitOf(card) == suitOf(state.field[0].card))
+                score -= 0.5f;
         }
         scores[g] = score;
     }
@@ -112,7 +119,8 @@ Seat2Scores scoreSeat2(const GameState& state, const GroupList& groups) {
             scores.rivalScores[g] += signedSquare(v);
 
             float u = 0.0f;
-            if (number == numberThree && group.kind == PlayKind::Group && group.count >= 3) u = 1.0f;
+            if (number == numberThree && group.kind == PlayKind::Group && group.count >= 3)
+                u = 1.0f;
             if (card == threeOfSpades && rivalTop == jokerStrength) u = 0.8f;
             if (number == numberFive) u = -1.0f;
             if (s == 0 && rivalJack) {
@@ -191,11 +199,13 @@ std::optional<SpeechSituation> turnOfSeat2(App& app) {
     const Seat2Scores scores = scoreSeat2(state, groups);
     ScoreTable table = scores.valueScores;
     if (state.fieldCount() == 0) {
-        if (tryTenLead(app, groups) || tryGroupsByScore(app, groups, table)) return say(app, SpeechSituation::Led);
+        if (tryTenLead(app, groups) || tryGroupsByScore(app, groups, table))
+            return say(app, SpeechSituation::Led);
         return std::nullopt;
     }
     constexpr float keepThreshold = 0.45f;
-    if (tryGroupsBelow(app, groups, table, keepThreshold)) return say(app, SpeechSituation::Followed);
+    if (tryGroupsBelow(app, groups, table, keepThreshold))
+        return say(app, SpeechSituation::Followed);
     // A weak hand (low mean value) holds back rather than spend good cards.
     if (meanScore(scores.valueScores, groups.count) < 0.34f) return std::nullopt;
     table = scores.rivalScores;
@@ -210,7 +220,8 @@ std::optional<SpeechSituation> turnOfSeat3(App& app) {
     const GroupList groups = groupHand(state, 3, characterStrategies[3].turnGrouping);
     ScoreTable table = scoreSeat3(state, groups);
     if (state.fieldCount() == 0) {
-        if (tryTenLead(app, groups) || tryGroupsByScore(app, groups, table)) return say(app, SpeechSituation::Led);
+        if (tryTenLead(app, groups) || tryGroupsByScore(app, groups, table))
+            return say(app, SpeechSituation::Led);
         return std::nullopt;
     }
     // The user is answered with the strongest group, broken up if need be;
@@ -229,10 +240,14 @@ std::optional<SpeechSituation> turnOfSeat3(App& app) {
 std::optional<SpeechSituation> takeComputerTurn(App& app) {
     if (tryWholeHand(app)) return say(app, SpeechSituation::WentOut);
     switch (app.state.currentSeat) {
-        case 1: return turnOfSeat1(app);
-        case 2: return turnOfSeat2(app);
-        case 3: return turnOfSeat3(app);
-        default: return std::nullopt;
+        case 1:
+            return turnOfSeat1(app);
+        case 2:
+            return turnOfSeat2(app);
+        case 3:
+            return turnOfSeat3(app);
+        default:
+            return std::nullopt;
     }
 }
 

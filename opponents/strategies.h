@@ -21,9 +21,9 @@ struct CharacterStrategy {
 // Indexed by seat; seat 0 is the human and has none.
 inline constexpr std::array<CharacterStrategy, seatCount> characterStrategies{{
     {GroupingMode::Plain, GroupingMode::Plain},
-    {GroupingMode::Plain, GroupingMode::Plain},                // ゆらのえ
-    {GroupingMode::Plain, GroupingMode::StrongSingles},        // セタ
-    {GroupingMode::FiveSingles, GroupingMode::FiveSingles},    // カズネ
+    {GroupingMode::Plain, GroupingMode::Plain},              // ゆらのえ
+    {GroupingMode::Plain, GroupingMode::StrongSingles},      // セタ
+    {GroupingMode::FiveSingles, GroupingMode::FiveSingles},  // カズネ
 }};
 
 // The groups of a seat's hand (the counted slots) in a grouping mode.

@@ -22,6 +22,10 @@ struct FiringCase {
     RuleState after;
 };
 
+void PrintTo(const FiringCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 RuleState with(void (*set)(RuleState&)) {
     RuleState rules;
     set(rules);

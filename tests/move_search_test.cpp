@@ -29,6 +29,10 @@ struct GroupingCase {
     std::vector<ExpectedGroup> groups;
 };
 
+void PrintTo(const GroupingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 constexpr PlayKind S = PlayKind::Stairs;
 constexpr PlayKind G = PlayKind::Group;
 
@@ -47,7 +51,10 @@ const GroupingCase groupingCases[] = {
      {cardOf(2, 0), cardOf(2, 1), cardOf(1, 2), cardOf(13, 3), cardOf(13, 2)},
      GroupingMode::StrongSingles,
      false,
-     {{G, {cardOf(13, 2), cardOf(13, 3)}}, {G, {cardOf(1, 2)}}, {G, {cardOf(2, 0)}}, {G, {cardOf(2, 1)}}}},
+     {{G, {cardOf(13, 2), cardOf(13, 3)}},
+      {G, {cardOf(1, 2)}},
+      {G, {cardOf(2, 0)}},
+      {G, {cardOf(2, 1)}}}},
     // Reversed, the 4s and 3s are the strong ones and the 2s group.
     {"strong singles under revolution",
      {cardOf(2, 0), cardOf(2, 1), cardOf(4, 2), cardOf(3, 3)},
@@ -70,13 +77,13 @@ const GroupingCase groupingCases[] = {
      true,
      {{G, {cardOf(5, 0)}}, {G, {cardOf(4, 0)}}, {G, {cardOf(3, 0)}}}},
     {"a run of eight",
-     {cardOf(3, 0), cardOf(4, 0), cardOf(5, 0), cardOf(6, 0), cardOf(7, 0), cardOf(8, 0), cardOf(9, 0),
-      cardOf(10, 0), cardOf(3, 1)},
+     {cardOf(3, 0), cardOf(4, 0), cardOf(5, 0), cardOf(6, 0), cardOf(7, 0), cardOf(8, 0),
+      cardOf(9, 0), cardOf(10, 0), cardOf(3, 1)},
      GroupingMode::Plain,
      false,
      {{S,
-       {cardOf(3, 0), cardOf(4, 0), cardOf(5, 0), cardOf(6, 0), cardOf(7, 0), cardOf(8, 0), cardOf(9, 0),
-        cardOf(10, 0)}},
+       {cardOf(3, 0), cardOf(4, 0), cardOf(5, 0), cardOf(6, 0), cardOf(7, 0), cardOf(8, 0),
+        cardOf(9, 0), cardOf(10, 0)}},
       {G, {cardOf(3, 1)}}}},
     // The K of the first suit is followed by the first joker.
     {"a run into the joker",
@@ -98,23 +105,28 @@ TEST_P(GroupingTest, BuildsGroupsInOrder) {
     state.revolution = c.reversed;
     setHand(1, c.hand);
     const Hand& hand = state.hands[1];
-    const GroupList list = buildCandidateGroups(state, std::span<const Card>(hand.data(), c.hand.size()), c.mode);
+    const GroupList list =
+        buildCandidateGroups(state, std::span<const Card>(hand.data(), c.hand.size()), c.mode);
     std::vector<ExpectedGroup> built;
     for (int g = 0; g < list.count; ++g) {
         ExpectedGroup group{list.groups[g].kind, {}};
-        for (int i = 0; i < list.groups[g].count; ++i) group.cards.push_back(hand[list.groups[g].slots[i]]);
+        for (int i = 0; i < list.groups[g].count; ++i)
+            group.cards.push_back(hand[list.groups[g].slots[i]]);
         built.push_back(group);
     }
     EXPECT_EQ(built, c.groups);
 }
 
-INSTANTIATE_TEST_SUITE_P(CandidateGroups, GroupingTest, testing::ValuesIn(groupingCases), caseName<GroupingCase>);
+INSTANTIATE_TEST_SUITE_P(CandidateGroups, GroupingTest, testing::ValuesIn(groupingCases),
+                         caseName<GroupingCase>);
 
 TEST(ChooseNextGroup, TakesTheLowestScoreAndTheFirstOnTies) {
     GroupList list;
     list.count = 4;
     EXPECT_EQ(chooseNextGroup(list, ScoreTable{0.5f, 0.2f, 0.2f, 0.3f}), 1);
-    EXPECT_EQ(chooseNextGroup(list, ScoreTable{excludedScore, excludedScore, excludedScore, excludedScore}), 0);
+    EXPECT_EQ(chooseNextGroup(
+                  list, ScoreTable{excludedScore, excludedScore, excludedScore, excludedScore}),
+              0);
     EXPECT_EQ(chooseNextGroup(GroupList{}, ScoreTable{}), -1);
 }
 
@@ -126,8 +138,8 @@ protected:
         setHand(1, hand);
         setField(field);
         state.slotMark.fill(markOpen);
-        return buildCandidateGroups(state, std::span<const Card>(state.hands[1].data(), hand.size()),
-                                    GroupingMode::Plain);
+        return buildCandidateGroups(
+            state, std::span<const Card>(state.hands[1].data(), hand.size()), GroupingMode::Plain);
     }
     bool allOpen() const {
         for (int mark : state.slotMark) {
@@ -139,8 +151,8 @@ protected:
 
 TEST_F(TryTest, AFailedSearchLeavesEveryMarkOpen) {
     // Groups: 4, 9 9, K. A pair of 10s of the other suits (no 下出し) beats them all.
-    const GroupList groups =
-        deal({cardOf(4, 0), cardOf(9, 0), cardOf(9, 1), cardOf(13, 2)}, {cardOf(10, 2), cardOf(10, 3)});
+    const GroupList groups = deal({cardOf(4, 0), cardOf(9, 0), cardOf(9, 1), cardOf(13, 2)},
+                                  {cardOf(10, 2), cardOf(10, 3)});
     ScoreTable scores{0.0f, 0.1f, 0.2f};
     EXPECT_FALSE(tryGroupsByScore(app, groups, scores));
     EXPECT_TRUE(allOpen());
@@ -174,8 +186,9 @@ TEST_F(TryTest, TriesStopAtExcludedGroupsAndAtTheThreshold) {
 
 TEST_F(TryTest, PrefixesOfferOneCardThenMore) {
     // Groups: 9 9 9 and the stairs 4 5 6 of hearts; a pair of 8s on the field.
-    const GroupList groups = deal({cardOf(9, 0), cardOf(9, 2), cardOf(9, 3), cardOf(4, 1), cardOf(5, 1), cardOf(6, 1)},
-                                  {cardOf(8, 0), cardOf(8, 1)});
+    const GroupList groups =
+        deal({cardOf(9, 0), cardOf(9, 2), cardOf(9, 3), cardOf(4, 1), cardOf(5, 1), cardOf(6, 1)},
+             {cardOf(8, 0), cardOf(8, 1)});
     ScoreTable scores{0.0f, 1.0f};  // the stairs come first
     EXPECT_TRUE(tryGroupPrefixes(app, groups, scores));
     EXPECT_EQ(chosenCards(), (std::vector<Card>{cardOf(9, 0), cardOf(9, 2)}));
@@ -224,7 +237,8 @@ TEST_F(TryTest, PickTakesWholeGroupsByScoreAndStopsAtN) {
     state.slotMark.fill(markOpen);
     scores = {excludedScore, 0.5f, excludedScore};
     pickCardsByScore(app, groups, scores, 4);
-    EXPECT_EQ(chosenCards(), (std::vector<Card>{cardOf(3, 0), cardOf(3, 1), cardOf(7, 2), cardOf(12, 0)}));
+    EXPECT_EQ(chosenCards(),
+              (std::vector<Card>{cardOf(3, 0), cardOf(3, 1), cardOf(7, 2), cardOf(12, 0)}));
 
     state.slotMark.fill(markOpen);
     scores = {0.0f, 0.0f, 0.0f};

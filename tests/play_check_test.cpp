@@ -110,6 +110,10 @@ struct CheckCase {
     int refusal;  // -1 none
 };
 
+void PrintTo(const CheckCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 RuleState cutBy(int mode) {
     RuleState rules;
     rules.cutMode = mode;

@@ -61,7 +61,8 @@ protected:
     std::vector<Card> chosenCards() const {
         std::vector<Card> cards;
         for (int slot = 0; slot < handSlots; ++slot) {
-            if (state.slotMark[slot] == markChosen) cards.push_back(state.hands[state.currentSeat][slot]);
+            if (state.slotMark[slot] == markChosen)
+                cards.push_back(state.hands[state.currentSeat][slot]);
         }
         return cards;
     }

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/recording_platform.h"
 #include "opponents/strategies.h"
+#include "platform/recording_platform.h"
 #include "position.h"
 #include "rules/cards.h"
 #include "rules/play_check.h"
@@ -143,14 +143,16 @@ std::string floatText(float value) {
 
 std::string cardsText(const GameState& state, int seat, const CandidateGroup& group) {
     std::string text;
-    for (int i = 0; i < group.count; ++i) text += " " + std::to_string(state.hands[seat][group.slots[i]]);
+    for (int i = 0; i < group.count; ++i)
+        text += " " + std::to_string(state.hands[seat][group.slots[i]]);
     return text;
 }
 
 // The groups as the seat's scoring rule leaves them, with their scores.
 void printGroups(const GameState& state, int seat, bool choosing) {
     const CharacterStrategy& strategy = characterStrategies[seat];
-    GroupList groups = groupHand(state, seat, choosing ? strategy.choiceGrouping : strategy.turnGrouping);
+    GroupList groups =
+        groupHand(state, seat, choosing ? strategy.choiceGrouping : strategy.turnGrouping);
     ScoreTable scores{};
     Seat2Scores seat2;
     if (seat == 1) scores = scoreSeat1(state, groups);
@@ -158,9 +160,11 @@ void printGroups(const GameState& state, int seat, bool choosing) {
     if (seat == 3) scores = scoreSeat3(state, groups);
     for (int g = 0; g < groups.count; ++g) {
         const CandidateGroup& group = groups.groups[g];
-        std::cout << "group " << g << ": " << playKindName(group.kind) << cardsText(state, seat, group);
+        std::cout << "group " << g << ": " << playKindName(group.kind)
+                  << cardsText(state, seat, group);
         if (seat == 2) {
-            std::cout << " rival=" << floatText(seat2.rivalScores[g]) << " value=" << floatText(seat2.valueScores[g]);
+            std::cout << " rival=" << floatText(seat2.rivalScores[g])
+                      << " value=" << floatText(seat2.valueScores[g]);
         } else {
             std::cout << " score=" << floatText(scores[g]);
         }
@@ -176,7 +180,9 @@ int runDecide(const std::string& path, int choose) {
     App& app = table->app;
     GameState& state = app.state;
     const int seat = state.currentSeat;
-    if (seat == 0) throw BadInput{path + ": the current seat is the user's (seat 0); decide needs seat 1, 2 or 3"};
+    if (seat == 0)
+        throw BadInput{path +
+                       ": the current seat is the user's (seat 0); decide needs seat 1, 2 or 3"};
 
     std::optional<SpeechSituation> speech;
     state.slotMark.fill(markOpen);
@@ -195,10 +201,12 @@ int runDecide(const std::string& path, int choose) {
 
     std::string choice;
     for (int slot = 0; slot < handSlots; ++slot) {
-        if (state.slotMark[slot] == markChosen) choice += " " + std::to_string(state.hands[seat][slot]);
+        if (state.slotMark[slot] == markChosen)
+            choice += " " + std::to_string(state.hands[seat][slot]);
     }
     std::cout << "choice:" << (choice.empty() ? " pass" : choice) << '\n'
-              << "speech: " << (speech ? std::to_string(static_cast<int>(*speech)) : "none") << '\n';
+              << "speech: " << (speech ? std::to_string(static_cast<int>(*speech)) : "none")
+              << '\n';
     return 0;
 }
 
@@ -211,8 +219,10 @@ int run(const std::vector<std::string>& args) {
         if (args.size() == 2) return runDecide(args[1], 0);
         if (args.size() != 4 || args[2] != "--choose") throw BadInput{usage};
         int n = 0;
-        const auto [end, error] = std::from_chars(args[3].data(), args[3].data() + args[3].size(), n);
-        if (error != std::errc() || end != args[3].data() + args[3].size() || n < 1 || n > handSlots) {
+        const auto [end, error] =
+            std::from_chars(args[3].data(), args[3].data() + args[3].size(), n);
+        if (error != std::errc() || end != args[3].data() + args[3].size() || n < 1 ||
+            n > handSlots) {
             throw BadInput{"--choose: \"" + args[3] + "\" is not a count from 1 to 13"};
         }
         return runDecide(args[1], n);
