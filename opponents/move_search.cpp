@@ -1,5 +1,7 @@
 #include "opponents/move_search.h"
 
+#include <algorithm>
+
 #include "rules/cards.h"
 
 namespace kirari {

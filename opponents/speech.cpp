@@ -1,5 +1,6 @@
 #include "opponents/speech.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <utility>

@@ -1,5 +1,6 @@
 #include "opponents/strategies.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "rules/cards.h"

@@ -179,6 +179,7 @@ int runDecide(const std::string& path, int choose) {
     auto table = loadTable(path);
     App& app = table->app;
     GameState& state = app.state;
+    state.gamePhase = 4;  // a turn in progress
     const int seat = state.currentSeat;
     if (seat == 0)
         throw BadInput{path +
@@ -204,9 +205,12 @@ int runDecide(const std::string& path, int choose) {
         if (state.slotMark[slot] == markChosen)
             choice += " " + std::to_string(state.hands[seat][slot]);
     }
+    // A line the turn raised shows only if a character is not silent.
+    bool posted = false;
+    for (const SpeechBubble& bubble : state.speechBubbles) posted = posted || bubble.timer > 0;
     std::cout << "choice:" << (choice.empty() ? " pass" : choice) << '\n'
-              << "speech: " << (speech ? std::to_string(static_cast<int>(*speech)) : "none")
-              << '\n';
+              << "speech: "
+              << (speech && posted ? std::to_string(static_cast<int>(*speech)) : "none") << '\n';
     return 0;
 }
 
