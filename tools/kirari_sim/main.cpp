@@ -54,18 +54,12 @@ std::unique_ptr<Table> loadTable(const std::string& path) {
     return table;
 }
 
-int parseCard(const std::string& text) {
-    std::size_t used = 0;
-    int card = -1;
-    try {
-        card = std::stoi(text, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used != text.size() || text.empty() || card < 0 || card >= deckSize) {
-        throw BadInput{"--play: \"" + text + "\" is not a card code (0 to 53)"};
-    }
-    return card;
+// A whole number from low to high, or -1.
+int parseNumber(const std::string& text, int low, int high) {
+    int number = -1;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, number);
+    return error == std::errc() && stop == end && number >= low && number <= high ? number : -1;
 }
 
 // Marks chosen the current seat's slots holding the cards; the rest open.
@@ -222,13 +216,8 @@ int run(const std::vector<std::string>& args) {
     if (args[0] == "decide") {
         if (args.size() == 2) return runDecide(args[1], 0);
         if (args.size() != 4 || args[2] != "--choose") throw BadInput{usage};
-        int n = 0;
-        const auto [end, error] =
-            std::from_chars(args[3].data(), args[3].data() + args[3].size(), n);
-        if (error != std::errc() || end != args[3].data() + args[3].size() || n < 1 ||
-            n > handSlots) {
-            throw BadInput{"--choose: \"" + args[3] + "\" is not a count from 1 to 13"};
-        }
+        const int n = parseNumber(args[3], 1, handSlots);
+        if (n < 0) throw BadInput{"--choose: \"" + args[3] + "\" is not a count from 1 to 13"};
         return runDecide(args[1], n);
     }
     if (args[0] != "check") throw BadInput{usage};
@@ -236,7 +225,9 @@ int run(const std::vector<std::string>& args) {
     for (std::size_t i = 2; i < args.size(); ++i) {
         if (i == 2 && args[i] == "--play") continue;
         if (i == 2) throw BadInput{"unknown option \"" + args[i] + "\""};
-        cards.push_back(parseCard(args[i]));
+        const int card = parseNumber(args[i], 0, deckSize - 1);
+        if (card < 0) throw BadInput{"--play: \"" + args[i] + "\" is not a card code (0 to 53)"};
+        cards.push_back(card);
     }
     return runCheck(args[1], cards);
 }
