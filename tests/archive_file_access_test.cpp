@@ -2,6 +2,9 @@
 
 #include "archive/archive_file_access.h"
 #include "archive/archive_writer.h"
+#include "build_settings.h"
+#include "platform/recording_platform.h"
+#include "shell/shell.h"
 #include "temp_folder.h"
 
 namespace kirari {
@@ -113,6 +116,22 @@ TEST_F(ArchiveFileAccessTest, ClosedArchivesMakeRoomForNewOnes) {
     for (int i = 0; i < count; ++i) {
         ASSERT_EQ(read("a" + std::to_string(i) + "/x"), bytesOf("x")) << i;
     }
+}
+
+// The game's own start-up check, run from a folder that holds only the
+// archive, as a shipped copy does.
+TEST_F(ArchiveFileAccessTest, TheResourceCheckReadsFromTheArchive) {
+    std::uint32_t value = settings::resourceCheckValue;
+    Bytes check{static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+                static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+    writeBytes(folder / "data/res.am", archive::buildArchive({{"nerio.als", check}}, {2, settings::archiveKey, true}));
+    files.setKeyString(settings::archiveKey);
+    auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    RecordingPlatform recording(&files);
+    App app{recording.platform(), {}};
+    EXPECT_TRUE(resourceCheckPasses(app));
+    std::filesystem::current_path(previous);
 }
 
 }  // namespace
