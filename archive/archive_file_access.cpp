@@ -7,11 +7,13 @@ namespace kirari {
 
 namespace {
 
-bool isSeparator(char c) { return c == '/' || c == '\\'; }
+bool isSeparator(char c) {
+    return c == '/' || c == '\\';
+}
 
 // Counts itself among the open files for as long as it lives.
 class CountedStream : public FileStream {
-public:
+  public:
     CountedStream(std::unique_ptr<FileStream> inner, std::shared_ptr<int> count)
         : inner_(std::move(inner)), count_(std::move(count)) {
         ++*count_;
@@ -25,7 +27,7 @@ public:
     std::int64_t tell() const override { return inner_->tell(); }
     std::int64_t size() const override { return inner_->size(); }
 
-private:
+  private:
     std::unique_ptr<FileStream> inner_;
     std::shared_ptr<int> count_;
 };
@@ -55,7 +57,9 @@ std::vector<std::string> canonicalPath(std::string_view path, std::string_view c
     return components;
 }
 
-void ArchiveFileAccess::setArchiveAccess(bool on) { archiveAccess_ = on; }
+void ArchiveFileAccess::setArchiveAccess(bool on) {
+    archiveAccess_ = on;
+}
 
 void ArchiveFileAccess::setExtension(std::string_view extension) {
     extension_ = extension.empty() || extension.size() >= 64 ? defaultExtension : extension;
@@ -91,7 +95,8 @@ std::unique_ptr<FileStream> ArchiveFileAccess::openUncounted(std::string_view pa
     return covering.archive->openFile(std::span(components).subspan(covering.innerStart));
 }
 
-ArchiveFileAccess::Covering ArchiveFileAccess::findArchive(const std::vector<std::string>& components) {
+ArchiveFileAccess::Covering ArchiveFileAccess::findArchive(
+    const std::vector<std::string>& components) {
     if (!lastPrefix_.empty() && components.size() > lastPrefix_.size() &&
         std::equal(lastPrefix_.begin(), lastPrefix_.end(), components.begin())) {
         if (auto archive = openArchive(lastArchiveName_)) return {archive, lastPrefix_.size()};
@@ -103,7 +108,8 @@ ArchiveFileAccess::Covering ArchiveFileAccess::findArchive(const std::vector<std
         prefix += components[i];
         std::string candidate = prefix + '.' + extension_;
         if (auto archive = openArchive(candidate)) {
-            lastPrefix_.assign(components.begin(), components.begin() + static_cast<std::ptrdiff_t>(i + 1));
+            lastPrefix_.assign(components.begin(),
+                               components.begin() + static_cast<std::ptrdiff_t>(i + 1));
             lastArchiveName_ = candidate;
             return {archive, i + 1};
         }

@@ -56,7 +56,8 @@ void writeU16(std::vector<std::uint8_t>& out, std::uint16_t value) {
 }
 
 void writeU32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
 void storeU32(std::span<std::uint8_t> bytes, std::size_t at, std::uint32_t value) {
@@ -140,7 +141,8 @@ std::optional<FileEntry> ArchiveTable::entryAt(std::uint64_t at) const {
 // Called only for an entry that entryAt accepted, so the name is inside the block.
 bool ArchiveTable::nameMatches(std::uint64_t entryOffset, const ConvertedName& name) const {
     std::uint32_t nameOffset = readU32(block_, entryOffset);
-    return readU16(block_, nameOffset) == name.units && readU16(block_, nameOffset + 2) == name.parity &&
+    return readU16(block_, nameOffset) == name.units &&
+           readU16(block_, nameOffset + 2) == name.parity &&
            std::memcmp(block_.data() + nameOffset + 4, name.upper.data(), name.upper.size()) == 0;
 }
 
@@ -165,9 +167,11 @@ std::optional<FileEntry> ArchiveTable::findFile(std::span<const std::string> com
 }
 
 void ArchiveTable::listDirectory(std::uint32_t offset, const std::string& prefix, int depth,
-                                 std::vector<std::uint32_t>& visited, std::vector<ListedFile>& out) const {
+                                 std::vector<std::uint32_t>& visited,
+                                 std::vector<ListedFile>& out) const {
     constexpr int deepest = 64;
-    if (depth > deepest || std::find(visited.begin(), visited.end(), offset) != visited.end()) return;
+    if (depth > deepest || std::find(visited.begin(), visited.end(), offset) != visited.end())
+        return;
     visited.push_back(offset);
     auto directory = directoryAt(offset);
     if (!directory) return;
@@ -196,7 +200,8 @@ std::optional<std::vector<std::uint8_t>> decompress(std::span<const std::uint8_t
     if (block.size() < compressedHeaderSize) return std::nullopt;
     std::uint32_t outputSize = readU32(block, 0);
     std::uint32_t blockSize = readU32(block, 4);
-    if (outputSize != expectedSize || blockSize < compressedHeaderSize || blockSize > block.size()) {
+    if (outputSize != expectedSize || blockSize < compressedHeaderSize ||
+        blockSize > block.size()) {
         return std::nullopt;
     }
     const std::uint8_t escape = block[8];
@@ -205,7 +210,8 @@ std::optional<std::vector<std::uint8_t>> decompress(std::span<const std::uint8_t
     // The longest token (4 bytes) writes 8195 bytes; a larger claim is
     // damage, refused before it can ask for gigabytes.
     constexpr std::uint64_t mostOutputPerByte = 2049;
-    if (outputSize > std::uint64_t{blockSize - compressedHeaderSize} * mostOutputPerByte) return std::nullopt;
+    if (outputSize > std::uint64_t{blockSize - compressedHeaderSize} * mostOutputPerByte)
+        return std::nullopt;
 
     std::vector<std::uint8_t> output(outputSize);
     std::uint8_t* const begin = output.data();
@@ -213,7 +219,8 @@ std::optional<std::vector<std::uint8_t>> decompress(std::span<const std::uint8_t
     std::uint8_t* const outEnd = begin + outputSize;
     while (in < inEnd) {
         // Everything up to the next escape byte is literal.
-        auto* found = static_cast<const std::uint8_t*>(std::memchr(in, escape, static_cast<std::size_t>(inEnd - in)));
+        auto* found = static_cast<const std::uint8_t*>(
+            std::memchr(in, escape, static_cast<std::size_t>(inEnd - in)));
         const std::uint8_t* runEnd = found ? found : inEnd;
         auto run = static_cast<std::size_t>(runEnd - in);
         if (run > static_cast<std::size_t>(outEnd - out)) return std::nullopt;
@@ -245,7 +252,8 @@ std::optional<std::vector<std::uint8_t>> decompress(std::span<const std::uint8_t
         for (std::size_t i = 0; i < fieldSize; ++i) distance |= std::size_t{in[i]} << (8 * i);
         distance += 1;
         in += fieldSize;
-        if (distance > static_cast<std::size_t>(out - begin) || length > static_cast<std::size_t>(outEnd - out)) {
+        if (distance > static_cast<std::size_t>(out - begin) ||
+            length > static_cast<std::size_t>(outEnd - out)) {
             return std::nullopt;
         }
         // An overlapping source repeats the last `distance` bytes; copying in

@@ -32,7 +32,8 @@ inline std::uint16_t readU16(std::span<const std::uint8_t> bytes, std::size_t at
     return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
 }
 inline std::uint32_t readU32(std::span<const std::uint8_t> bytes, std::size_t at) {
-    return static_cast<std::uint32_t>(bytes[at]) | (static_cast<std::uint32_t>(bytes[at + 1]) << 8) |
+    return static_cast<std::uint32_t>(bytes[at]) |
+           (static_cast<std::uint32_t>(bytes[at + 1]) << 8) |
            (static_cast<std::uint32_t>(bytes[at + 2]) << 16) |
            (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
 }
@@ -64,7 +65,9 @@ inline constexpr std::size_t directoryEntrySize = 16;
 inline constexpr std::size_t compressedHeaderSize = 9;
 
 // Versions 2 and 3 add the compressed size to each file entry.
-inline constexpr std::size_t fileEntrySize(std::uint16_t version) { return version >= 2 ? 44 : 40; }
+inline constexpr std::size_t fileEntrySize(std::uint16_t version) {
+    return version >= 2 ? 44 : 40;
+}
 
 struct ArchiveHeader {
     std::uint16_t magic = 0;
@@ -89,7 +92,7 @@ struct FileEntry {
 
 // The deciphered table block of one archive.
 class ArchiveTable {
-public:
+  public:
     ArchiveTable(const ArchiveHeader& header, std::vector<std::uint8_t> block)
         : header_(header), block_(std::move(block)) {}
     const ArchiveHeader& header() const { return header_; }
@@ -107,7 +110,7 @@ public:
     // directories point back at each other lists what can be reached once.
     std::vector<ListedFile> listFiles() const;
 
-private:
+  private:
     struct Directory {
         std::uint32_t count = 0;
         std::uint64_t firstEntry = 0;  // within the block

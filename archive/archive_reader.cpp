@@ -9,11 +9,14 @@ namespace {
 // A file inside an archive: stored files are read from the archive on
 // demand, compressed ones were expanded whole when opened.
 class ArchiveStream : public FileStream {
-public:
+  public:
     ArchiveStream(std::shared_ptr<OpenArchive> archive, std::uint64_t dataAt, std::uint32_t size)
         : archive_(std::move(archive)), dataAt_(dataAt), size_(size) {}
     ArchiveStream(std::shared_ptr<OpenArchive> archive, std::vector<std::uint8_t> expanded)
-        : archive_(std::move(archive)), inMemory_(true), expanded_(std::move(expanded)), size_(expanded_.size()) {}
+        : archive_(std::move(archive)),
+          inMemory_(true),
+          expanded_(std::move(expanded)),
+          size_(expanded_.size()) {}
 
     std::size_t read(void* buffer, std::size_t count) override {
         std::size_t n = std::min<std::uint64_t>(count, size_ - position_);
@@ -35,7 +38,7 @@ public:
     std::int64_t tell() const override { return static_cast<std::int64_t>(position_); }
     std::int64_t size() const override { return static_cast<std::int64_t>(size_); }
 
-private:
+  private:
     std::shared_ptr<OpenArchive> archive_;
     std::uint64_t dataAt_ = 0;
     bool inMemory_ = false;
@@ -46,12 +49,14 @@ private:
 
 bool readExactly(FileStream& file, std::uint64_t offset, std::span<std::uint8_t> bytes) {
     if (offset + bytes.size() > static_cast<std::uint64_t>(file.size())) return false;
-    return file.seek(static_cast<std::int64_t>(offset)) && file.read(bytes.data(), bytes.size()) == bytes.size();
+    return file.seek(static_cast<std::int64_t>(offset)) &&
+           file.read(bytes.data(), bytes.size()) == bytes.size();
 }
 
 }  // namespace
 
-std::shared_ptr<OpenArchive> OpenArchive::open(std::unique_ptr<FileStream> file, const ArchiveKey& derivedKey) {
+std::shared_ptr<OpenArchive> OpenArchive::open(std::unique_ptr<FileStream> file,
+                                               const ArchiveKey& derivedKey) {
     if (!file) return nullptr;
     std::array<std::uint8_t, headerSize> raw;
     if (!readExactly(*file, 0, raw)) return nullptr;
@@ -71,13 +76,15 @@ std::shared_ptr<OpenArchive> OpenArchive::open(std::unique_ptr<FileStream> file,
     // Checked against the file before allocating, so a damaged size cannot
     // ask for more memory than the archive has bytes.
     std::vector<std::uint8_t> block;
-    if (std::uint64_t{header.tableOffset} + header.tableSize > static_cast<std::uint64_t>(file->size())) {
+    if (std::uint64_t{header.tableOffset} + header.tableSize >
+        static_cast<std::uint64_t>(file->size())) {
         return nullptr;
     }
     block.resize(header.tableSize);
     if (!readExactly(*file, header.tableOffset, block)) return nullptr;
     decipher(block, header.tableOffset, key);
-    return std::make_shared<OpenArchive>(std::move(file), key, ArchiveTable(header, std::move(block)));
+    return std::make_shared<OpenArchive>(std::move(file), key,
+                                         ArchiveTable(header, std::move(block)));
 }
 
 std::size_t OpenArchive::readAt(std::uint64_t offset, std::span<std::uint8_t> bytes) {

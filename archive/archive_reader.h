@@ -13,11 +13,12 @@ namespace kirari::archive {
 // Shared by every stream opened from it: a stream keeps its archive open,
 // and the shared count is the archive's reference count.
 class OpenArchive : public std::enable_shared_from_this<OpenArchive> {
-public:
+  public:
     // Reads and checks the header (falling back to the all-0xFF key when the
     // magic does not show) and the table block; nothing when either is
     // damaged, the version is above 3 or the file is too short.
-    static std::shared_ptr<OpenArchive> open(std::unique_ptr<FileStream> file, const ArchiveKey& key);
+    static std::shared_ptr<OpenArchive> open(std::unique_ptr<FileStream> file,
+                                             const ArchiveKey& key);
 
     // A file inside, by the components of its inner path; nothing when it
     // is not there or its data is damaged.
@@ -33,7 +34,7 @@ public:
     OpenArchive(std::unique_ptr<FileStream> file, const ArchiveKey& key, ArchiveTable table)
         : file_(std::move(file)), key_(key), table_(std::move(table)) {}
 
-private:
+  private:
     std::unique_ptr<FileStream> file_;
     ArchiveKey key_;
     ArchiveTable table_;

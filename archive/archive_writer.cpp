@@ -18,8 +18,9 @@ constexpr int chainDepth = 48;
 constexpr int hashBits = 16;
 
 std::uint32_t hashAt(const std::uint8_t* p) {
-    std::uint32_t word = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-                         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+    std::uint32_t word =
+        static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+        (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
     return (word * 2654435761u) >> (32 - hashBits);
 }
 
@@ -30,14 +31,15 @@ std::size_t matchCost(std::size_t length, std::size_t distance) {
 }
 
 class Compressor {
-public:
+  public:
     explicit Compressor(std::span<const std::uint8_t> data)
         : data_(data), head_(std::size_t{1} << hashBits, -1), previous_(data.size(), -1) {}
 
     std::vector<std::uint8_t> run() {
         std::array<std::size_t, 256> counts{};
         for (std::uint8_t byte : data_) ++counts[byte];
-        escape_ = static_cast<std::uint8_t>(std::min_element(counts.begin(), counts.end()) - counts.begin());
+        escape_ = static_cast<std::uint8_t>(std::min_element(counts.begin(), counts.end()) -
+                                            counts.begin());
 
         out_.reserve(compressedHeaderSize + data_.size() + data_.size() / 64);
         writeU32(out_, static_cast<std::uint32_t>(data_.size()));
@@ -60,7 +62,7 @@ public:
         return std::move(out_);
     }
 
-private:
+  private:
     void remember(std::size_t i) {
         if (i + minimumMatch > data_.size()) return;
         std::uint32_t hash = hashAt(data_.data() + i);
@@ -94,13 +96,15 @@ private:
         std::size_t lengthField = length - minimumMatch;
         std::size_t field = distance - 1;
         int selector = field < 0x100 ? 0 : field < 0x10000 ? 1 : 2;
-        int code = static_cast<int>((lengthField & 31) << 3) | (lengthField > 31 ? 4 : 0) | selector;
+        int code =
+            static_cast<int>((lengthField & 31) << 3) | (lengthField > 31 ? 4 : 0) | selector;
         // The escape byte's own value is skipped, so a code never reads as
         // an escaped escape.
         out_.push_back(escape_);
         out_.push_back(static_cast<std::uint8_t>(code >= escape_ ? code + 1 : code));
         if (lengthField > 31) out_.push_back(static_cast<std::uint8_t>(lengthField >> 5));
-        for (int k = 0; k <= selector; ++k) out_.push_back(static_cast<std::uint8_t>(field >> (8 * k)));
+        for (int k = 0; k <= selector; ++k)
+            out_.push_back(static_cast<std::uint8_t>(field >> (8 * k)));
     }
 
     std::span<const std::uint8_t> data_;
@@ -123,7 +127,8 @@ std::vector<Folder> foldersOf(const std::vector<PackedFile>& files) {
     for (std::size_t f = 0; f < files.size(); ++f) {
         std::size_t current = 0;
         std::string_view path = files[f].path;
-        for (std::size_t slash; (slash = path.find('/')) != std::string_view::npos; path.remove_prefix(slash + 1)) {
+        for (std::size_t slash; (slash = path.find('/')) != std::string_view::npos;
+             path.remove_prefix(slash + 1)) {
             std::string name(path.substr(0, slash));
             auto& subfolders = folders[current].subfolders;
             auto it = std::find_if(subfolders.begin(), subfolders.end(),
@@ -147,9 +152,12 @@ std::vector<Folder> foldersOf(const std::vector<PackedFile>& files) {
 
 }  // namespace
 
-std::vector<std::uint8_t> compress(std::span<const std::uint8_t> data) { return Compressor(data).run(); }
+std::vector<std::uint8_t> compress(std::span<const std::uint8_t> data) {
+    return Compressor(data).run();
+}
 
-std::vector<std::uint8_t> buildArchive(const std::vector<PackedFile>& files, const PackOptions& options) {
+std::vector<std::uint8_t> buildArchive(const std::vector<PackedFile>& files,
+                                       const PackOptions& options) {
     const std::size_t entrySize = fileEntrySize(options.version);
     const bool mayCompress = options.compressFiles && options.version >= 2;
     std::vector<Folder> folders = foldersOf(files);
@@ -169,9 +177,11 @@ std::vector<std::uint8_t> buildArchive(const std::vector<PackedFile>& files, con
         directoryOffset[order[k]] = static_cast<std::uint32_t>(k * directoryEntrySize);
         firstEntry[order[k]] = nextEntry;
         for (std::size_t s = 0; s < folder.subfolders.size(); ++s) {
-            ownEntry[folder.subfolders[s].second] = nextEntry + static_cast<std::uint32_t>(s * entrySize);
+            ownEntry[folder.subfolders[s].second] =
+                nextEntry + static_cast<std::uint32_t>(s * entrySize);
         }
-        nextEntry += static_cast<std::uint32_t>((folder.subfolders.size() + folder.files.size()) * entrySize);
+        nextEntry += static_cast<std::uint32_t>((folder.subfolders.size() + folder.files.size()) *
+                                                entrySize);
     }
 
     std::vector<std::uint8_t> names, fileTable, directoryTable, data;
@@ -218,14 +228,16 @@ std::vector<std::uint8_t> buildArchive(const std::vector<PackedFile>& files, con
         }
         writeU32(directoryTable, ownEntry[k]);
         writeU32(directoryTable, k == 0 ? noParent : directoryOffset[folder.parent]);
-        writeU32(directoryTable, static_cast<std::uint32_t>(folder.subfolders.size() + folder.files.size()));
+        writeU32(directoryTable,
+                 static_cast<std::uint32_t>(folder.subfolders.size() + folder.files.size()));
         writeU32(directoryTable, firstEntry[k]);
     }
 
     std::vector<std::uint8_t> archive;
     writeU16(archive, archiveMagic);
     writeU16(archive, options.version);
-    writeU32(archive, static_cast<std::uint32_t>(names.size() + fileTable.size() + directoryTable.size()));
+    writeU32(archive,
+             static_cast<std::uint32_t>(names.size() + fileTable.size() + directoryTable.size()));
     writeU32(archive, static_cast<std::uint32_t>(headerSize));
     writeU32(archive, static_cast<std::uint32_t>(headerSize + data.size()));
     writeU32(archive, static_cast<std::uint32_t>(names.size()));
@@ -256,7 +268,8 @@ bool packFolder(const std::filesystem::path& folder, const std::filesystem::path
         failure = "cannot read " + folder.string() + ": " + error.message();
         return false;
     }
-    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
+    std::sort(files.begin(), files.end(),
+              [](const auto& a, const auto& b) { return a.path < b.path; });
     return replaceFile(archivePath, buildArchive(files, options), failure);
 }
 

@@ -29,7 +29,8 @@ struct PackedFile {
 };
 
 // The archive holding these files, folders made from their paths.
-std::vector<std::uint8_t> buildArchive(const std::vector<PackedFile>& files, const PackOptions& options);
+std::vector<std::uint8_t> buildArchive(const std::vector<PackedFile>& files,
+                                       const PackOptions& options);
 
 // Packs every file under folder (sorted by path, so the same tree gives the
 // same archive) and writes the archive in place of the old one. False with

@@ -27,7 +27,8 @@ using Bytes = std::vector<std::uint8_t>;
 std::vector<archive::PackedFile> treeFiles(const fs::path& root) {
     std::vector<archive::PackedFile> files;
     std::error_code error;
-    for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+    for (fs::recursive_directory_iterator it(root, error), end; !error && it != end;
+         it.increment(error)) {
         if (!it->is_regular_file()) continue;
         std::ifstream in(it->path(), std::ios::binary);
         files.push_back({it->path().lexically_relative(root).generic_string(),
@@ -45,7 +46,8 @@ std::vector<archive::PackedFile> generatedFiles() {
         for (int y = 0; y < 256; ++y) {
             for (int x = 0; x < 512; ++x) {
                 bool transparent = ((x / 32 + y / 32 + picture) % 5) == 0;
-                pixels.push_back(transparent ? 255 : static_cast<std::uint8_t>(x / 2 + picture * 40));
+                pixels.push_back(transparent ? 255
+                                             : static_cast<std::uint8_t>(x / 2 + picture * 40));
                 pixels.push_back(transparent ? 0 : static_cast<std::uint8_t>((y / 8) * 8));
                 pixels.push_back(transparent ? 255 : static_cast<std::uint8_t>((x ^ y) & 0xF0));
                 pixels.push_back(255);
@@ -57,14 +59,17 @@ std::vector<archive::PackedFile> generatedFiles() {
         Bytes samples;
         for (int i = 0; i < 44100; ++i) {
             double envelope = std::exp(-i / 15000.0);
-            auto value = static_cast<std::int16_t>(12000 * envelope * std::sin(i * (0.03 + sound * 0.01)));
+            auto value =
+                static_cast<std::int16_t>(12000 * envelope * std::sin(i * (0.03 + sound * 0.01)));
             samples.push_back(static_cast<std::uint8_t>(value));
             samples.push_back(static_cast<std::uint8_t>(static_cast<std::uint16_t>(value) >> 8));
         }
         files.push_back({"system/sound" + std::to_string(sound) + ".wav", std::move(samples)});
     }
     std::string list;
-    for (int line = 0; line < 2000; ++line) list += "listen/track" + std::to_string(line % 40) + ".ogg\t曲 " + std::to_string(line) + "\n";
+    for (int line = 0; line < 2000; ++line)
+        list +=
+            "listen/track" + std::to_string(line % 40) + ".ogg\t曲 " + std::to_string(line) + "\n";
     files.push_back({"listen/listen.txt", Bytes(list.begin(), list.end())});
     return files;
 }
@@ -86,7 +91,8 @@ const Content& content() {
             c.files = generatedFiles();
             c.origin = "generated content";
         }
-        for (const auto& file : c.files) c.joined.insert(c.joined.end(), file.bytes.begin(), file.bytes.end());
+        for (const auto& file : c.files)
+            c.joined.insert(c.joined.end(), file.bytes.begin(), file.bytes.end());
         return c;
     }();
     return loaded;
@@ -122,7 +128,8 @@ void inflateZlib(benchmark::State& state) {
         benchmark::DoNotOptimize(output.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
-    state.counters["ratio"] = static_cast<double>(packed.size()) / static_cast<double>(input.size());
+    state.counters["ratio"] =
+        static_cast<double>(packed.size()) / static_cast<double>(input.size());
 }
 BENCHMARK(inflateZlib)->Name("Decompress/zlib")->Unit(benchmark::kMillisecond);
 
@@ -136,10 +143,12 @@ struct Folders {
         packed = root / "packed";
         plain = root / "plain";
         std::string failure;
-        for (const auto& file : content().files) replaceFile(plain / "data/res" / file.path, file.bytes, failure);
+        for (const auto& file : content().files)
+            replaceFile(plain / "data/res" / file.path, file.bytes, failure);
         archive::PackOptions options;
         options.keyString = "q7k3lamp";
-        replaceFile(packed / "data/res.am", archive::buildArchive(content().files, options), failure);
+        replaceFile(packed / "data/res.am", archive::buildArchive(content().files, options),
+                    failure);
     }
     ~Folders() {
         std::error_code ignored;
@@ -157,7 +166,8 @@ void readEverything(benchmark::State& state, const fs::path& folder) {
     files.setArchiveAccess(true);
     files.setKeyString("q7k3lamp");
     std::vector<std::string> paths;
-    for (const auto& file : content().files) paths.push_back((folder / "data/res" / file.path).string());
+    for (const auto& file : content().files)
+        paths.push_back((folder / "data/res" / file.path).string());
     Bytes buffer(65536);
     for (auto _ : state) {
         for (const auto& path : paths) {
@@ -170,11 +180,16 @@ void readEverything(benchmark::State& state, const fs::path& folder) {
             }
         }
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * content().joined.size()));
+    state.SetBytesProcessed(
+        static_cast<std::int64_t>(state.iterations() * content().joined.size()));
 }
 
-void readFromArchive(benchmark::State& state) { readEverything(state, folders().packed); }
-void readPlainFiles(benchmark::State& state) { readEverything(state, folders().plain); }
+void readFromArchive(benchmark::State& state) {
+    readEverything(state, folders().packed);
+}
+void readPlainFiles(benchmark::State& state) {
+    readEverything(state, folders().plain);
+}
 BENCHMARK(readFromArchive)->Name("OpenAndReadAll/archive")->Unit(benchmark::kMillisecond);
 BENCHMARK(readPlainFiles)->Name("OpenAndReadAll/plain")->Unit(benchmark::kMillisecond);
 
@@ -185,7 +200,8 @@ double bestSeconds(Run run) {
     for (int i = 0; i < 15; ++i) {
         auto start = std::chrono::steady_clock::now();
         run();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        best = std::min(
+            best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     return best;
 }
@@ -195,7 +211,10 @@ void printSpeedRatio() {
     Bytes block = archive::compress(input);
     Bytes packed = deflated(input);
     Bytes output(input.size());
-    double ours = bestSeconds([&] { benchmark::DoNotOptimize(archive::decompress(block, static_cast<std::uint32_t>(input.size()))); });
+    double ours = bestSeconds([&] {
+        benchmark::DoNotOptimize(
+            archive::decompress(block, static_cast<std::uint32_t>(input.size())));
+    });
     double zlib = bestSeconds([&] {
         uLongf size = output.size();
         uncompress(output.data(), &size, packed.data(), packed.size());
@@ -204,8 +223,10 @@ void printSpeedRatio() {
     std::printf("\n%s, %zu files, %.1f MB: archive block %.1f%% of the size, zlib %.1f%%\n",
                 content().origin.c_str(), content().files.size(), input.size() / 1e6,
                 100.0 * block.size() / input.size(), 100.0 * packed.size() / input.size());
-    std::printf("decompression: archive %.0f MB/s, zlib inflate %.0f MB/s, speed ratio %.2f (above 1: faster)\n",
-                input.size() / ours / 1e6, input.size() / zlib / 1e6, zlib / ours);
+    std::printf(
+        "decompression: archive %.0f MB/s, zlib inflate %.0f MB/s, speed ratio %.2f (above 1: "
+        "faster)\n",
+        input.size() / ours / 1e6, input.size() / zlib / 1e6, zlib / ours);
 }
 
 }  // namespace

@@ -14,11 +14,13 @@ using namespace kirari;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::span<const std::uint8_t> bytes(data, size);
-    if (size >= archive::compressedHeaderSize) archive::decompress(bytes, archive::readU32(bytes, 0));
+    if (size >= archive::compressedHeaderSize)
+        archive::decompress(bytes, archive::readU32(bytes, 0));
 
     // The seeds are enciphered with the game's key string.
-    auto opened = archive::OpenArchive::open(std::make_unique<MemoryStream>(std::vector(data, data + size)),
-                                             archive::deriveKey("q7k3lamp"));
+    auto opened =
+        archive::OpenArchive::open(std::make_unique<MemoryStream>(std::vector(data, data + size)),
+                                   archive::deriveKey("q7k3lamp"));
     if (!opened) return 0;
     std::vector<std::uint8_t> buffer(4096);
     for (const auto& file : opened->table().listFiles()) {
@@ -29,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         stream->seek(stream->size() / 2);
         stream->read(buffer.data(), 3);
     }
-    const std::vector<std::string> paths[] = {{"nerio.als"}, {"game", "bgm.ogg"}, {"GAME", "DEEP", "x"}};
+    const std::vector<std::string> paths[] = {
+        {"nerio.als"}, {"game", "bgm.ogg"}, {"GAME", "DEEP", "x"}};
     for (const auto& path : paths) opened->openFile(path);
     return 0;
 }

@@ -41,7 +41,8 @@ bool replaceFile(const std::filesystem::path& path, std::span<const std::uint8_t
     int writeError = errno;
     written = ::close(descriptor) == 0 && written;
     if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        failure = "cannot write " + path.string() + ": " + std::strerror(written ? errno : writeError);
+        failure =
+            "cannot write " + path.string() + ": " + std::strerror(written ? errno : writeError);
         ::unlink(temporary.c_str());
         return false;
     }

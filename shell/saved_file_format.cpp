@@ -5,7 +5,8 @@ namespace kirari {
 namespace {
 
 std::uint32_t readU32(std::span<const std::uint8_t> bytes, std::size_t at) {
-    return static_cast<std::uint32_t>(bytes[at]) | (static_cast<std::uint32_t>(bytes[at + 1]) << 8) |
+    return static_cast<std::uint32_t>(bytes[at]) |
+           (static_cast<std::uint32_t>(bytes[at + 1]) << 8) |
            (static_cast<std::uint32_t>(bytes[at + 2]) << 16) |
            (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
 }
@@ -27,14 +28,16 @@ std::uint32_t byteSum(std::span<const std::uint8_t> bytes) {
 
 // Signed 32-bit fields, little-endian, one after another.
 class FieldWriter {
-public:
+  public:
     explicit FieldWriter(std::size_t size) { bytes_.reserve(size); }
     void add(std::int32_t value) {
-        for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            bytes_.push_back(
+                static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i)));
     }
     std::vector<std::uint8_t> take() { return std::move(bytes_); }
 
-private:
+  private:
     std::vector<std::uint8_t> bytes_;
 };
 
@@ -44,15 +47,17 @@ std::int32_t fieldAt(std::span<const std::uint8_t> payload, int index) {
 
 }  // namespace
 
-std::vector<std::uint8_t> encodeSavedFile(std::span<const std::uint8_t> payload, std::uint32_t clockSeconds,
-                                          SharedRandom& random, std::uint32_t buildId) {
+std::vector<std::uint8_t> encodeSavedFile(std::span<const std::uint8_t> payload,
+                                          std::uint32_t clockSeconds, SharedRandom& random,
+                                          std::uint32_t buildId) {
     const std::size_t n = payload.size();
     random.seed(clockSeconds);
     auto seed = static_cast<std::uint32_t>(random.random(999999999));
     std::vector<std::uint8_t> file(n + savedFileOverhead);
     for (std::size_t i = 0; i < n; ++i) file[i] = payload[n - 1 - i];
     random.seed(seed);
-    for (std::size_t i = 0; i < 64; ++i) file[n + i] = static_cast<std::uint8_t>(random.random(255));
+    for (std::size_t i = 0; i < 64; ++i)
+        file[n + i] = static_cast<std::uint8_t>(random.random(255));
     storeU32(file, n + 64, buildId);
     storeU32(file, n + 68, byteSum(std::span(file).first(n + 68)));
     storeU32(file, n + 72, seed);
@@ -61,11 +66,13 @@ std::vector<std::uint8_t> encodeSavedFile(std::span<const std::uint8_t> payload,
 }
 
 std::optional<std::vector<std::uint8_t>> decodeSavedFile(std::span<const std::uint8_t> file,
-                                                         std::size_t payloadSize, SharedRandom& random,
+                                                         std::size_t payloadSize,
+                                                         SharedRandom& random,
                                                          std::uint32_t buildId) {
     const std::size_t n = payloadSize;
     if (file.size() < n + savedFileOverhead) return std::nullopt;
-    std::vector<std::uint8_t> bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(n + savedFileOverhead));
+    std::vector<std::uint8_t> bytes(
+        file.begin(), file.begin() + static_cast<std::ptrdiff_t>(n + savedFileOverhead));
     std::uint32_t seed = readU32(bytes, n + 72);
     scramble(std::span(bytes).first(n + 72), seed, random);
     if (byteSum(std::span(bytes).first(n + 68)) != readU32(bytes, n + 68)) return std::nullopt;

@@ -33,13 +33,15 @@ struct ProgressRecord {
 
 // Seeds the generator from the clock, draws the file's seed from it, and
 // leaves it seeded with that seed after the scrambling.
-std::vector<std::uint8_t> encodeSavedFile(std::span<const std::uint8_t> payload, std::uint32_t clockSeconds,
-                                          SharedRandom& random, std::uint32_t buildId);
+std::vector<std::uint8_t> encodeSavedFile(std::span<const std::uint8_t> payload,
+                                          std::uint32_t clockSeconds, SharedRandom& random,
+                                          std::uint32_t buildId);
 // The payload of payloadSize bytes, or nothing when the file is too short or
 // fails the byte sum, the check bytes or the build id. Bytes after the
 // file's end are not looked at.
 std::optional<std::vector<std::uint8_t>> decodeSavedFile(std::span<const std::uint8_t> file,
-                                                         std::size_t payloadSize, SharedRandom& random,
+                                                         std::size_t payloadSize,
+                                                         SharedRandom& random,
                                                          std::uint32_t buildId);
 
 std::vector<std::uint8_t> encodePadButtonConfig(const PadButtonConfig& config);

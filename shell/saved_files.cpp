@@ -29,8 +29,9 @@ void readSavedFile(App& app, const std::string& path, std::span<std::uint8_t> pa
     file.resize(static_cast<std::size_t>(in.gcount()));
     auto decoded = decodeSavedFile(file, payload.size(), app.state.random, settings::buildId);
     if (!decoded) {
-        shutDown(app, "the saved file " + path + " is damaged or was written by another build; "
-                      "move it away to start afresh");
+        shutDown(app, "the saved file " + path +
+                          " is damaged or was written by another build; "
+                          "move it away to start afresh");
     }
     std::copy(decoded->begin(), decoded->end(), payload.begin());
 }

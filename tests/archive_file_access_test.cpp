@@ -1,6 +1,7 @@
+#include "archive/archive_file_access.h"
+
 #include <gtest/gtest.h>
 
-#include "archive/archive_file_access.h"
 #include "archive/archive_writer.h"
 #include "build_settings.h"
 #include "platform/recording_platform.h"
@@ -15,8 +16,10 @@ using archive::PackedFile;
 
 TEST(CanonicalPath, MakesPathsAbsoluteAndDropsDotSegments) {
     using Parts = std::vector<std::string>;
-    EXPECT_EQ(canonicalPath("data/./res/../res/x.png", "/game"), (Parts{"game", "data", "res", "x.png"}));
-    EXPECT_EQ(canonicalPath("data\\res//Game\\x.png", "/g"), (Parts{"g", "data", "res", "Game", "x.png"}));
+    EXPECT_EQ(canonicalPath("data/./res/../res/x.png", "/game"),
+              (Parts{"game", "data", "res", "x.png"}));
+    EXPECT_EQ(canonicalPath("data\\res//Game\\x.png", "/g"),
+              (Parts{"g", "data", "res", "Game", "x.png"}));
     EXPECT_EQ(canonicalPath("/a/b", "/ignored"), (Parts{"a", "b"}));
     EXPECT_EQ(canonicalPath("//a/b", "/ignored"), (Parts{"a", "b"}));
     EXPECT_EQ(canonicalPath("../../../x", "/one"), (Parts{"x"}));  // never above the root
@@ -25,7 +28,7 @@ TEST(CanonicalPath, MakesPathsAbsoluteAndDropsDotSegments) {
 // A game folder with the plain tree and archives beside it, reached by
 // absolute paths.
 class ArchiveFileAccessTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         files.setArchiveAccess(true);
         files.setExtension("am");
@@ -34,7 +37,9 @@ protected:
     void pack(const std::string& archive, const std::vector<PackedFile>& content) {
         writeBytes(folder / archive, archive::buildArchive(content, {2, "q7k3lamp", true}));
     }
-    std::optional<Bytes> read(const std::string& relative) { return files.readWhole(folder / relative); }
+    std::optional<Bytes> read(const std::string& relative) {
+        return files.readWhole(folder / relative);
+    }
 
     TempFolder folder;
     ArchiveFileAccess files;
@@ -102,7 +107,8 @@ TEST_F(ArchiveFileAccessTest, AtMost512FilesAreOpen) {
         streams.push_back(files.open(folder / "data/res/a.txt"));
         streams.push_back(files.open(folder / "plain.txt"));
     }
-    ASSERT_TRUE(std::all_of(streams.begin(), streams.end(), [](const auto& s) { return s != nullptr; }));
+    ASSERT_TRUE(
+        std::all_of(streams.begin(), streams.end(), [](const auto& s) { return s != nullptr; }));
     EXPECT_FALSE(files.open(folder / "plain.txt"));
     streams.pop_back();
     EXPECT_TRUE(files.open(folder / "data/res/a.txt"));
@@ -124,7 +130,8 @@ TEST_F(ArchiveFileAccessTest, TheResourceCheckReadsFromTheArchive) {
     std::uint32_t value = settings::resourceCheckValue;
     Bytes check{static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
                 static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
-    writeBytes(folder / "data/res.am", archive::buildArchive({{"nerio.als", check}}, {2, settings::archiveKey, true}));
+    writeBytes(folder / "data/res.am",
+               archive::buildArchive({{"nerio.als", check}}, {2, settings::archiveKey, true}));
     files.setKeyString(settings::archiveKey);
     auto previous = std::filesystem::current_path();
     std::filesystem::current_path(folder.path());

@@ -1,9 +1,10 @@
+#include "archive/archive_format.h"
+
 #include <gtest/gtest.h>
 
 #include <numeric>
 #include <random>
 
-#include "archive/archive_format.h"
 #include "archive/archive_reader.h"
 #include "archive/archive_writer.h"
 #include "temp_folder.h"
@@ -90,15 +91,18 @@ INSTANTIATE_TEST_SUITE_P(
         // Code 0x30: length (0x30 >> 3) + 4 = 10, one-byte distance 0 + 1.
         GoodBlock{"overlapping match", block(11, 0xF0, {'A', 0xF0, 0x30, 0x00}), Bytes(11, 'A')},
         // The same code above the escape 0x10 is stored one higher.
-        GoodBlock{"code above the escape", block(11, 0x10, {'A', 0x10, 0x31, 0x00}), Bytes(11, 'A')},
+        GoodBlock{"code above the escape", block(11, 0x10, {'A', 0x10, 0x31, 0x00}),
+                  Bytes(11, 'A')},
         GoodBlock{"escaped escape", block(3, 0xF0, {'a', 0xF0, 0xF0, 'b'}), Bytes{'a', 0xF0, 'b'}},
         // Code 4 with x = 3: length (0 | 3 << 5) + 4 = 100.
-        GoodBlock{"extended length", block(101, 0xF0, {'B', 0xF0, 0x04, 0x03, 0x00}), Bytes(101, 'B')},
+        GoodBlock{"extended length", block(101, 0xF0, {'B', 0xF0, 0x04, 0x03, 0x00}),
+                  Bytes(101, 'B')},
         // Code 1: length 4, two-byte distance 0x0001 + 1 = 2: "xy" repeated.
         GoodBlock{"two-byte distance", block(6, 0xF0, {'x', 'y', 0xF0, 0x01, 0x01, 0x00}),
                   Bytes{'x', 'y', 'x', 'y', 'x', 'y'}},
         // Code 2: three-byte distance 0x000002 + 1 = 3.
-        GoodBlock{"three-byte distance", block(7, 0xF0, {'1', '2', '3', 0xF0, 0x02, 0x02, 0x00, 0x00}),
+        GoodBlock{"three-byte distance",
+                  block(7, 0xF0, {'1', '2', '3', 0xF0, 0x02, 0x02, 0x00, 0x00}),
                   Bytes{'1', '2', '3', '1', '2', '3', '1'}},
         GoodBlock{"empty", block(0, 0xF0, {}), Bytes{}}));
 
@@ -121,19 +125,20 @@ Bytes withBlockSize(Bytes bytes, std::uint32_t blockSize) {
 
 INSTANTIATE_TEST_SUITE_P(
     Damage, DecompressBad,
-    testing::Values(BadBlock{"distance selector 3", block(5, 0xF0, {'A', 0xF0, 0x03, 0x00}), 5},
-                    BadBlock{"distance before the start", block(6, 0xF0, {'A', 0xF0, 0x00, 0x01}), 6},
-                    BadBlock{"match as the first token", block(4, 0xF0, {0xF0, 0x00, 0x00}), 4},
-                    BadBlock{"cut after the escape", block(2, 0xF0, {'A', 0xF0}), 2},
-                    BadBlock{"cut before the length byte", block(9, 0xF0, {'A', 0xF0, 0x04}), 9},
-                    BadBlock{"cut inside the distance", block(6, 0xF0, {'A', 'B', 0xF0, 0x01, 0x01}), 6},
-                    BadBlock{"size not the entry's", block(11, 0xF0, {'A', 0xF0, 0x30, 0x00}), 12},
-                    BadBlock{"more output than the size", block(3, 0xF0, {'A', 0xF0, 0x30, 0x00}), 3},
-                    BadBlock{"less output than the size", block(12, 0xF0, {'A', 0xF0, 0x30, 0x00}), 12},
-                    BadBlock{"block size past the data", withBlockSize(block(1, 0xF0, {'A'}), 11), 1},
-                    BadBlock{"block size under its header", withBlockSize(block(0, 0xF0, {}), 8), 0},
-                    BadBlock{"header cut", Bytes{1, 0, 0, 0, 10}, 1},
-                    BadBlock{"size no token stream can reach", block(0xFFFFFFF0u, 0xF0, {'A'}), 0xFFFFFFF0u}));
+    testing::Values(
+        BadBlock{"distance selector 3", block(5, 0xF0, {'A', 0xF0, 0x03, 0x00}), 5},
+        BadBlock{"distance before the start", block(6, 0xF0, {'A', 0xF0, 0x00, 0x01}), 6},
+        BadBlock{"match as the first token", block(4, 0xF0, {0xF0, 0x00, 0x00}), 4},
+        BadBlock{"cut after the escape", block(2, 0xF0, {'A', 0xF0}), 2},
+        BadBlock{"cut before the length byte", block(9, 0xF0, {'A', 0xF0, 0x04}), 9},
+        BadBlock{"cut inside the distance", block(6, 0xF0, {'A', 'B', 0xF0, 0x01, 0x01}), 6},
+        BadBlock{"size not the entry's", block(11, 0xF0, {'A', 0xF0, 0x30, 0x00}), 12},
+        BadBlock{"more output than the size", block(3, 0xF0, {'A', 0xF0, 0x30, 0x00}), 3},
+        BadBlock{"less output than the size", block(12, 0xF0, {'A', 0xF0, 0x30, 0x00}), 12},
+        BadBlock{"block size past the data", withBlockSize(block(1, 0xF0, {'A'}), 11), 1},
+        BadBlock{"block size under its header", withBlockSize(block(0, 0xF0, {}), 8), 0},
+        BadBlock{"header cut", Bytes{1, 0, 0, 0, 10}, 1},
+        BadBlock{"size no token stream can reach", block(0xFFFFFFF0u, 0xF0, {'A'}), 0xFFFFFFF0u}));
 
 Bytes randomBytes(std::size_t size, unsigned seed) {
     std::mt19937 generator(seed);
@@ -144,7 +149,8 @@ Bytes randomBytes(std::size_t size, unsigned seed) {
 
 Bytes repetitiveText(std::size_t size) {
     std::string text;
-    for (int line = 0; text.size() < size; ++line) text += "bgm" + std::to_string(line % 37) + ".ogg\tきらり\n";
+    for (int line = 0; text.size() < size; ++line)
+        text += "bgm" + std::to_string(line % 37) + ".ogg\tきらり\n";
     text.resize(size);
     return bytesOf(text);
 }
@@ -154,8 +160,9 @@ TEST(Compress, RoundTripsAndShrinksWhatRepeats) {
     for (std::size_t i = 0; i < allValues.size(); ++i) allValues[i] = static_cast<std::uint8_t>(i);
     Bytes farRepeat = randomBytes(70000, 1);  // a repeat 70000 back needs three distance bytes
     farRepeat.insert(farRepeat.end(), farRepeat.begin(), farRepeat.begin() + 5000);
-    const Bytes inputs[] = {{}, {7}, Bytes(20000, 0), allValues, randomBytes(5000, 2), repetitiveText(100000),
-                            farRepeat};
+    const Bytes inputs[] = {
+        {},       {7}, Bytes(20000, 0), allValues, randomBytes(5000, 2), repetitiveText(100000),
+        farRepeat};
     for (const Bytes& input : inputs) {
         Bytes packed = compress(input);
         auto unpacked = decompress(packed, static_cast<std::uint32_t>(input.size()));
@@ -190,7 +197,8 @@ std::shared_ptr<OpenArchive> openBytes(Bytes archive, std::optional<std::string_
 std::vector<std::string> split(const std::string& path) {
     std::vector<std::string> parts;
     std::size_t start = 0;
-    for (std::size_t slash; (slash = path.find('/', start)) != std::string::npos; start = slash + 1) {
+    for (std::size_t slash; (slash = path.find('/', start)) != std::string::npos;
+         start = slash + 1) {
         parts.push_back(path.substr(start, slash - start));
     }
     parts.push_back(path.substr(start));
@@ -225,7 +233,8 @@ TEST_P(ArchiveRoundTrip, EveryFileReadsBack) {
 
 std::vector<RoundTrip> roundTrips() {
     std::vector<RoundTrip> cases;
-    const std::optional<std::string> keys[] = {std::nullopt, "k", "abcde", "q7k3lampq7k3", "q7k3lampq7k3X"};
+    const std::optional<std::string> keys[] = {std::nullopt, "k", "abcde", "q7k3lampq7k3",
+                                               "q7k3lampq7k3X"};
     for (std::uint16_t version = 0; version <= 3; ++version) {
         for (bool compressFiles : {false, true}) {
             for (const auto& key : keys) cases.push_back({version, compressFiles, key});
@@ -270,27 +279,31 @@ TEST(ArchiveLookup, FallsBackToTheAllOnesKey) {
 
 // Counts what is read from the archive file.
 class CountingStream : public MemoryStream {
-public:
-    CountingStream(Bytes bytes, std::size_t& count) : MemoryStream(std::move(bytes)), count_(count) {}
+  public:
+    CountingStream(Bytes bytes, std::size_t& count)
+        : MemoryStream(std::move(bytes)), count_(count) {}
     std::size_t read(void* buffer, std::size_t size) override {
         std::size_t got = MemoryStream::read(buffer, size);
         count_ += got;
         return got;
     }
 
-private:
+  private:
     std::size_t& count_;
 };
 
 TEST(ArchiveStream, StoredFilesAreReadOnDemandCompressedOnesWholeAtOpen) {
     std::size_t bytesRead = 0;
     auto tree = sampleTree();
-    auto archive = OpenArchive::open(std::make_unique<CountingStream>(buildArchive(tree, {2, "key", true}), bytesRead),
-                                     deriveKey("key"));
+    auto archive = OpenArchive::open(
+        std::make_unique<CountingStream>(buildArchive(tree, {2, "key", true}), bytesRead),
+        deriveKey("key"));
     ASSERT_TRUE(archive);
     auto listed = archive->table().listFiles();
     auto entryOf = [&](const std::string& path) {
-        return std::find_if(listed.begin(), listed.end(), [&](const auto& f) { return f.path == path; })->entry;
+        return std::find_if(listed.begin(), listed.end(),
+                            [&](const auto& f) { return f.path == path; })
+            ->entry;
     };
     ASSERT_FALSE(entryOf("game/bgm.ogg").isCompressed());  // random bytes do not shrink
     ASSERT_TRUE(entryOf("game/list.txt").isCompressed());
@@ -341,17 +354,22 @@ Bytes plainArchive() {
     return archive;
 }
 
-ArchiveHeader headerOf(const Bytes& plain) { return parseHeader(std::span(plain).first<headerSize>()); }
+ArchiveHeader headerOf(const Bytes& plain) {
+    return parseHeader(std::span(plain).first<headerSize>());
+}
 
 // File entries of the sample tree, in table order: 0 the root; the root's
 // folders Title (1) and game (2) (by byte value), then nerio.als (3);
 // Title's logo.PNG (4); game's deep (5), bgm.ogg (6) and list.txt (7).
 std::size_t fileEntryAt(const Bytes& plain, int index) {
     ArchiveHeader header = headerOf(plain);
-    return header.tableOffset + header.fileTableOffset + static_cast<std::size_t>(index) * fileEntrySize(2);
+    return header.tableOffset + header.fileTableOffset +
+           static_cast<std::size_t>(index) * fileEntrySize(2);
 }
 
-void setU32(Bytes& plain, std::size_t at, std::uint32_t value) { storeU32(plain, at, value); }
+void setU32(Bytes& plain, std::size_t at, std::uint32_t value) {
+    storeU32(plain, at, value);
+}
 
 class DamagedArchive : public testing::TestWithParam<Damage> {};
 
@@ -361,7 +379,8 @@ TEST_P(DamagedArchive, FailsCleanly) {
     if (c.path) {
         Bytes good = plain;
         decipher(good, 0, deriveKey(std::nullopt));
-        ASSERT_TRUE(openBytes(good, std::nullopt)->openFile(split(c.path))) << "undamaged " << c.what;
+        ASSERT_TRUE(openBytes(good, std::nullopt)->openFile(split(c.path)))
+            << "undamaged " << c.what;
     }
     c.apply(plain);
     decipher(plain, 0, deriveKey(std::nullopt));

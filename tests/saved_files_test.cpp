@@ -16,7 +16,8 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr std::uint32_t buildId = settings::buildId;
 
 std::uint32_t u32At(const Bytes& bytes, std::size_t at) {
-    return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+    return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) |
+           (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
 }
 
 TEST(SavedFileFormat, LaysOutReversedPayloadChecksBuildIdSumAndSeed) {
@@ -32,7 +33,8 @@ TEST(SavedFileFormat, LaysOutReversedPayloadChecksBuildIdSumAndSeed) {
     EXPECT_EQ(u32At(file, 80), seed);  // the seed itself is never scrambled
     reference.seed(seed);
     Bytes plain = file;
-    for (std::size_t i = 0; i < 80; ++i) plain[i] ^= static_cast<std::uint8_t>(reference.random(255));
+    for (std::size_t i = 0; i < 80; ++i)
+        plain[i] ^= static_cast<std::uint8_t>(reference.random(255));
     EXPECT_EQ(Bytes(plain.begin(), plain.begin() + 8), (Bytes{8, 7, 6, 5, 4, 3, 2, 1}));
     reference.seed(seed);
     for (std::size_t i = 8; i < 72; ++i) EXPECT_EQ(plain[i], reference.random(255)) << i;
@@ -80,20 +82,24 @@ TEST(SavedPayloads, AreSigned32BitLittleEndianFields) {
     record.achievements[28] = true;
     Bytes payload = encodeProgressRecord(record);
     ASSERT_EQ(payload.size(), progressRecordSize);
-    EXPECT_EQ(Bytes(payload.begin(), payload.begin() + 8), (Bytes{0x2C, 0x01, 0, 0, 0xEC, 0xFF, 0xFF, 0xFF}));
-    EXPECT_EQ(Bytes(payload.begin() + 12, payload.begin() + 16), (Bytes{0x70, 0x11, 0x01, 0}));  // 70000
+    EXPECT_EQ(Bytes(payload.begin(), payload.begin() + 8),
+              (Bytes{0x2C, 0x01, 0, 0, 0xEC, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(Bytes(payload.begin() + 12, payload.begin() + 16),
+              (Bytes{0x70, 0x11, 0x01, 0}));  // 70000
     EXPECT_EQ(Bytes(payload.begin() + 28, payload.begin() + 32), (Bytes{0xFF, 0xFF, 0xFF, 0xFF}));
     EXPECT_EQ(payload[40], 1);
     EXPECT_EQ(payload[152], 1);
-    EXPECT_EQ(decodeProgressRecord(std::span<const std::uint8_t, progressRecordSize>(payload)), record);
+    EXPECT_EQ(decodeProgressRecord(std::span<const std::uint8_t, progressRecordSize>(payload)),
+              record);
 
     payload[44] = 7;  // any non-zero value is a set flag
-    EXPECT_TRUE(decodeProgressRecord(std::span<const std::uint8_t, progressRecordSize>(payload)).achievements[1]);
+    EXPECT_TRUE(decodeProgressRecord(std::span<const std::uint8_t, progressRecordSize>(payload))
+                    .achievements[1]);
 }
 
 // Runs in a fresh folder that stands in for the game's folder.
 class SavedFilesTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         previous = std::filesystem::current_path();
         std::filesystem::current_path(folder.path());

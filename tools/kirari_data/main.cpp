@@ -50,7 +50,8 @@ struct Arguments {
     std::string error;
 };
 
-Arguments parse(int argc, char** argv, const std::vector<std::string>& valued, const std::vector<std::string>& flags) {
+Arguments parse(int argc, char** argv, const std::vector<std::string>& valued,
+                const std::vector<std::string>& flags) {
     Arguments arguments;
     for (int i = 2; i < argc; ++i) {
         std::string word = argv[i];
@@ -67,7 +68,8 @@ Arguments parse(int argc, char** argv, const std::vector<std::string>& valued, c
     return arguments;
 }
 
-std::string optionOr(const Arguments& arguments, const std::string& name, const std::string& fallback) {
+std::string optionOr(const Arguments& arguments, const std::string& name,
+                     const std::string& fallback) {
     auto it = arguments.options.find(name);
     return it == arguments.options.end() ? fallback : it->second;
 }
@@ -88,7 +90,8 @@ int catCommand(const Arguments& arguments) {
     if (!stream) return fail("cannot open " + path);
     char chunk[65536];
     while (std::size_t got = stream->read(chunk, sizeof chunk)) {
-        if (std::fwrite(chunk, 1, got, stdout) != got) return fail("cannot write to standard output");
+        if (std::fwrite(chunk, 1, got, stdout) != got)
+            return fail("cannot write to standard output");
     }
     return std::fflush(stdout) == 0 ? 0 : fail("cannot write to standard output");
 }
@@ -99,7 +102,8 @@ int listCommand(const Arguments& arguments) {
     PlainFileAccess plain;
     auto key = archive::deriveKey(optionOr(arguments, "--key", settings::archiveKey));
     auto opened = archive::OpenArchive::open(plain.open(path), key);
-    if (!opened) return fail(path + ": cannot open as an archive (missing, damaged or another key)");
+    if (!opened)
+        return fail(path + ": cannot open as an archive (missing, damaged or another key)");
     for (const auto& file : opened->table().listFiles()) {
         std::printf("%s %u\n", file.path.c_str(), file.entry.size);
     }
@@ -117,7 +121,8 @@ int packCommand(const Arguments& arguments) {
     options.version = static_cast<std::uint16_t>(version);
     options.compressFiles = !arguments.options.contains("--stored");
     std::string failure;
-    if (!archive::packFolder(arguments.positional[0], arguments.positional[1], options, failure)) return fail(failure);
+    if (!archive::packFolder(arguments.positional[0], arguments.positional[1], options, failure))
+        return fail(failure);
     return 0;
 }
 
@@ -158,24 +163,30 @@ int saveShowCommand(const Arguments& arguments) {
     const std::string& path = arguments.positional[0];
     std::ifstream in(path, std::ios::binary);
     if (!in) return fail("cannot read " + path);
-    std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in),
+                                   std::istreambuf_iterator<char>()};
     bool progress = file.size() == progressRecordSize + savedFileOverhead;
     if (!progress && file.size() != padButtonConfigSize + savedFileOverhead) {
-        return fail(path + ": " + std::to_string(file.size()) +
-                    " bytes is the length of neither a progress record (232) nor a pad configuration (84)");
+        return fail(
+            path + ": " + std::to_string(file.size()) +
+            " bytes is the length of neither a progress record (232) nor a pad configuration (84)");
     }
     SharedRandom random;
-    auto payload = decodeSavedFile(file, file.size() - savedFileOverhead, random, settings::buildId);
+    auto payload =
+        decodeSavedFile(file, file.size() - savedFileOverhead, random, settings::buildId);
     if (!payload) return fail(path + ": damaged, or written by another build");
     std::vector<std::int32_t> values;
     if (progress) {
-        values = valuesOf(decodeProgressRecord(std::span<const std::uint8_t, progressRecordSize>(*payload)));
+        values = valuesOf(
+            decodeProgressRecord(std::span<const std::uint8_t, progressRecordSize>(*payload)));
     } else {
-        auto config = decodePadButtonConfig(std::span<const std::uint8_t, padButtonConfigSize>(*payload));
+        auto config =
+            decodePadButtonConfig(std::span<const std::uint8_t, padButtonConfigSize>(*payload));
         values = {config.decideBit, config.cancelBit};
     }
     auto names = fieldNames(progress);
-    for (std::size_t i = 0; i < names.size(); ++i) std::printf("%s %d\n", names[i].c_str(), values[i]);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        std::printf("%s %d\n", names[i].c_str(), values[i]);
     return 0;
 }
 
@@ -188,7 +199,8 @@ int saveWriteCommand(const Arguments& arguments) {
     auto names = fieldNames(progress);
     PadButtonConfig defaultConfig;
     std::vector<std::int32_t> values =
-        progress ? valuesOf(ProgressRecord{}) : std::vector<std::int32_t>{defaultConfig.decideBit, defaultConfig.cancelBit};
+        progress ? valuesOf(ProgressRecord{})
+                 : std::vector<std::int32_t>{defaultConfig.decideBit, defaultConfig.cancelBit};
     for (std::size_t i = 2; i < arguments.positional.size(); ++i) {
         const std::string& assignment = arguments.positional[i];
         auto equals = assignment.find('=');
@@ -200,9 +212,11 @@ int saveWriteCommand(const Arguments& arguments) {
         }
         values[static_cast<std::size_t>(name - names.begin())] = value;
     }
-    auto payload = progress ? encodeProgressRecord(recordOf(values)) : encodePadButtonConfig({values[0], values[1]});
+    auto payload = progress ? encodeProgressRecord(recordOf(values))
+                            : encodePadButtonConfig({values[0], values[1]});
     SharedRandom random;
-    auto file = encodeSavedFile(payload, static_cast<std::uint32_t>(std::time(nullptr)), random, settings::buildId);
+    auto file = encodeSavedFile(payload, static_cast<std::uint32_t>(std::time(nullptr)), random,
+                                settings::buildId);
     std::string failure;
     if (!replaceFile(path, file, failure)) return fail(failure);
     return 0;
