@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -206,36 +205,31 @@ double bestSeconds(Run run) {
     return best;
 }
 
-void printSpeedRatio() {
+// Both decoders on the same content, best of several runs each: the
+// speed ratio above 1 means the archive's decoder is the faster.
+void speedAgainstZlib(benchmark::State& state) {
     const Bytes& input = content().joined;
     Bytes block = archive::compress(input);
     Bytes packed = deflated(input);
     Bytes output(input.size());
-    double ours = bestSeconds([&] {
-        benchmark::DoNotOptimize(
-            archive::decompress(block, static_cast<std::uint32_t>(input.size())));
-    });
-    double zlib = bestSeconds([&] {
-        uLongf size = output.size();
-        uncompress(output.data(), &size, packed.data(), packed.size());
-        benchmark::DoNotOptimize(output.data());
-    });
-    std::printf("\n%s, %zu files, %.1f MB: archive block %.1f%% of the size, zlib %.1f%%\n",
-                content().origin.c_str(), content().files.size(), input.size() / 1e6,
-                100.0 * block.size() / input.size(), 100.0 * packed.size() / input.size());
-    std::printf(
-        "decompression: archive %.0f MB/s, zlib inflate %.0f MB/s, speed ratio %.2f (above 1: "
-        "faster)\n",
-        input.size() / ours / 1e6, input.size() / zlib / 1e6, zlib / ours);
+    double ours = 0, zlib = 0;
+    for (auto _ : state) {
+        ours = bestSeconds([&] {
+            benchmark::DoNotOptimize(
+                archive::decompress(block, static_cast<std::uint32_t>(input.size())));
+        });
+        zlib = bestSeconds([&] {
+            uLongf size = output.size();
+            uncompress(output.data(), &size, packed.data(), packed.size());
+            benchmark::DoNotOptimize(output.data());
+        });
+    }
+    state.counters["archive_MBps"] = input.size() / ours / 1e6;
+    state.counters["zlib_MBps"] = input.size() / zlib / 1e6;
+    state.counters["speed_ratio"] = zlib / ours;
+    state.SetLabel(content().origin + ", " + std::to_string(content().files.size()) + " files, " +
+                   std::to_string(input.size() / 1000) + " kB");
 }
+BENCHMARK(speedAgainstZlib)->Name("Decompress/speedAgainstZlib")->Iterations(1);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    printSpeedRatio();
-    return 0;
-}
