@@ -13,7 +13,7 @@ bool isSeparator(char c) {
 
 // Counts itself among the open files for as long as it lives.
 class CountedStream : public FileStream {
-  public:
+public:
     CountedStream(std::unique_ptr<FileStream> inner, std::shared_ptr<int> count)
         : inner_(std::move(inner)), count_(std::move(count)) {
         ++*count_;
@@ -27,7 +27,7 @@ class CountedStream : public FileStream {
     std::int64_t tell() const override { return inner_->tell(); }
     std::int64_t size() const override { return inner_->size(); }
 
-  private:
+private:
     std::unique_ptr<FileStream> inner_;
     std::shared_ptr<int> count_;
 };

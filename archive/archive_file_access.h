@@ -20,7 +20,7 @@ namespace kirari {
 std::vector<std::string> canonicalPath(std::string_view path, std::string_view currentDirectory);
 
 class ArchiveFileAccess : public FileAccess {
-  public:
+public:
     static constexpr std::size_t maxOpenFiles = 512;
     static constexpr std::size_t maxOpenArchives = 512;
     static constexpr std::string_view defaultExtension = "am";
@@ -40,7 +40,7 @@ class ArchiveFileAccess : public FileAccess {
 
     std::size_t openFiles() const { return static_cast<std::size_t>(*openFiles_); }
 
-  private:
+private:
     struct Covering {
         std::shared_ptr<archive::OpenArchive> archive;
         std::size_t innerStart = 0;  // first component inside the archive

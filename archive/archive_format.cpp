@@ -50,20 +50,6 @@ void decipher(std::span<std::uint8_t> bytes, std::uint64_t fileOffset, const Arc
     }
 }
 
-void writeU16(std::vector<std::uint8_t>& out, std::uint16_t value) {
-    out.push_back(static_cast<std::uint8_t>(value));
-    out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-void writeU32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(static_cast<std::uint8_t>(value >> shift));
-}
-
-void storeU32(std::span<std::uint8_t> bytes, std::size_t at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
 std::string upperCaseName(std::string_view name) {
     std::string upper(name);
     for (std::size_t i = 0; i < upper.size(); ++i) {

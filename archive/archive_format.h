@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/little_endian.h"
+
 namespace kirari::archive {
 
 using ArchiveKey = std::array<std::uint8_t, 12>;
@@ -27,19 +29,6 @@ inline constexpr ArchiveKey fallbackKey{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
 
 // XOR with the key by absolute file offset; the same call enciphers.
 void decipher(std::span<std::uint8_t> bytes, std::uint64_t fileOffset, const ArchiveKey& key);
-
-inline std::uint16_t readU16(std::span<const std::uint8_t> bytes, std::size_t at) {
-    return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
-}
-inline std::uint32_t readU32(std::span<const std::uint8_t> bytes, std::size_t at) {
-    return static_cast<std::uint32_t>(bytes[at]) |
-           (static_cast<std::uint32_t>(bytes[at + 1]) << 8) |
-           (static_cast<std::uint32_t>(bytes[at + 2]) << 16) |
-           (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
-}
-void writeU16(std::vector<std::uint8_t>& out, std::uint16_t value);
-void writeU32(std::vector<std::uint8_t>& out, std::uint32_t value);
-void storeU32(std::span<std::uint8_t> bytes, std::size_t at, std::uint32_t value);
 
 // ASCII a-z to A-Z; a Shift-JIS double-byte character is copied whole, so
 // its second byte is never taken for a letter.
@@ -92,7 +81,7 @@ struct FileEntry {
 
 // The deciphered table block of one archive.
 class ArchiveTable {
-  public:
+public:
     ArchiveTable(const ArchiveHeader& header, std::vector<std::uint8_t> block)
         : header_(header), block_(std::move(block)) {}
     const ArchiveHeader& header() const { return header_; }
@@ -110,7 +99,7 @@ class ArchiveTable {
     // directories point back at each other lists what can be reached once.
     std::vector<ListedFile> listFiles() const;
 
-  private:
+private:
     struct Directory {
         std::uint32_t count = 0;
         std::uint64_t firstEntry = 0;  // within the block

@@ -9,7 +9,7 @@ namespace {
 // A file inside an archive: stored files are read from the archive on
 // demand, compressed ones were expanded whole when opened.
 class ArchiveStream : public FileStream {
-  public:
+public:
     ArchiveStream(std::shared_ptr<OpenArchive> archive, std::uint64_t dataAt, std::uint32_t size)
         : archive_(std::move(archive)), dataAt_(dataAt), size_(size) {}
     ArchiveStream(std::shared_ptr<OpenArchive> archive, std::vector<std::uint8_t> expanded)
@@ -38,7 +38,7 @@ class ArchiveStream : public FileStream {
     std::int64_t tell() const override { return static_cast<std::int64_t>(position_); }
     std::int64_t size() const override { return static_cast<std::int64_t>(size_); }
 
-  private:
+private:
     std::shared_ptr<OpenArchive> archive_;
     std::uint64_t dataAt_ = 0;
     bool inMemory_ = false;

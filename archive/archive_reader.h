@@ -13,7 +13,7 @@ namespace kirari::archive {
 // Shared by every stream opened from it: a stream keeps its archive open,
 // and the shared count is the archive's reference count.
 class OpenArchive : public std::enable_shared_from_this<OpenArchive> {
-  public:
+public:
     // Reads and checks the header (falling back to the all-0xFF key when the
     // magic does not show) and the table block; nothing when either is
     // damaged, the version is above 3 or the file is too short.
@@ -34,7 +34,7 @@ class OpenArchive : public std::enable_shared_from_this<OpenArchive> {
     OpenArchive(std::unique_ptr<FileStream> file, const ArchiveKey& key, ArchiveTable table)
         : file_(std::move(file)), key_(key), table_(std::move(table)) {}
 
-  private:
+private:
     std::unique_ptr<FileStream> file_;
     ArchiveKey key_;
     ArchiveTable table_;

@@ -31,7 +31,7 @@ std::size_t matchCost(std::size_t length, std::size_t distance) {
 }
 
 class Compressor {
-  public:
+public:
     explicit Compressor(std::span<const std::uint8_t> data)
         : data_(data), head_(std::size_t{1} << hashBits, -1), previous_(data.size(), -1) {}
 
@@ -42,8 +42,8 @@ class Compressor {
                                             counts.begin());
 
         out_.reserve(compressedHeaderSize + data_.size() + data_.size() / 64);
-        writeU32(out_, static_cast<std::uint32_t>(data_.size()));
-        writeU32(out_, 0);  // the block size, filled in at the end
+        appendU32(out_, static_cast<std::uint32_t>(data_.size()));
+        appendU32(out_, 0);  // the block size, filled in at the end
         out_.push_back(escape_);
         std::size_t i = 0;
         while (i < data_.size()) {
@@ -62,7 +62,7 @@ class Compressor {
         return std::move(out_);
     }
 
-  private:
+private:
     void remember(std::size_t i) {
         if (i + minimumMatch > data_.size()) return;
         std::uint32_t hash = hashAt(data_.data() + i);
@@ -188,8 +188,8 @@ std::vector<std::uint8_t> buildArchive(const std::vector<PackedFile>& files,
     auto addName = [&names](std::string_view name) {
         auto offset = static_cast<std::uint32_t>(names.size());
         ConvertedName converted = convertName(name);
-        writeU16(names, converted.units);
-        writeU16(names, converted.parity);
+        appendU16(names, converted.units);
+        appendU16(names, converted.parity);
         names.insert(names.end(), converted.upper.begin(), converted.upper.end());
         std::vector<std::uint8_t> kept(converted.upper.size(), 0);
         std::copy(name.begin(), name.end(), kept.begin());
@@ -198,12 +198,12 @@ std::vector<std::uint8_t> buildArchive(const std::vector<PackedFile>& files,
     };
     auto addEntry = [&](std::string_view name, std::uint32_t attributes, std::uint32_t dataOffset,
                         std::uint32_t size, std::uint32_t compressedSize) {
-        writeU32(fileTable, addName(name));
-        writeU32(fileTable, attributes);
+        appendU32(fileTable, addName(name));
+        appendU32(fileTable, attributes);
         fileTable.insert(fileTable.end(), 24, 0);  // file times, unused
-        writeU32(fileTable, dataOffset);
-        writeU32(fileTable, size);
-        if (options.version >= 2) writeU32(fileTable, compressedSize);
+        appendU32(fileTable, dataOffset);
+        appendU32(fileTable, size);
+        if (options.version >= 2) appendU32(fileTable, compressedSize);
     };
 
     addEntry("", directoryAttribute, 0, 0, storedMark);
@@ -226,22 +226,22 @@ std::vector<std::uint8_t> buildArchive(const std::vector<PackedFile>& files,
                 addEntry(name, 0, dataOffset, size, storedMark);
             }
         }
-        writeU32(directoryTable, ownEntry[k]);
-        writeU32(directoryTable, k == 0 ? noParent : directoryOffset[folder.parent]);
-        writeU32(directoryTable,
-                 static_cast<std::uint32_t>(folder.subfolders.size() + folder.files.size()));
-        writeU32(directoryTable, firstEntry[k]);
+        appendU32(directoryTable, ownEntry[k]);
+        appendU32(directoryTable, k == 0 ? noParent : directoryOffset[folder.parent]);
+        appendU32(directoryTable,
+                  static_cast<std::uint32_t>(folder.subfolders.size() + folder.files.size()));
+        appendU32(directoryTable, firstEntry[k]);
     }
 
     std::vector<std::uint8_t> archive;
-    writeU16(archive, archiveMagic);
-    writeU16(archive, options.version);
-    writeU32(archive,
-             static_cast<std::uint32_t>(names.size() + fileTable.size() + directoryTable.size()));
-    writeU32(archive, static_cast<std::uint32_t>(headerSize));
-    writeU32(archive, static_cast<std::uint32_t>(headerSize + data.size()));
-    writeU32(archive, static_cast<std::uint32_t>(names.size()));
-    writeU32(archive, static_cast<std::uint32_t>(names.size() + fileTable.size()));
+    appendU16(archive, archiveMagic);
+    appendU16(archive, options.version);
+    appendU32(archive,
+              static_cast<std::uint32_t>(names.size() + fileTable.size() + directoryTable.size()));
+    appendU32(archive, static_cast<std::uint32_t>(headerSize));
+    appendU32(archive, static_cast<std::uint32_t>(headerSize + data.size()));
+    appendU32(archive, static_cast<std::uint32_t>(names.size()));
+    appendU32(archive, static_cast<std::uint32_t>(names.size() + fileTable.size()));
     for (const auto* part : {&data, &names, &fileTable, &directoryTable}) {
         archive.insert(archive.end(), part->begin(), part->end());
     }

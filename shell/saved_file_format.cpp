@@ -1,19 +1,10 @@
 #include "shell/saved_file_format.h"
 
+#include "platform/little_endian.h"
+
 namespace kirari {
 
 namespace {
-
-std::uint32_t readU32(std::span<const std::uint8_t> bytes, std::size_t at) {
-    return static_cast<std::uint32_t>(bytes[at]) |
-           (static_cast<std::uint32_t>(bytes[at + 1]) << 8) |
-           (static_cast<std::uint32_t>(bytes[at + 2]) << 16) |
-           (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
-}
-
-void storeU32(std::span<std::uint8_t> bytes, std::size_t at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
 
 void scramble(std::span<std::uint8_t> bytes, std::uint32_t seed, SharedRandom& random) {
     random.seed(seed);
@@ -26,20 +17,10 @@ std::uint32_t byteSum(std::span<const std::uint8_t> bytes) {
     return sum;
 }
 
-// Signed 32-bit fields, little-endian, one after another.
-class FieldWriter {
-  public:
-    explicit FieldWriter(std::size_t size) { bytes_.reserve(size); }
-    void add(std::int32_t value) {
-        for (int i = 0; i < 4; ++i)
-            bytes_.push_back(
-                static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i)));
-    }
-    std::vector<std::uint8_t> take() { return std::move(bytes_); }
-
-  private:
-    std::vector<std::uint8_t> bytes_;
-};
+// Payload fields are signed 32-bit, one after another.
+void appendField(std::vector<std::uint8_t>& payload, std::int32_t value) {
+    appendU32(payload, static_cast<std::uint32_t>(value));
+}
 
 std::int32_t fieldAt(std::span<const std::uint8_t> payload, int index) {
     return static_cast<std::int32_t>(readU32(payload, static_cast<std::size_t>(index) * 4));
@@ -85,10 +66,10 @@ std::optional<std::vector<std::uint8_t>> decodeSavedFile(std::span<const std::ui
 }
 
 std::vector<std::uint8_t> encodePadButtonConfig(const PadButtonConfig& config) {
-    FieldWriter writer(padButtonConfigSize);
-    writer.add(config.decideBit);
-    writer.add(config.cancelBit);
-    return writer.take();
+    std::vector<std::uint8_t> payload;
+    appendField(payload, config.decideBit);
+    appendField(payload, config.cancelBit);
+    return payload;
 }
 
 PadButtonConfig decodePadButtonConfig(std::span<const std::uint8_t, padButtonConfigSize> payload) {
@@ -96,13 +77,13 @@ PadButtonConfig decodePadButtonConfig(std::span<const std::uint8_t, padButtonCon
 }
 
 std::vector<std::uint8_t> encodeProgressRecord(const ProgressRecord& record) {
-    FieldWriter writer(progressRecordSize);
-    for (std::int32_t points : record.totalPoints) writer.add(points);
-    writer.add(record.winStreak);
-    writer.add(record.gamesPlayed);
-    for (std::int32_t place : record.finishPlace) writer.add(place);
-    for (bool set : record.achievements) writer.add(set ? 1 : 0);
-    return writer.take();
+    std::vector<std::uint8_t> payload;
+    for (std::int32_t points : record.totalPoints) appendField(payload, points);
+    appendField(payload, record.winStreak);
+    appendField(payload, record.gamesPlayed);
+    for (std::int32_t place : record.finishPlace) appendField(payload, place);
+    for (bool set : record.achievements) appendField(payload, set ? 1 : 0);
+    return payload;
 }
 
 ProgressRecord decodeProgressRecord(std::span<const std::uint8_t, progressRecordSize> payload) {

@@ -28,7 +28,7 @@ TEST(CanonicalPath, MakesPathsAbsoluteAndDropsDotSegments) {
 // A game folder with the plain tree and archives beside it, reached by
 // absolute paths.
 class ArchiveFileAccessTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         files.setArchiveAccess(true);
         files.setExtension("am");

@@ -63,8 +63,8 @@ TEST(ArchiveNames, UpperCaseOnlyAsciiLettersAndKeepDoubleByteCharacters) {
 // Blocks written by hand: header (output size, block size, escape) + tokens.
 Bytes block(std::uint32_t outputSize, std::uint8_t escape, const Bytes& tokens) {
     Bytes bytes;
-    writeU32(bytes, outputSize);
-    writeU32(bytes, static_cast<std::uint32_t>(tokens.size() + compressedHeaderSize));
+    appendU32(bytes, outputSize);
+    appendU32(bytes, static_cast<std::uint32_t>(tokens.size() + compressedHeaderSize));
     bytes.push_back(escape);
     bytes.insert(bytes.end(), tokens.begin(), tokens.end());
     return bytes;
@@ -279,7 +279,7 @@ TEST(ArchiveLookup, FallsBackToTheAllOnesKey) {
 
 // Counts what is read from the archive file.
 class CountingStream : public MemoryStream {
-  public:
+public:
     CountingStream(Bytes bytes, std::size_t& count)
         : MemoryStream(std::move(bytes)), count_(count) {}
     std::size_t read(void* buffer, std::size_t size) override {
@@ -288,7 +288,7 @@ class CountingStream : public MemoryStream {
         return got;
     }
 
-  private:
+private:
     std::size_t& count_;
 };
 

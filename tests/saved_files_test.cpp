@@ -99,7 +99,7 @@ TEST(SavedPayloads, AreSigned32BitLittleEndianFields) {
 
 // Runs in a fresh folder that stands in for the game's folder.
 class SavedFilesTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         previous = std::filesystem::current_path();
         std::filesystem::current_path(folder.path());

@@ -11,7 +11,7 @@
 namespace kirari {
 
 class TempFolder {
-  public:
+public:
     TempFolder() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "kirari-test-XXXXXX").string();
@@ -27,7 +27,7 @@ class TempFolder {
     const std::filesystem::path& path() const { return path_; }
     std::string operator/(const std::string& relative) const { return (path_ / relative).string(); }
 
-  private:
+private:
     std::filesystem::path path_;
 };
 
