@@ -14,8 +14,7 @@ using namespace kirari;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::span<const std::uint8_t> bytes(data, size);
-    if (size >= archive::compressedHeaderSize)
-        archive::decompress(bytes, archive::readU32(bytes, 0));
+    if (size >= archive::compressedHeaderSize) archive::decompress(bytes, readU32(bytes, 0));
 
     // The seeds are enciphered with the game's key string.
     auto opened =
