@@ -100,4 +100,28 @@ TEST_F(GameProcessTest, MissingOrForeignResourceCheckStopsStartUp) {
     EXPECT_NE(foreign.errors.find("nerio.als"), std::string::npos) << foreign.errors;
 }
 
+// A copy holding only the build's packed archive, as a shipped copy does.
+TEST_F(GameProcessTest, RunsFromThePackedArchiveAlone) {
+    fs::copy_file(KIRARI_GAME, folder / "kirari");
+    fs::create_directories(folder / "data");
+    fs::copy_file(fs::path(KIRARI_BINARY_DIR) / "data" / "res.am", folder / "data" / "res.am");
+    pid_t game = start((folder / "kirari").string(), folder / "errors.txt");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_EQ(waitFor(game, std::chrono::milliseconds(1)), -1) << contents(folder / "errors.txt");
+    kill(game, SIGTERM);
+    EXPECT_EQ(waitFor(game, std::chrono::seconds(5)), 0) << contents(folder / "errors.txt");
+}
+
+TEST_F(GameProcessTest, ADamagedSavedFileStopsStartUpAndIsKept) {
+    fs::copy_file(KIRARI_GAME, folder / "kirari");
+    fs::create_directories(folder / "data" / "sd");
+    fs::copy_file(fs::path(KIRARI_BINARY_DIR) / "data" / "res.am", folder / "data" / "res.am");
+    const std::string damaged(84, 'x');
+    std::ofstream(folder / "data" / "sd" / "cfg.am", std::ios::binary) << damaged;
+    Finished finished = run((folder / "kirari").string(), folder / "errors.txt");
+    EXPECT_EQ(finished.status, 1);
+    EXPECT_NE(finished.errors.find("data/sd/cfg.am"), std::string::npos) << finished.errors;
+    EXPECT_EQ(contents(folder / "data" / "sd" / "cfg.am"), damaged);
+}
+
 }  // namespace
