@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "rules/rules_state.h"
 #include "shell/frame_services_state.h"
 #include "shell/shared_random.h"
 
@@ -19,7 +20,6 @@ inline constexpr std::size_t savedFileOverhead = 76;
 inline constexpr std::size_t padButtonConfigSize = 8;
 inline constexpr std::size_t progressRecordSize = 156;
 inline constexpr std::size_t scoreFileSize = 140;  // data/sd/sd.am: read and checked, never used
-inline constexpr int achievementCount = 29;
 
 // The series progress kept across runs, with plain values.
 struct ProgressRecord {
