@@ -13,6 +13,17 @@
 
 namespace kirari {
 
+// Files held in memory, by path.
+class MemoryFileAccess : public FileAccess {
+public:
+    std::map<std::string, std::vector<std::uint8_t>, std::less<>> files;
+    std::unique_ptr<FileStream> open(std::string_view path) override {
+        auto it = files.find(path);
+        if (it == files.end()) return nullptr;
+        return std::make_unique<MemoryStream>(it->second);
+    }
+};
+
 enum class DrawKind { Image, Mirrored, Stretched, Box, Text };
 
 struct DrawCall {

@@ -10,13 +10,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <deque>
 #include <map>
-#include <thread>
 #include <unordered_map>
 
 namespace kirari {
@@ -652,7 +651,19 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
         return static_cast<std::uint32_t>(static_cast<std::uint64_t>(now.tv_sec) * 1000u +
                                           static_cast<std::uint64_t>(now.tv_nsec) / 1000000u);
     }
-    void sleepMs(std::uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    // Sleeps until the millisecond clock has moved on by ms, to the start of
+    // that millisecond: a sleep measured from the middle of a millisecond
+    // would otherwise overshoot into the next one now and then, and the
+    // pacing would carry that into every following frame.
+    void sleepMs(std::uint32_t ms) override {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        std::uint64_t wholeMs = static_cast<std::uint64_t>(now.tv_sec) * 1000u +
+                                static_cast<std::uint64_t>(now.tv_nsec) / 1000000u + ms;
+        timespec until{static_cast<time_t>(wholeMs / 1000u), static_cast<long>(wholeMs % 1000u) * 1000000L};
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+        }
+    }
     std::int64_t calendarSeconds() override { return static_cast<std::int64_t>(std::time(nullptr)); }
 };
 

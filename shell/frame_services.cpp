@@ -165,7 +165,7 @@ void playMusic(App& app, std::string_view path) {
     sound.play(music.musicHandle, /*loop=*/true);
     music.musicState = MusicState::Playing;
     music.musicFadeFrame = 0;
-    music.musicName = std::string(path.substr(0, 31));
+    music.musicName = std::string(path);
 }
 
 void stopMusic(App& app) {
@@ -202,6 +202,12 @@ void stepMusic(App& app) {
     float remaining = 1.0f - elapsed * elapsed * elapsed * elapsed;
     app.platform.sound.setVolume(music.musicHandle, static_cast<int>(std::floor(10000.0f * remaining)));
     if (music.musicFadeFrame >= musicFadeFrames) stopMusic(app);
+}
+
+MousePoint mouseOnCanvas(App& app) {
+    int x = 0, y = 0;
+    app.platform.input.mousePosition(x, y);
+    return {static_cast<float>(x) / app.state.displayScale, static_cast<float>(y) / app.state.displayScale};
 }
 
 void playSystemSound(App& app, SystemSound sound) {

@@ -40,6 +40,13 @@ void fadeOutMusic(App& app);
 
 void playSystemSound(App& app, SystemSound sound);
 
+// The mouse in canvas coordinates: the platform's position divided by the
+// window magnification.
+struct MousePoint {
+    float x = 0, y = 0;
+};
+MousePoint mouseOnCanvas(App& app);
+
 // Start-up and shutdown steps.
 void loadFpsImages(App& app);
 void deleteFpsImages(App& app);

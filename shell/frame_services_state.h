@@ -51,7 +51,9 @@ enum class MusicState : int { Idle = 0, Playing = 1, FadingOut = 2 };
 
 struct MusicPlayer {
     SoundHandle musicHandle = invalidHandle;
-    std::string musicName;  // at most 31 bytes; empty when idle or fading out
+    // The path it was started with; empty when idle or fading out. Kept
+    // whole, so a long path compares equal to itself and goes on playing.
+    std::string musicName;
     MusicState musicState = MusicState::Idle;
     int musicFadeFrame = 0;
 };

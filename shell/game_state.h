@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "opponents/opponents_state.h"
+#include "rules/rules_state.h"
 #include "shell/frame_services_state.h"
 #include "shell/shared_random.h"
 
@@ -24,7 +26,7 @@ struct ShellState {
     bool gameOver = false;
 };
 
-struct GameState : ShellState, FrameServicesState {
+struct GameState : ShellState, FrameServicesState, RulesState, OpponentsState {
     SharedRandom random;
 };
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "archive/archive_file_access.h"
+#include "build_settings.h"
 #include "platform/sdl_platform.h"
 #include "shell/shell.h"
 
@@ -27,7 +29,11 @@ int main() {
         std::fprintf(stderr, "kirari: cannot find the folder of the executable\n");
         return 1;
     }
-    kirari::PlainFileAccess files;
+    // Resources come from the archives beside data/res when they are there.
+    kirari::ArchiveFileAccess files;
+    files.setArchiveAccess(true);
+    files.setExtension("am");
+    files.setKeyString(kirari::settings::archiveKey);
     kirari::SdlPlatform sdl(files);
     auto app = std::make_unique<kirari::App>(kirari::App{sdl.platform(), {}});
     try {

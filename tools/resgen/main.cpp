@@ -1,28 +1,20 @@
 // resgen OUTPUT_DIR [--contact-sheet FILE]
-// Writes the whole resource tree (pictures, sounds, music, the music list and
-// the resource check) below OUTPUT_DIR. The same build writes the same bytes.
+// Writes every picture, sound and piece of music of the resource tree, and the
+// music list, below OUTPUT_DIR (the resource check nerio.als is written by
+// make_resource_check). The same build writes the same bytes.
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "audio.h"
-#include "build_settings.h"
 #include "pictures.h"
 
 namespace {
-
-bool writeResourceCheck(const std::filesystem::path& file) {
-    std::uint32_t value = kirari::settings::resourceCheckValue;
-    const char bytes[4] = {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF),
-                           static_cast<char>((value >> 16) & 0xFF), static_cast<char>((value >> 24) & 0xFF)};
-    std::ofstream out(file, std::ios::binary);
-    out.write(bytes, 4);
-    return static_cast<bool>(out);
-}
 
 bool writeMusicList(const std::filesystem::path& file, const std::vector<resgen::MusicTitle>& music) {
     std::ofstream out(file, std::ios::binary);
@@ -70,6 +62,12 @@ int main(int argc, char** argv) {
     std::vector<resgen::Picture> pictures = resgen::gamePictures();
     for (auto& picture : resgen::screenPictures(music)) pictures.push_back(std::move(picture));
 
+    // The areas written here are cleared first, so a file the generator no
+    // longer makes cannot linger and be packed; anything else stays.
+    for (const char* area : {"system", "fps", "game", "title", "config", "listen", "circle", "pause"}) {
+        std::error_code error;
+        fs::remove_all(root / area, error);
+    }
     bool ok = true;
     auto prepare = [&](const fs::path& file) {
         std::error_code error;
@@ -105,7 +103,6 @@ int main(int argc, char** argv) {
         if (!resgen::writeOgg(sound, file.string(), 0.25f, serial++)) ok = false;
     }
     ok = writeMusicList(prepare(root / "listen/listen.txt"), music) && ok;
-    ok = writeResourceCheck(prepare(root / "nerio.als")) && ok;
     IMG_Quit();
     SDL_Quit();
     return ok ? 0 : 1;

@@ -1,0 +1,275 @@
+#include "opponents/strategies.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "rules/cards.h"
+
+namespace kirari {
+
+namespace {
+
+// Every product and every addition into a score is rounded to a float as it
+// is made, so that every build decides alike.
+float weight(int strength) {
+    return static_cast<float>(strength) * strengthStep;
+}
+float signedSquare(float value) {
+    return value * std::fabs(value);
+}
+
+ScoreTable negated(ScoreTable scores) {
+    for (float& score : scores) score = -score;
+    return scores;
+}
+
+Card cardIn(const GameState& state, int seat, const CandidateGroup& group, int i) {
+    return state.hands[seat][group.slots[i]];
+}
+
+}  // namespace
+
+GroupList groupHand(const GameState& state, int seat, GroupingMode mode) {
+    const Hand& hand = state.hands[seat];
+    return buildCandidateGroups(state, std::span<const Card>(hand.data(), state.handCount[seat]),
+                                mode);
+}
+
+ScoreTable scoreSeat1(const GameState& state, GroupList& groups) {
+    constexpr int seat = 1;
+    ScoreTable scores{};
+    bool loneCard = false;
+    for (int g = 0; g < groups.count; ++g) loneCard = loneCard || groups.groups[g].count == 1;
+    if (loneCard) {
+        for (int g = 0; g < groups.count; ++g) {
+            if (groups.groups[g].count != 1) scores[g] = excludedScore;
+        }
+    }
+    if (state.discardCount == 0) {
+        // Three or more 10s lead with every joker: the 10捨て then clears the hand.
+        for (int g = 0; g < groups.count; ++g) {
+            CandidateGroup& group = groups.groups[g];
+            if (group.kind != PlayKind::Group || group.count < 3 ||
+                numberIndex(cardIn(state, seat, group, 0)) != numberTen) {
+                continue;
+            }
+            for (int slot = 0; slot < state.handCount[seat]; ++slot) {
+                if (isJoker(state.hands[seat][slot]) && group.count < handSlots)
+                    group.slots[group.count++] = slot;
+            }
+            scores[g] = -5.0f;
+        }
+    }
+    const bool lockingSingle = state.fieldCount() == 1 && state.playsOnField == 2;
+    for (int g = 0; g < groups.count; ++g) {
+        if (scores[g] != 0.0f) continue;
+        const CandidateGroup& group = groups.groups[g];
+        float score = 0.0f;
+        for (int i = 0; i < group.count; ++i) {
+            const Card card = cardIn(state, seat, group, i);
+            score += weight(strengthOf(state, card));
+            if (numberIndex(card) == numberEight) score += 0.2f;
+            if (numberIndex(card) == numberTen) score += 0.2f;
+            if (numberIndex(card) == numberFive) score -= 1.0f;
+            // A single of the field's suit on its first play makes the 縛り.
+            if (lockingSingle && group.count == 1 && suitOf(card) == suitOf(state.field[0].card))
+                score -= 0.5f;
+        }
+        scores[g] = score;
+    }
+    return scores;
+}
+
+Seat2Scores scoreSeat2(const GameState& state, const GroupList& groups) {
+    constexpr int seat = 2;
+    int fours = 0;
+    bool rivalSpade3 = false;
+    bool rivalJack = false;
+    int rivalTop = -1;
+    for (int other : {0, 1, 3}) {
+        for (int slot = 0; slot < state.handCount[other]; ++slot) {
+            const Card card = state.hands[other][slot];
+            if (card == emptySlot) continue;
+            if (numberIndex(card) == numberFour) ++fours;
+            if (card == threeOfSpades) rivalSpade3 = true;
+            if (numberIndex(card) == numberJack) rivalJack = true;
+            rivalTop = std::max(rivalTop, strengthOf(state, card));
+        }
+    }
+
+    Seat2Scores scores;
+    for (int g = 0; g < groups.count; ++g) {
+        const CandidateGroup& group = groups.groups[g];
+        for (int i = 0; i < group.count; ++i) {
+            const Card card = cardIn(state, seat, group, i);
+            const int number = numberIndex(card);
+            const int s = strengthOf(state, card);
+
+            float v = 0.0f;
+            if (number == numberEight && fours < 2) v = 1.0f;
+            if (isJoker(card) && !rivalSpade3) v = 1.0f;
+            if (s == rivalTop || s == rivalTop + 1) v = 0.9f;
+            if (s > rivalTop + 1) {
+                v = 1.0f;
+            } else if (v == 0.0f) {
+                v = weight(s);
+            }
+            if (number == numberFive) v += 0.1f;
+            if (number == numberSeven) v += 0.1f;
+            if (number == numberJack) v -= 0.1f;
+            scores.rivalScores[g] += signedSquare(v);
+
+            float u = 0.0f;
+            if (number == numberThree && group.kind == PlayKind::Group && group.count >= 3)
+                u = 1.0f;
+            if (card == threeOfSpades && rivalTop == jokerStrength) u = 0.8f;
+            if (number == numberFive) u = -1.0f;
+            if (s == 0 && rivalJack) {
+                u = 0.6f;
+            } else if (s == 1 && rivalJack) {
+                u = 0.2f;
+            } else if (u == 0.0f) {
+                u = weight(s);
+            }
+            if (number == numberQueen) u += 0.1f;
+            scores.valueScores[g] += signedSquare(u);
+        }
+        if (group.kind == PlayKind::Stairs) {
+            scores.rivalScores[g] += 0.2f;
+            scores.valueScores[g] -= 0.2f;
+        }
+    }
+    return scores;
+}
+
+float meanScore(const ScoreTable& scores, int groupCount) {
+    float sum = 0.0f;
+    for (int g = 0; g < groupCount; ++g) sum += scores[g];
+    return groupCount > 0 ? sum / static_cast<float>(groupCount) : 0.0f;
+}
+
+ScoreTable scoreSeat3(const GameState& state, const GroupList& groups) {
+    constexpr int seat = 3;
+    ScoreTable scores{};
+    for (int g = 0; g < groups.count; ++g) {
+        const CandidateGroup& group = groups.groups[g];
+        float total = 0.0f;
+        for (int i = 0; i < group.count; ++i) {
+            const Card card = cardIn(state, seat, group, i);
+            total += weight(strengthOf(state, card));
+            if (numberIndex(card) == numberEight) total += 2.0f;
+            if (numberIndex(card) == numberFive) total += 5.0f;
+        }
+        scores[g] = -total;
+    }
+    return scores;
+}
+
+namespace {
+
+SpeechSituation lineOf(SpeechSituation first, int seat) {
+    return static_cast<SpeechSituation>(static_cast<int>(first) + seat - 1);
+}
+
+std::optional<SpeechSituation> say(App& app, SpeechSituation first) {
+    const SpeechSituation situation = lineOf(first, app.state.currentSeat);
+    sayLine(app, situation);
+    return situation;
+}
+
+std::optional<SpeechSituation> turnOfSeat1(App& app) {
+    GameState& state = app.state;
+    const bool fieldEmpty = state.fieldCount() == 0;
+    GroupList groups = groupHand(state, 1, characterStrategies[1].turnGrouping);
+    const ScoreTable scores = scoreSeat1(state, groups);
+    if (fieldEmpty && tryTenLead(app, groups)) return say(app, SpeechSituation::Led);
+    ScoreTable table = scores;
+    if (tryGroupsByScore(app, groups, table)) {
+        return say(app, fieldEmpty ? SpeechSituation::Led : SpeechSituation::Followed);
+    }
+    // Breaking a group up is worth it only once the user is close to going out.
+    if (state.handCount[0] > 6) return std::nullopt;
+    table = scores;
+    if (tryGroupPrefixes(app, groups, table)) return say(app, SpeechSituation::Followed);
+    return std::nullopt;
+}
+
+std::optional<SpeechSituation> turnOfSeat2(App& app) {
+    GameState& state = app.state;
+    const GroupList groups = groupHand(state, 2, characterStrategies[2].turnGrouping);
+    const Seat2Scores scores = scoreSeat2(state, groups);
+    ScoreTable table = scores.valueScores;
+    if (state.fieldCount() == 0) {
+        if (tryTenLead(app, groups) || tryGroupsByScore(app, groups, table))
+            return say(app, SpeechSituation::Led);
+        return std::nullopt;
+    }
+    constexpr float keepThreshold = 0.45f;
+    if (tryGroupsBelow(app, groups, table, keepThreshold))
+        return say(app, SpeechSituation::Followed);
+    // A weak hand (low mean value) holds back rather than spend good cards.
+    if (meanScore(scores.valueScores, groups.count) < 0.34f) return std::nullopt;
+    table = scores.rivalScores;
+    if (tryGroupsByScore(app, groups, table)) return say(app, SpeechSituation::Followed);
+    table = scores.valueScores;
+    if (tryGroupPrefixes(app, groups, table)) return say(app, SpeechSituation::Followed);
+    return std::nullopt;
+}
+
+std::optional<SpeechSituation> turnOfSeat3(App& app) {
+    GameState& state = app.state;
+    const GroupList groups = groupHand(state, 3, characterStrategies[3].turnGrouping);
+    ScoreTable table = scoreSeat3(state, groups);
+    if (state.fieldCount() == 0) {
+        if (tryTenLead(app, groups) || tryGroupsByScore(app, groups, table))
+            return say(app, SpeechSituation::Led);
+        return std::nullopt;
+    }
+    // The user is answered with the strongest group, broken up if need be;
+    // the other characters with the weakest that will do.
+    if (state.fieldOwner == 0) {
+        if (tryGroupPrefixes(app, groups, table)) return say(app, SpeechSituation::Followed);
+        return std::nullopt;
+    }
+    table = negated(table);
+    if (tryGroupsByScore(app, groups, table)) return say(app, SpeechSituation::Followed);
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<SpeechSituation> takeComputerTurn(App& app) {
+    if (tryWholeHand(app)) return say(app, SpeechSituation::WentOut);
+    switch (app.state.currentSeat) {
+        case 1:
+            return turnOfSeat1(app);
+        case 2:
+            return turnOfSeat2(app);
+        case 3:
+            return turnOfSeat3(app);
+        default:
+            return std::nullopt;
+    }
+}
+
+void chooseComputerCards(App& app) {
+    GameState& state = app.state;
+    const int seat = state.currentSeat;
+    if (seat < 1 || seat > 3) return;
+    const bool jackBack = state.jackBack;
+    state.jackBack = false;
+    const int n = state.discardCount;
+    GroupList groups = groupHand(state, seat, characterStrategies[seat].choiceGrouping);
+    ScoreTable table{};
+    if (seat == 1) {
+        table = scoreSeat1(state, groups);
+    } else if (seat == 2) {
+        table = scoreSeat2(state, groups).valueScores;
+    } else {
+        table = negated(scoreSeat3(state, groups));
+    }
+    pickCardsByScore(app, groups, table, n);
+    state.jackBack = jackBack;
+}
+
+}  // namespace kirari

@@ -1,0 +1,57 @@
+// The three characters: how each scores its candidate groups, plays its
+// turn, and picks cards to give away or throw away.
+#pragma once
+
+#include <optional>
+
+#include "opponents/move_search.h"
+#include "opponents/speech.h"
+#include "shell/game_state.h"
+
+namespace kirari {
+
+// One step of strength weighs K.
+inline constexpr float strengthStep = 0.8f / 13.0f;
+
+struct CharacterStrategy {
+    GroupingMode turnGrouping;
+    GroupingMode choiceGrouping;
+};
+
+// Indexed by seat; seat 0 is the human and has none.
+inline constexpr std::array<CharacterStrategy, seatCount> characterStrategies{{
+    {GroupingMode::Plain, GroupingMode::Plain},
+    {GroupingMode::Plain, GroupingMode::Plain},              // ゆらのえ
+    {GroupingMode::Plain, GroupingMode::StrongSingles},      // セタ
+    {GroupingMode::FiveSingles, GroupingMode::FiveSingles},  // カズネ
+}};
+
+// The groups of a seat's hand (the counted slots) in a grouping mode.
+GroupList groupHand(const GameState& state, int seat, GroupingMode mode);
+
+// ゆらのえ: cheap cards first, lone cards only while it holds one; during a
+// turn its three or more 10s take its jokers along. May append to `groups`.
+ScoreTable scoreSeat1(const GameState& state, GroupList& groups);
+
+// セタ looks into every other hand: RivalScores weigh what the others could
+// answer, ValueScores what the cards are worth keeping.
+struct Seat2Scores {
+    ScoreTable rivalScores{};
+    ScoreTable valueScores{};
+};
+Seat2Scores scoreSeat2(const GameState& state, const GroupList& groups);
+// The mean ValueScores entry, against which セタ decides to hold back.
+float meanScore(const ScoreTable& scores, int groupCount);
+
+// カズネ: the strongest groups (5s and 8s weighing most) come lowest.
+ScoreTable scoreSeat3(const GameState& state, const GroupList& groups);
+
+// The current seat's (1 to 3) turn: the chosen slots are its play, none a
+// pass. Returns the situation of the line it said, if it said one.
+std::optional<SpeechSituation> takeComputerTurn(App& app);
+
+// The current seat (1 to 3) chooses `discardCount` cards to give or throw
+// away. Ｊバック never sways a choice: it is off for the length of the call.
+void chooseComputerCards(App& app);
+
+}  // namespace kirari

@@ -1,0 +1,119 @@
+#include "rules/local_rules.h"
+
+#include <algorithm>
+#include <string>
+
+#include "opponents/speech.h"
+#include "rules/cards.h"
+#include "shell/frame_services.h"
+
+namespace kirari {
+
+namespace {
+
+void awardRule(GameState& state, int rule) {
+    const int seat = state.currentSeat;
+    const LocalRule& localRule = localRules[rule];
+    if (seat == 0 && localRule.achievement >= 0) state.setAchievementFlag(localRule.achievement);
+    state.setTotalPoints(seat, state.totalPoints(seat) + localRule.bonus);
+    state.setGamePoints(seat, state.gamePoints(seat) + localRule.bonus);
+    // Seats that have gone out keep their title text.
+    for (int s = 0; s < seatCount; ++s) {
+        if (state.handCount[s] > 0) state.seatLabels[s] = std::to_string(state.totalPoints(s));
+    }
+}
+
+void playGameSound(App& app, GameSound sound) {
+    app.platform.sound.play(app.state.gameSounds[static_cast<int>(sound)], /*loop=*/false);
+}
+
+}  // namespace
+
+void postMessage(App& app, MessageCode code) {
+    GameState& state = app.state;
+    state.messageQueue.push_back(code);
+    state.messageFlash = 255;
+    const int value = static_cast<int>(code);
+    if (value < 100) {
+        playGameSound(app, GameSound::Magic);
+    } else if (value < 200) {
+        playGameSound(app, GameSound::Boo);
+    } else {
+        playSystemSound(app, SystemSound::Ok);
+    }
+    if (value >= 0 && value < localRuleCount) awardRule(state, value);
+}
+
+void raiseReaction(App& app) {
+    sayLine(app, SpeechSituation::Reaction);
+}
+
+void applyAcceptedPlay(App& app, PlayClass play, std::span<const Card> chosen) {
+    GameState& state = app.state;
+    const int n = static_cast<int>(chosen.size());
+    const int first = numberIndex(chosen[0]);
+
+    // Effect numbers: a Group counts every card as its first card's number; a
+    // Stairs counts position i as the number i steps above its weakest, in the
+    // order of the moment it is played (so before the form can change it).
+    std::array<int, handSlots> numbers{};
+    for (int i = 0; i < n; ++i) {
+        if (play.kind == PlayKind::Group) {
+            numbers[i] = first;
+        } else {
+            const int strength = play.strength + i;
+            numbers[i] = strength <= 12 ? numberOfStrength(state, strength) : -1;
+        }
+    }
+    const auto countOf = [&](int number) {
+        return static_cast<int>(std::count(numbers.begin(), numbers.begin() + n, number));
+    };
+
+    if (play.kind == PlayKind::Stairs) {
+        state.stairsOnField = true;
+        postMessage(app, MessageCode::Stairs);
+    } else if (!state.permanentRevolution && (n >= 4 || (n == 3 && first == numberNine))) {
+        // 革命 and クーデター turn the order over; 永久革命 fixes it reversed.
+        MessageCode form = MessageCode::PermanentRevolution;
+        if (n >= 5) {
+            state.permanentRevolution = true;
+        } else {
+            state.revolution = !state.revolution;
+            form = n == 4 ? MessageCode::Revolution : MessageCode::Coup;
+        }
+        state.resortPending = true;
+        postMessage(app, form);
+        raiseReaction(app);
+    }
+
+    if (countOf(numberJack) > 0) {
+        state.jackBack = !state.jackBack;
+        state.resortPending = true;
+        postMessage(app, MessageCode::JackBack);
+    }
+    if (countOf(numberEight) > 0) {
+        state.cutMode = 1;
+        postMessage(app, MessageCode::EightCut);
+    }
+    for (int i = countOf(numberFive); i > 0; --i) {
+        if (++state.skipCount == 1) postMessage(app, MessageCode::FiveSkip);
+    }
+    if (countOf(numberNine) > 0) {
+        state.reverseOrder = !state.reverseOrder;
+        postMessage(app, MessageCode::NineReverse);
+    }
+    for (int i = countOf(numberTen); i > 0; --i) {
+        if (++state.discardCount == 1) postMessage(app, MessageCode::TenDiscard);
+    }
+
+    // No more discards than cards left once this play is on the table.
+    const Hand& hand = state.hands[state.currentSeat];
+    const int held = static_cast<int>(std::count_if(hand.begin(), hand.end(),
+                                                    [](Card card) { return card != emptySlot; })) -
+                     n;
+    state.discardCount = std::min(state.discardCount, std::max(held, 0));
+
+    if (state.currentSeat == 0 && n >= 6) state.setAchievementFlag(sixCardsAchievement);
+}
+
+}  // namespace kirari

@@ -1,0 +1,161 @@
+// The rules engine's part of the game state: cards on the table and in the
+// hands, the lasting effects of the local rules, the messages they post and
+// the points they award.
+#pragma once
+
+#include <array>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace kirari {
+
+// number × 4 + suit; 52 and 53 are the jokers, -1 an empty slot.
+using Card = int;
+inline constexpr Card emptySlot = -1;
+inline constexpr int seatCount = 4;
+inline constexpr int handSlots = 13;
+inline constexpr int deckSize = 54;
+
+// Values of a SlotMark.
+inline constexpr int markNone = 0;
+inline constexpr int markOpen = 1;
+inline constexpr int markChosen = 2;
+
+struct CardSprite {
+    float x = 0, y = 0;              // current centre
+    float targetX = 0, targetY = 0;  // the centre it moves toward
+    Card card = emptySlot;
+};
+
+using Hand = std::array<Card, handSlots>;
+
+inline constexpr Hand emptyHand() {
+    Hand hand{};
+    hand.fill(emptySlot);
+    return hand;
+}
+
+struct CardTable {
+    std::vector<Card> deck;  // what is left to deal
+    std::array<Hand, seatCount> hands{emptyHand(), emptyHand(), emptyHand(), emptyHand()};
+    std::array<int, seatCount> handCount{};
+    std::array<int, handSlots> slotMark{};  // of the seat that is choosing
+    std::vector<CardSprite> field;          // the last play, in the order it was chosen
+    std::vector<CardSprite> movingCards;
+    int currentSeat = 0;
+    int fieldOwner = -1;
+    std::array<float, seatCount> spreadFactor{1.0f, 1.0f, 1.0f, 1.0f};
+    // Place of each seat in the last finished game (or this one), -1 none.
+    std::array<int, seatCount> finishPlace{-1, -1, -1, -1};
+
+    int fieldCount() const { return static_cast<int>(field.size()); }
+};
+
+// Lasting effects of the local rules. The first two last the whole game;
+// the rest belong to the current field (discardCount is used up at once).
+struct RuleState {
+    bool permanentRevolution = false;
+    bool revolution = false;
+    bool stairsOnField = false;
+    bool suitLock = false;
+    int playsOnField = 1;
+    bool reverseOrder = false;
+    bool jackBack = false;
+    int skipCount = 0;
+    int cutMode = 0;  // 0 none, 1 by 8s, 2 by 4s
+    int discardCount = 0;
+};
+
+// Codes of the message queue: 0..16 are the local rules, 100..115 refusals
+// and prompts, 200..202 announcements.
+enum class MessageCode : int {
+    EightCut = 0,
+    FourCut = 1,
+    TenDiscard = 2,
+    FiveSkip = 3,
+    SuitLock = 4,
+    SevenLock = 5,
+    QueenUnlock = 6,
+    UnderPlay = 7,
+    JackBack = 8,
+    NineReverse = 9,
+    Stairs = 10,
+    Emperor = 11,
+    Sandstorm = 12,
+    SpadeThreeReturn = 13,
+    Revolution = 14,
+    PermanentRevolution = 15,
+    Coup = 16,
+    PassOnEmptyField = 100,
+    NotSameForm = 101,
+    StairsOnField = 102,
+    EmperorOnField = 103,
+    EightCutHolds = 104,
+    FiveSkipHolds = 105,
+    WrongCount = 106,
+    NotStronger = 107,
+    LockBroken = 108,
+    ChooseDiscards = 109,
+    InvalidSet = 110,
+    NotStrongerJackBack = 111,
+    NotStrongerRevolution = 112,
+    FourCutHolds = 113,
+    ChooseTwoToGive = 114,
+    ChooseOneToGive = 115,
+    ExchangeStarts = 200,
+    ExchangeDone = 201,
+    GameStarts = 202,
+};
+
+// The seven sounds of the game table, in the order they are loaded.
+enum class GameSound : int { Message = 0, Magic = 1, Put = 2, Pass = 3, Boo = 4, Throw = 5, Win = 6 };
+inline constexpr int gameSoundCount = 7;
+
+struct MessageBoard {
+    std::deque<MessageCode> messageQueue;  // the first is the one on screen
+    int messageFlash = 0;                  // alpha of the white flash, 0..255
+    // UTF-8; at most 8 full-width or 16 half-width characters each.
+    std::array<std::string, seatCount> seatLabels{"ＹＯＵ", "ゆらのえ", "セタ", "カズネ"};
+    std::array<SoundHandle, gameSoundCount> gameSounds{-1, -1, -1, -1, -1, -1, -1};
+};
+
+inline constexpr int achievementCount = 29;
+inline constexpr int sixCardsAchievement = 28;
+
+// Points and achievements. The totals and flags outlive the program in the
+// progress file, so they are reached only through these accessors: the form
+// they are kept in can change in one place.
+class ScoreBook {
+public:
+    int totalPoints(int seat) const { return totalPoints_[seat]; }
+    void setTotalPoints(int seat, int points) { totalPoints_[seat] = points; }
+    int gamePoints(int seat) const { return gamePoints_[seat]; }
+    void setGamePoints(int seat, int points) { gamePoints_[seat] = points; }
+    bool achievementFlag(int index) const { return achievementFlags_[index]; }
+    void setAchievementFlag(int index) { achievementFlags_[index] = true; }
+    // Counting the game in progress.
+    int gamesPlayed() const { return gamesPlayed_; }
+    void setGamesPlayed(int games) { gamesPlayed_ = games; }
+
+private:
+    std::array<int, seatCount> totalPoints_{};
+    std::array<int, seatCount> gamePoints_{};
+    std::array<bool, achievementCount> achievementFlags_{};
+    int gamesPlayed_ = 0;
+};
+
+// Where one game stands in its frame-driven flow.
+struct RoundState {
+    int gamePhase = 0;
+    int phaseFrame = -1;  // frames since the phase began
+};
+
+struct RulesState : CardTable, RuleState, MessageBoard, ScoreBook, RoundState {
+    // A rule changed the strength order: the round flow re-sorts every hand.
+    bool resortPending = false;
+};
+
+}  // namespace kirari

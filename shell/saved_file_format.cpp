@@ -1,0 +1,100 @@
+#include "shell/saved_file_format.h"
+
+#include "platform/little_endian.h"
+
+namespace kirari {
+
+namespace {
+
+void scramble(std::span<std::uint8_t> bytes, std::uint32_t seed, SharedRandom& random) {
+    random.seed(seed);
+    for (std::uint8_t& byte : bytes) byte ^= static_cast<std::uint8_t>(random.random(255));
+}
+
+std::uint32_t byteSum(std::span<const std::uint8_t> bytes) {
+    std::uint32_t sum = 0;
+    for (std::uint8_t byte : bytes) sum += byte;
+    return sum;
+}
+
+// Payload fields are signed 32-bit, one after another.
+void appendField(std::vector<std::uint8_t>& payload, std::int32_t value) {
+    appendU32(payload, static_cast<std::uint32_t>(value));
+}
+
+std::int32_t fieldAt(std::span<const std::uint8_t> payload, int index) {
+    return static_cast<std::int32_t>(readU32(payload, static_cast<std::size_t>(index) * 4));
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> encodeSavedFile(std::span<const std::uint8_t> payload,
+                                          std::uint32_t clockSeconds, SharedRandom& random,
+                                          std::uint32_t buildId) {
+    const std::size_t n = payload.size();
+    random.seed(clockSeconds);
+    auto seed = static_cast<std::uint32_t>(random.random(999999999));
+    std::vector<std::uint8_t> file(n + savedFileOverhead);
+    for (std::size_t i = 0; i < n; ++i) file[i] = payload[n - 1 - i];
+    random.seed(seed);
+    for (std::size_t i = 0; i < 64; ++i)
+        file[n + i] = static_cast<std::uint8_t>(random.random(255));
+    storeU32(file, n + 64, buildId);
+    storeU32(file, n + 68, byteSum(std::span(file).first(n + 68)));
+    storeU32(file, n + 72, seed);
+    scramble(std::span(file).first(n + 72), seed, random);
+    return file;
+}
+
+std::optional<std::vector<std::uint8_t>> decodeSavedFile(std::span<const std::uint8_t> file,
+                                                         std::size_t payloadSize,
+                                                         SharedRandom& random,
+                                                         std::uint32_t buildId) {
+    const std::size_t n = payloadSize;
+    if (file.size() < n + savedFileOverhead) return std::nullopt;
+    std::vector<std::uint8_t> bytes(
+        file.begin(), file.begin() + static_cast<std::ptrdiff_t>(n + savedFileOverhead));
+    std::uint32_t seed = readU32(bytes, n + 72);
+    scramble(std::span(bytes).first(n + 72), seed, random);
+    if (byteSum(std::span(bytes).first(n + 68)) != readU32(bytes, n + 68)) return std::nullopt;
+    random.seed(seed);
+    for (std::size_t i = 0; i < 64; ++i) {
+        if (bytes[n + i] != static_cast<std::uint8_t>(random.random(255))) return std::nullopt;
+    }
+    if (readU32(bytes, n + 64) != buildId) return std::nullopt;
+    return std::vector<std::uint8_t>(bytes.rend() - static_cast<std::ptrdiff_t>(n), bytes.rend());
+}
+
+std::vector<std::uint8_t> encodePadButtonConfig(const PadButtonConfig& config) {
+    std::vector<std::uint8_t> payload;
+    appendField(payload, config.decideBit);
+    appendField(payload, config.cancelBit);
+    return payload;
+}
+
+PadButtonConfig decodePadButtonConfig(std::span<const std::uint8_t, padButtonConfigSize> payload) {
+    return {fieldAt(payload, 0), fieldAt(payload, 1)};
+}
+
+std::vector<std::uint8_t> encodeProgressRecord(const ProgressRecord& record) {
+    std::vector<std::uint8_t> payload;
+    for (std::int32_t points : record.totalPoints) appendField(payload, points);
+    appendField(payload, record.winStreak);
+    appendField(payload, record.gamesPlayed);
+    for (std::int32_t place : record.finishPlace) appendField(payload, place);
+    for (bool set : record.achievements) appendField(payload, set ? 1 : 0);
+    return payload;
+}
+
+ProgressRecord decodeProgressRecord(std::span<const std::uint8_t, progressRecordSize> payload) {
+    ProgressRecord record;
+    int field = 0;
+    for (std::int32_t& points : record.totalPoints) points = fieldAt(payload, field++);
+    record.winStreak = fieldAt(payload, field++);
+    record.gamesPlayed = fieldAt(payload, field++);
+    for (std::int32_t& place : record.finishPlace) place = fieldAt(payload, field++);
+    for (bool& set : record.achievements) set = fieldAt(payload, field++) != 0;
+    return record;
+}
+
+}  // namespace kirari

@@ -1,0 +1,52 @@
+// The scrambled container of the saved files and the payloads kept in it.
+// Pure functions over bytes, shared by the game, kirari-data and the fuzzer.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "rules/rules_state.h"
+#include "shell/frame_services_state.h"
+#include "shell/shared_random.h"
+
+namespace kirari {
+
+// Payload reversed, 64 check bytes, build id, byte sum, seed.
+inline constexpr std::size_t savedFileOverhead = 76;
+inline constexpr std::size_t padButtonConfigSize = 8;
+inline constexpr std::size_t progressRecordSize = 156;
+inline constexpr std::size_t scoreFileSize = 140;  // data/sd/sd.am: read and checked, never used
+
+// The series progress kept across runs, with plain values.
+struct ProgressRecord {
+    std::array<std::int32_t, 4> totalPoints{};
+    std::int32_t winStreak = 0;
+    std::int32_t gamesPlayed = 0;
+    std::array<std::int32_t, 4> finishPlace{-1, -1, -1, -1};
+    std::array<bool, achievementCount> achievements{};
+    friend bool operator==(const ProgressRecord&, const ProgressRecord&) = default;
+};
+
+// Seeds the generator from the clock, draws the file's seed from it, and
+// leaves it seeded with that seed after the scrambling.
+std::vector<std::uint8_t> encodeSavedFile(std::span<const std::uint8_t> payload,
+                                          std::uint32_t clockSeconds, SharedRandom& random,
+                                          std::uint32_t buildId);
+// The payload of payloadSize bytes, or nothing when the file is too short or
+// fails the byte sum, the check bytes or the build id. Bytes after the
+// file's end are not looked at.
+std::optional<std::vector<std::uint8_t>> decodeSavedFile(std::span<const std::uint8_t> file,
+                                                         std::size_t payloadSize,
+                                                         SharedRandom& random,
+                                                         std::uint32_t buildId);
+
+std::vector<std::uint8_t> encodePadButtonConfig(const PadButtonConfig& config);
+PadButtonConfig decodePadButtonConfig(std::span<const std::uint8_t, padButtonConfigSize> payload);
+std::vector<std::uint8_t> encodeProgressRecord(const ProgressRecord& record);
+ProgressRecord decodeProgressRecord(std::span<const std::uint8_t, progressRecordSize> payload);
+
+}  // namespace kirari

@@ -1,0 +1,127 @@
+// The built game as a player starts it: one copy at a time, a clean end when
+// its window is closed, and a clear refusal when its resources don't match.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Finished {
+    int status = -1;
+    std::string errors;
+};
+
+// Starts the game with its standard error going to a file.
+pid_t start(const std::string& game, const fs::path& errors) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, 2);
+        execl(game.c_str(), game.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+// Waits up to `limit` for the process; -1 if it is still running.
+int waitFor(pid_t pid, std::chrono::milliseconds limit) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return -1;
+}
+
+std::string contents(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+Finished run(const std::string& game, const fs::path& errors) {
+    pid_t pid = start(game, errors);
+    int status = waitFor(pid, std::chrono::seconds(20));
+    if (status < 0) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
+    return {status, contents(errors)};
+}
+
+class GameProcessTest : public testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("kirari_game_test_" + std::to_string(::getpid()));
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+    fs::path folder;
+};
+
+TEST_F(GameProcessTest, OneCopyRunsAndClosingItsWindowEndsItCleanly) {
+    pid_t first = start(KIRARI_GAME, folder / "first.txt");
+    // Give it time to open its window and take the lock.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_EQ(waitFor(first, std::chrono::milliseconds(1)), -1) << contents(folder / "first.txt");
+
+    Finished second = run(KIRARI_GAME, folder / "second.txt");
+    EXPECT_NE(second.status, 0);
+    EXPECT_NE(second.errors.find("already running"), std::string::npos) << second.errors;
+
+    // The window system asks the game to quit, as closing its window does.
+    kill(first, SIGTERM);
+    EXPECT_EQ(waitFor(first, std::chrono::seconds(5)), 0) << contents(folder / "first.txt");
+}
+
+TEST_F(GameProcessTest, MissingOrForeignResourceCheckStopsStartUp) {
+    fs::copy_file(KIRARI_GAME, folder / "kirari");
+    std::string game = (folder / "kirari").string();
+
+    Finished missing = run(game, folder / "missing.txt");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.errors.find("nerio.als"), std::string::npos) << missing.errors;
+
+    fs::create_directories(folder / "data" / "res");
+    std::ofstream(folder / "data" / "res" / "nerio.als", std::ios::binary) << "abcd";
+    Finished foreign = run(game, folder / "foreign.txt");
+    EXPECT_EQ(foreign.status, 1);
+    EXPECT_NE(foreign.errors.find("nerio.als"), std::string::npos) << foreign.errors;
+}
+
+// A copy holding only the build's packed archive, as a shipped copy does.
+TEST_F(GameProcessTest, RunsFromThePackedArchiveAlone) {
+    fs::copy_file(KIRARI_GAME, folder / "kirari");
+    fs::create_directories(folder / "data");
+    fs::copy_file(fs::path(KIRARI_BINARY_DIR) / "data" / "res.am", folder / "data" / "res.am");
+    pid_t game = start((folder / "kirari").string(), folder / "errors.txt");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_EQ(waitFor(game, std::chrono::milliseconds(1)), -1) << contents(folder / "errors.txt");
+    kill(game, SIGTERM);
+    EXPECT_EQ(waitFor(game, std::chrono::seconds(5)), 0) << contents(folder / "errors.txt");
+}
+
+TEST_F(GameProcessTest, ADamagedSavedFileStopsStartUpAndIsKept) {
+    fs::copy_file(KIRARI_GAME, folder / "kirari");
+    fs::create_directories(folder / "data" / "sd");
+    fs::copy_file(fs::path(KIRARI_BINARY_DIR) / "data" / "res.am", folder / "data" / "res.am");
+    const std::string damaged(84, 'x');
+    std::ofstream(folder / "data" / "sd" / "cfg.am", std::ios::binary) << damaged;
+    Finished finished = run((folder / "kirari").string(), folder / "errors.txt");
+    EXPECT_EQ(finished.status, 1);
+    EXPECT_NE(finished.errors.find("data/sd/cfg.am"), std::string::npos) << finished.errors;
+    EXPECT_EQ(contents(folder / "data" / "sd" / "cfg.am"), damaged);
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+// The SDL backend in a real window (under a private X server): pictures,
+// transparency, brightness, boxes and text reach the canvas as the game
+// expects them.
+#include "platform/sdl_platform.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace kirari {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr Colour white{255, 255, 255};
+
+class SdlPlatformTest : public testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("kirari_sdl_test_" + std::to_string(::getpid()));
+        fs::create_directories(folder);
+        writePicture();
+        WindowSettings settings;
+        settings.title = "test";
+        settings.allowSecondCopy = true;  // the game itself may run beside these tests
+        std::string failure;
+        ASSERT_TRUE(system().init(settings, failure)) << failure;
+        clear();
+    }
+    void TearDown() override {
+        system().end();
+        fs::remove_all(folder);
+    }
+
+    // A 4 x 2 picture: red on the left half, magenta (transparent) on the right.
+    void writePicture() {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(surface, nullptr);
+        auto* pixels = static_cast<Uint32*>(surface->pixels);
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < 4; ++x) {
+                pixels[y * surface->pitch / 4 + x] =
+                    x < 2 ? SDL_MapRGB(surface->format, 255, 0, 0) : SDL_MapRGB(surface->format, 255, 0, 255);
+            }
+        }
+        picturePath = (folder / "picture.bmp").string();
+        ASSERT_EQ(SDL_SaveBMP(surface, picturePath.c_str()), 0);
+        SDL_FreeSurface(surface);
+    }
+
+    Screen& screen() { return platform.screen; }
+    System& system() { return platform.system; }
+
+    void clear() {
+        screen().setBlendAlpha(255);
+        screen().drawBox(0, 0, 640, 480, {0, 0, 0}, true);
+    }
+
+    // The canvas as it stands, read back after a flip.
+    struct Shot {
+        SDL_Surface* surface = nullptr;
+        ~Shot() { SDL_FreeSurface(surface); }
+        Colour at(int x, int y) const {
+            Uint32 pixel = static_cast<const Uint32*>(surface->pixels)[y * surface->pitch / 4 + x];
+            Colour c;
+            SDL_GetRGB(pixel, surface->format, &c.r, &c.g, &c.b);
+            return c;
+        }
+    };
+    std::unique_ptr<Shot> shoot() {
+        std::string path = (folder / "shot.bmp").string();
+        EXPECT_TRUE(sdl.saveCanvas(path.c_str()));
+        auto shot = std::make_unique<Shot>();
+        shot->surface = SDL_LoadBMP(path.c_str());
+        EXPECT_NE(shot->surface, nullptr);
+        return shot;
+    }
+
+    fs::path folder;
+    std::string picturePath;
+    PlainFileAccess files;
+    SdlPlatform sdl{files};
+    Platform platform = sdl.platform();
+};
+
+TEST_F(SdlPlatformTest, PicturesDrawWithTransparencyMirroringAndStretching) {
+    ImageHandle picture = screen().loadImage(picturePath);
+    ASSERT_NE(picture, invalidHandle);
+    screen().setBrightness(white);
+    screen().setBlendAlpha(255);
+    screen().drawImage(picture, 10, 20);
+    screen().drawImageMirrored(picture, 10, 30);
+    screen().drawImageStretched(picture, 100, 100, 108, 104);
+    auto shot = shoot();
+    EXPECT_EQ(shot->at(10, 20), (Colour{255, 0, 0}));
+    EXPECT_EQ(shot->at(12, 20), (Colour{0, 0, 0}));  // magenta stays see-through
+    EXPECT_EQ(shot->at(10, 30), (Colour{0, 0, 0}));  // mirrored: columns reversed
+    EXPECT_EQ(shot->at(13, 31), (Colour{255, 0, 0}));
+    EXPECT_EQ(shot->at(103, 103), (Colour{255, 0, 0}));  // 4 x 2 stretched to 8 x 4
+    EXPECT_EQ(shot->at(104, 100), (Colour{0, 0, 0}));
+}
+
+TEST_F(SdlPlatformTest, BrightnessAndAlphaApplyToTheNextDraw) {
+    ImageHandle picture = screen().loadImage(picturePath);
+    screen().setBrightness({128, 255, 255});
+    screen().setBlendAlpha(255);
+    screen().drawImage(picture, 10, 20);
+    screen().setBrightness(white);
+    screen().setBlendAlpha(128);
+    screen().drawImage(picture, 10, 40);
+    auto shot = shoot();
+    EXPECT_NEAR(shot->at(10, 20).r, 128, 2);
+    EXPECT_NEAR(shot->at(10, 40).r, 128, 2);  // half over black
+}
+
+TEST_F(SdlPlatformTest, CellsAndMissingPictures) {
+    ImageHandle picture = screen().loadImage(picturePath);
+    ImageHandle redCell = screen().cutImage(picture, 1, 0, 1, 2);
+    ImageHandle clearCell = screen().cutImage(picture, 2, 0, 2, 2);
+    screen().setBrightness(white);
+    screen().setBlendAlpha(255);
+    screen().drawImage(redCell, 50, 50);
+    screen().drawImage(clearCell, 60, 60);
+    EXPECT_EQ(screen().loadImage((folder / "missing.png").string()), invalidHandle);
+    screen().drawImage(invalidHandle, 70, 70);
+    screen().deleteImage(picture);
+    screen().drawImage(redCell, 80, 80);  // a cell outlives its picture's handle
+    auto shot = shoot();
+    EXPECT_EQ(shot->at(50, 51), (Colour{255, 0, 0}));
+    EXPECT_EQ(shot->at(51, 50), (Colour{0, 0, 0}));
+    EXPECT_EQ(shot->at(60, 60), (Colour{0, 0, 0}));
+    EXPECT_EQ(shot->at(80, 80), (Colour{255, 0, 0}));
+}
+
+TEST_F(SdlPlatformTest, BoxesCoverTheirRectangleWithoutTheFarEdge) {
+    screen().setBlendAlpha(255);
+    screen().drawBox(200, 200, 210, 210, white, true);
+    screen().drawBox(300, 300, 310, 310, white, false);
+    auto shot = shoot();
+    EXPECT_EQ(shot->at(205, 205), white);
+    EXPECT_EQ(shot->at(209, 209), white);
+    EXPECT_EQ(shot->at(210, 210), (Colour{0, 0, 0}));
+    EXPECT_EQ(shot->at(300, 305), white);
+    EXPECT_EQ(shot->at(305, 305), (Colour{0, 0, 0}));
+}
+
+TEST_F(SdlPlatformTest, JapaneseTextIsMeasuredAndDrawn) {
+    FontHandle font = screen().createFont("ＭＳ ゴシック", 24);
+    ASSERT_NE(font, invalidHandle) << "the Japanese gothic face is not installed";
+    int width = screen().textWidth("大富豪", font);
+    EXPECT_GE(width, 66);  // three full-width characters of about 24 pixels
+    EXPECT_LE(width, 78);
+    EXPECT_LT(screen().textWidth("ab", font), width);
+    screen().setBlendAlpha(255);
+    screen().drawText(100, 100, "大富豪", white, font);
+    auto shot = shoot();
+    int lit = 0;
+    for (int y = 100; y < 130; ++y) {
+        for (int x = 100; x < 100 + width; ++x) lit += shot->at(x, y).r > 128;
+    }
+    EXPECT_GT(lit, 50);
+    screen().deleteFont(font);
+    EXPECT_EQ(screen().textWidth("大富豪", font), 0);
+}
+
+TEST_F(SdlPlatformTest, MissingSoundsPlayNothing) {
+    SoundHandle sound = platform.sound.loadSound((folder / "missing.ogg").string(), 3, false);
+    EXPECT_EQ(sound, invalidHandle);
+    platform.sound.play(sound, false);
+    platform.sound.setVolume(sound, 5000);
+    platform.sound.deleteSound(sound);
+}
+
+}  // namespace
+}  // namespace kirari

@@ -1,0 +1,196 @@
+#include "shell/saved_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "build_settings.h"
+#include "platform/recording_platform.h"
+#include "shell/shell.h"
+#include "temp_folder.h"
+
+namespace kirari {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+constexpr std::uint32_t buildId = settings::buildId;
+
+std::uint32_t u32At(const Bytes& bytes, std::size_t at) {
+    return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) |
+           (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+}
+
+TEST(SavedFileFormat, LaysOutReversedPayloadChecksBuildIdSumAndSeed) {
+    SharedRandom random;
+    const Bytes payload{1, 2, 3, 4, 5, 6, 7, 8};
+    Bytes file = encodeSavedFile(payload, 1'800'000'000, random, buildId);
+    ASSERT_EQ(file.size(), 84u);
+
+    // Undo the scrambling with a generator of our own, step by step.
+    SharedRandom reference;
+    reference.seed(1'800'000'000);
+    auto seed = static_cast<std::uint32_t>(reference.random(999999999));
+    EXPECT_EQ(u32At(file, 80), seed);  // the seed itself is never scrambled
+    reference.seed(seed);
+    Bytes plain = file;
+    for (std::size_t i = 0; i < 80; ++i)
+        plain[i] ^= static_cast<std::uint8_t>(reference.random(255));
+    EXPECT_EQ(Bytes(plain.begin(), plain.begin() + 8), (Bytes{8, 7, 6, 5, 4, 3, 2, 1}));
+    reference.seed(seed);
+    for (std::size_t i = 8; i < 72; ++i) EXPECT_EQ(plain[i], reference.random(255)) << i;
+    EXPECT_EQ(u32At(plain, 72), buildId);
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i < 76; ++i) sum += plain[i];
+    EXPECT_EQ(u32At(plain, 76), sum);
+}
+
+TEST(SavedFileFormat, AnyChangedByteBeforeTheSeedIsRejected) {
+    SharedRandom random;
+    Bytes payload(progressRecordSize);
+    for (std::size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<std::uint8_t>(i * 7);
+    Bytes file = encodeSavedFile(payload, 1234, random, buildId);
+    ASSERT_EQ(file.size(), 232u);
+    EXPECT_EQ(decodeSavedFile(file, progressRecordSize, random, buildId), payload);
+    for (std::size_t i = 0; i < 228; ++i) {
+        Bytes damaged = file;
+        damaged[i] ^= 0x10;
+        EXPECT_FALSE(decodeSavedFile(damaged, progressRecordSize, random, buildId)) << i;
+    }
+    EXPECT_FALSE(decodeSavedFile(file, progressRecordSize, random, buildId + 1));
+    EXPECT_FALSE(decodeSavedFile(std::span(file).first(231), progressRecordSize, random, buildId));
+}
+
+TEST(SavedFileFormat, TheClockSecondDecidesTheBytes) {
+    SharedRandom random;
+    const Bytes payload{9, 8, 7, 6, 5, 4, 3, 2};
+    Bytes first = encodeSavedFile(payload, 5000, random, buildId);
+    EXPECT_EQ(encodeSavedFile(payload, 5000, random, buildId), first);
+    Bytes later = encodeSavedFile(payload, 5001, random, buildId);
+    EXPECT_NE(later, first);
+    EXPECT_EQ(decodeSavedFile(later, 8, random, buildId), payload);
+}
+
+TEST(SavedPayloads, AreSigned32BitLittleEndianFields) {
+    EXPECT_EQ(encodePadButtonConfig({4, 15}), (Bytes{4, 0, 0, 0, 15, 0, 0, 0}));
+
+    ProgressRecord record;
+    record.totalPoints = {300, -20, 0, 70000};
+    record.winStreak = 2;
+    record.gamesPlayed = 9;
+    record.finishPlace = {1, -1, 0, 3};
+    record.achievements[0] = true;
+    record.achievements[28] = true;
+    Bytes payload = encodeProgressRecord(record);
+    ASSERT_EQ(payload.size(), progressRecordSize);
+    EXPECT_EQ(Bytes(payload.begin(), payload.begin() + 8),
+              (Bytes{0x2C, 0x01, 0, 0, 0xEC, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(Bytes(payload.begin() + 12, payload.begin() + 16),
+              (Bytes{0x70, 0x11, 0x01, 0}));  // 70000
+    EXPECT_EQ(Bytes(payload.begin() + 28, payload.begin() + 32), (Bytes{0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(payload[40], 1);
+    EXPECT_EQ(payload[152], 1);
+    EXPECT_EQ(decodeProgressRecord(std::span<const std::uint8_t, progressRecordSize>(payload)),
+              record);
+
+    payload[44] = 7;  // any non-zero value is a set flag
+    EXPECT_TRUE(decodeProgressRecord(std::span<const std::uint8_t, progressRecordSize>(payload))
+                    .achievements[1]);
+}
+
+// Runs in a fresh folder that stands in for the game's folder.
+class SavedFilesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(folder.path());
+        recording.setCalendarSeconds(1'800'000'123);
+    }
+    void TearDown() override { std::filesystem::current_path(previous); }
+
+    // The failure the program ended with, or nothing if it went on.
+    template <typename Action>
+    std::optional<ProgramEnd> endOf(Action action) {
+        try {
+            action();
+        } catch (const ProgramEnd& end) {
+            return end;
+        }
+        return std::nullopt;
+    }
+
+    TempFolder folder;
+    std::filesystem::path previous;
+    RecordingPlatform recording;
+    App app{recording.platform(), {}};
+};
+
+TEST_F(SavedFilesTest, MissingFilesGiveTheDefaults) {
+    readPadButtonConfigAtStartUp(app);
+    checkScoreFileAtStartUp(app);
+    EXPECT_EQ(app.state.padButtons.decideBit, 4);
+    EXPECT_EQ(app.state.padButtons.cancelBit, 5);
+    ProgressRecord record = readProgressRecord(app);
+    EXPECT_EQ(record, ProgressRecord{});
+    EXPECT_EQ(record.finishPlace[0], -1);
+    EXPECT_FALSE(std::filesystem::exists("data/sd"));
+}
+
+TEST_F(SavedFilesTest, WritesCreateTheFolderAndReadBack) {
+    app.state.padButtons = {9, 9};
+    writePadButtonConfig(app);
+    ProgressRecord record;
+    record.gamesPlayed = 12;
+    record.achievements[3] = true;
+    writeProgressRecord(app, record);
+    EXPECT_EQ(std::filesystem::file_size(padButtonConfigPath), 84u);
+    EXPECT_EQ(std::filesystem::file_size(progressRecordPath), 232u);
+    EXPECT_FALSE(std::filesystem::exists(std::string(progressRecordPath) + ".new"));
+
+    app.state.padButtons = {};
+    readPadButtonConfigAtStartUp(app);
+    EXPECT_EQ(app.state.padButtons.decideBit, 9);
+    EXPECT_EQ(app.state.padButtons.cancelBit, 9);
+    EXPECT_EQ(readProgressRecord(app), record);
+}
+
+TEST_F(SavedFilesTest, ADamagedFileEndsTheProgramNamingItAndIsLeftAlone) {
+    writeProgressRecord(app, {});
+    Bytes damaged = readBytes(progressRecordPath);
+    damaged[10] ^= 1;
+    writeBytes(progressRecordPath, damaged);
+
+    auto end = endOf([&] { readProgressRecord(app); });
+    ASSERT_TRUE(end);
+    EXPECT_NE(end->status, 0);
+    EXPECT_NE(end->failure.find("data/sd/sd0.am"), std::string::npos);
+    EXPECT_TRUE(recording.ended());
+    EXPECT_EQ(readBytes(progressRecordPath), damaged);
+}
+
+TEST_F(SavedFilesTest, StartUpChecksTheScoreFileAndConfiguration) {
+    writeSavedFile(app, scoreFilePath, Bytes(scoreFileSize, 0x20));
+    EXPECT_FALSE(endOf([&] { checkScoreFileAtStartUp(app); }));
+    writeBytes(padButtonConfigPath, Bytes(83, 0));  // one byte short
+    auto end = endOf([&] { readPadButtonConfigAtStartUp(app); });
+    ASSERT_TRUE(end);
+    EXPECT_NE(end->failure.find("data/sd/cfg.am"), std::string::npos);
+}
+
+TEST_F(SavedFilesTest, AFailedWriteKeepsTheOldFileAndTheGameGoesOn) {
+    ProgressRecord first;
+    first.winStreak = 3;
+    writeProgressRecord(app, first);
+    Bytes before = readBytes(progressRecordPath);
+    // The temporary file cannot be created where a folder stands.
+    std::filesystem::create_directory(std::string(progressRecordPath) + ".new");
+    ProgressRecord second;
+    second.winStreak = 4;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(writeSavedFile(app, progressRecordPath, encodeProgressRecord(second)));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("sd0.am"), std::string::npos);
+    EXPECT_EQ(readBytes(progressRecordPath), before);
+    EXPECT_EQ(readProgressRecord(app), first);
+}
+
+}  // namespace
+}  // namespace kirari

@@ -1,0 +1,159 @@
+#include "shell/shell.h"
+
+#include <gtest/gtest.h>
+
+#include "build_settings.h"
+#include "platform/recording_platform.h"
+#include "shell/frame_services.h"
+
+namespace kirari {
+namespace {
+
+std::vector<std::uint8_t> littleEndian(std::uint32_t value) {
+    return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+            static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+}
+
+class ShellTest : public testing::Test {
+protected:
+    ShellTest() { files.files["data/res/nerio.als"] = littleEndian(settings::resourceCheckValue); }
+
+    // Runs f, which must end the program; returns how it ended.
+    template <typename F>
+    ProgramEnd endOf(F f) {
+        try {
+            f();
+        } catch (const ProgramEnd& end) {
+            return end;
+        }
+        ADD_FAILURE() << "the program did not end";
+        return {};
+    }
+
+    ProgramEnd runUntilEnd() {
+        return endOf([&] { runSceneLoop(app); });
+    }
+
+    MemoryFileAccess files;
+    RecordingPlatform recorder{&files};
+    App app{recorder.platform(), {}};
+};
+
+TEST_F(ShellTest, StartUpOpensTheWindowAndShowsOneBlackFrame) {
+    startUp(app, 1.0f);
+    EXPECT_EQ(recorder.windowSettings.title, "きらりかーど ～大富豪～");
+    EXPECT_EQ(recorder.windowSettings.width, 640);
+    EXPECT_EQ(recorder.windowSettings.height, 480);
+    EXPECT_TRUE(recorder.windowSettings.fullScreen);
+    EXPECT_FALSE(recorder.windowSettings.waitForVerticalBlank);
+    EXPECT_TRUE(recorder.windowSettings.runWhileInactive);
+    EXPECT_FALSE(recorder.windowSettings.allowSecondCopy);
+    EXPECT_EQ(app.state.displayScale, 1.0f);
+
+    // A black box before the flip and again after it.
+    ASSERT_EQ(recorder.draws().size(), 2u);
+    for (int frame = 0; frame < 2; ++frame) {
+        const DrawCall& box = recorder.draws()[frame];
+        EXPECT_EQ(box.frame, frame);
+        EXPECT_EQ(box.kind, DrawKind::Box);
+        EXPECT_EQ(box.colour, (Colour{0, 0, 0}));
+        EXPECT_EQ(box.alpha, 255);
+        EXPECT_EQ(box.x2, 640);
+        EXPECT_EQ(box.y2, 480);
+    }
+    EXPECT_EQ(app.state.sineTable[30], 0.5f);
+    for (SoundHandle sound : app.state.systemSounds) EXPECT_EQ(recorder.volumeOf(sound), 9375);
+    EXPECT_NE(app.state.pauseBackground, invalidHandle);
+    EXPECT_NE(app.state.fpsMeter.digits[9], invalidHandle);
+}
+
+TEST_F(ShellTest, FailedResourceCheckEndsTheProgramWithAReason) {
+    struct Case {
+        const char* name;
+        std::optional<std::vector<std::uint8_t>> contents;
+    };
+    const Case cases[] = {
+        {"missing", std::nullopt},
+        {"other build", littleEndian(settings::resourceCheckValue + 1)},
+        {"short", std::vector<std::uint8_t>{1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        MemoryFileAccess theseFiles;
+        if (c.contents) theseFiles.files["data/res/nerio.als"] = *c.contents;
+        RecordingPlatform thisRecorder(&theseFiles);
+        App thisApp{thisRecorder.platform(), {}};
+        ProgramEnd end = endOf([&] { startUp(thisApp, 1.0f); });
+        EXPECT_EQ(end.status, 1) << c.name;
+        EXPECT_NE(end.failure.find("nerio.als"), std::string::npos) << c.name;
+        EXPECT_TRUE(thisRecorder.ended()) << c.name;
+        EXPECT_TRUE(thisRecorder.draws().empty()) << c.name;
+    }
+}
+
+TEST_F(ShellTest, FailedPlatformInitEndsTheProgramWithAReason) {
+    recorder.initSucceeds = false;
+    ProgramEnd end = runUntilEnd();
+    EXPECT_EQ(end.status, 1);
+    EXPECT_FALSE(end.failure.empty());
+}
+
+TEST_F(ShellTest, ClosingTheWindowEndsTheProgramWithinTheFrame) {
+    for (int closeAt : {1, 2, 9}) {
+        RecordingPlatform thisRecorder(&files);
+        App thisApp{thisRecorder.platform(), {}};
+        thisRecorder.closeAtFrame = closeAt;
+        ProgramEnd end = endOf([&] { runSceneLoop(thisApp); });
+        EXPECT_EQ(end.status, 0);
+        EXPECT_TRUE(end.failure.empty());
+        EXPECT_EQ(thisRecorder.frame(), closeAt);
+        EXPECT_TRUE(thisRecorder.ended());
+    }
+}
+
+TEST_F(ShellTest, QuitFromTheTitleEndsTheProgramNormally) {
+    recorder.inputFrom(3, ScriptedInput{{keyX}});
+    ProgramEnd end = runUntilEnd();
+    EXPECT_EQ(end.status, 0);
+    EXPECT_EQ(recorder.frame(), 3);
+    EXPECT_TRUE(recorder.ended());
+}
+
+TEST_F(ShellTest, GameSceneStartsTheRecordsMusicThenTheTableMusic) {
+    recorder.inputFrom(2, ScriptedInput{{keyZ}});
+    recorder.inputFrom(3, ScriptedInput{});
+    recorder.closeAtFrame = 10;
+    EXPECT_EQ(runUntilEnd().status, 0);
+    ASSERT_EQ(recorder.soundsPlayed().size(), 2u);
+    EXPECT_EQ(recorder.soundsPlayed()[0].path, "data/res/game/result.ogg");
+    EXPECT_EQ(recorder.soundsPlayed()[1].path, "data/res/game/bgm.ogg");
+    EXPECT_TRUE(recorder.soundsPlayed()[1].loop);
+    // Shutting down stops the music.
+    EXPECT_EQ(app.state.music.musicState, MusicState::Idle);
+}
+
+TEST_F(ShellTest, GameSceneCountsMousePresses) {
+    // Z on frame 2 enters the game; frames from 4 on are table frames. The
+    // left button goes down on frame 5; each row closes the window at a
+    // later frame, which ends the program before that frame's count.
+    struct Case {
+        int closeAt;
+        int left;
+    };
+    const Case cases[] = {{5, 0}, {6, 1}, {7, 2}, {9, 2}};
+    for (const Case& c : cases) {
+        RecordingPlatform thisRecorder(&files);
+        App thisApp{thisRecorder.platform(), {}};
+        thisRecorder.inputFrom(2, ScriptedInput{{keyZ}});
+        thisRecorder.inputFrom(3, ScriptedInput{});
+        ScriptedInput held;
+        held.mouseButtons = mouseLeftMask;
+        thisRecorder.inputFrom(5, held);
+        thisRecorder.closeAtFrame = c.closeAt;
+        endOf([&] { runSceneLoop(thisApp); });
+        EXPECT_EQ(thisApp.state.mouseLeftCounter, c.left) << "closed at " << c.closeAt;
+        EXPECT_EQ(thisApp.state.mouseRightCounter, 0);
+    }
+}
+
+}  // namespace
+}  // namespace kirari

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# kirari-data end to end: packing, reading back as the game does, listing,
+# saved files; and the build's own archive against its plain tree.
+# usage: kirari_data_test.sh KIRARI_DATA BUILD_DATA_DIR
+set -euo pipefail
+tool=$1
+build_data=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+check() {  # check DESCRIPTION COMMAND...
+    local what=$1
+    shift
+    if ! "$@"; then
+        echo "FAILED: $what" >&2
+        exit 1
+    fi
+}
+
+mkdir -p data/res/game data/res/title
+printf 'four' > data/res/nerio.als
+head -c 5000 /dev/urandom > data/res/game/bgm.ogg
+for i in $(seq 300); do echo "line $i of the music list"; done > data/res/title/List.txt
+
+for version in 0 1 2 3; do
+    "$tool" pack data/res data/res.am --version "$version" --key secret
+    for file in nerio.als game/bgm.ogg title/List.txt; do
+        check "cat $file (version $version)" cmp -s <("$tool" cat "data/res/$file" --key secret) "data/res/$file"
+    done
+done
+check "names inside match without regard to case" \
+    cmp -s <("$tool" cat data/res/TITLE/list.TXT --key secret) data/res/title/List.txt
+check "list" diff <("$tool" list data/res.am --key secret) - <<'LIST'
+game/bgm.ogg 5000
+title/List.txt 7992
+nerio.als 4
+LIST
+
+mv data/res plain
+check "cat reads from the archive alone" cmp -s <("$tool" cat data/res/game/bgm.ogg --key secret) plain/game/bgm.ogg
+if "$tool" cat data/res/missing.txt --key secret > /dev/null 2>&1; then echo "FAILED: missing file" >&2; exit 1; fi
+if "$tool" cat data/res/nerio.als --key other > /dev/null 2>&1; then echo "FAILED: wrong key" >&2; exit 1; fi
+
+# The build's archive serves the same bytes as its plain tree.
+if [ -f "$build_data/res.am" ]; then
+    mkdir -p packed/data
+    cp "$build_data/res.am" packed/data/
+    (cd "$build_data/.." && find data/res -type f) | while read -r file; do
+        check "build archive: $file" cmp -s <(cd packed && "$tool" cat "$file") "$build_data/../$file"
+    done
+fi
+
+# Saved files.
+"$tool" save-write sd0.am progress totalPoints.2=-40 gamesPlayed=7 finishPlace.1=0 achievement.28=1
+check "progress size" test "$(stat -c %s sd0.am)" = 232
+"$tool" save-show sd0.am > shown
+check "progress fields" grep -qx 'totalPoints.2 -40' shown
+check "progress defaults" grep -qx 'finishPlace.0 -1' shown
+check "progress achievement" grep -qx 'achievement.28 1' shown
+check "progress field count" test "$(wc -l < shown)" = 39
+"$tool" save-write cfg.am config cancelBit=11
+check "config fields" diff <("$tool" save-show cfg.am) - <<'CONFIG'
+decideBit 4
+cancelBit 11
+CONFIG
+printf '\x01' | dd of=cfg.am bs=1 seek=3 conv=notrunc status=none
+if "$tool" save-show cfg.am > /dev/null 2>&1; then echo "FAILED: damaged saved file" >&2; exit 1; fi
+set +e
+"$tool" save-write x.am config nosuch=1 2> /dev/null
+[ $? -eq 2 ] || { echo "FAILED: unknown field" >&2; exit 1; }
+"$tool" frobnicate 2> /dev/null
+[ $? -eq 2 ] || { echo "FAILED: unknown command" >&2; exit 1; }
+echo "kirari-data: all checks passed"

@@ -1,0 +1,252 @@
+// kirari-data: the maintainer's tool for resource archives and saved files.
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "archive/archive_file_access.h"
+#include "archive/archive_writer.h"
+#include "build_settings.h"
+#include "platform/replace_file.h"
+#include "shell/saved_file_format.h"
+
+namespace {
+
+using namespace kirari;
+
+constexpr const char* usage =
+    "usage: kirari-data cat PATH [--key KEY] [--ext EXT]\n"
+    "       kirari-data list ARCHIVE [--key KEY]\n"
+    "       kirari-data pack DIR ARCHIVE [--key KEY] [--version 0-3] [--stored]\n"
+    "       kirari-data save-show FILE\n"
+    "       kirari-data save-write FILE (progress|config) [NAME=VALUE ...]\n"
+    "\n"
+    "cat       write a resource to standard output, read as the game reads it\n"
+    "list      list the files inside an archive with their sizes\n"
+    "pack      pack a folder into an archive\n"
+    "save-show check a saved file and print its fields\n"
+    "save-write write a saved file; fields not given keep their defaults\n";
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "kirari-data: %s\n", message.c_str());
+    return 1;
+}
+
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "kirari-data: %s\n%s", message.c_str(), usage);
+    return 2;
+}
+
+// Positional arguments and --options (each option takes a value except
+// the flags named).
+struct Arguments {
+    std::vector<std::string> positional;
+    std::map<std::string, std::string> options;
+    std::string error;
+};
+
+Arguments parse(int argc, char** argv, const std::vector<std::string>& valued,
+                const std::vector<std::string>& flags) {
+    Arguments arguments;
+    for (int i = 2; i < argc; ++i) {
+        std::string word = argv[i];
+        if (!word.starts_with("--")) {
+            arguments.positional.push_back(word);
+        } else if (std::find(flags.begin(), flags.end(), word) != flags.end()) {
+            arguments.options[word] = "";
+        } else if (std::find(valued.begin(), valued.end(), word) != valued.end() && i + 1 < argc) {
+            arguments.options[word] = argv[++i];
+        } else {
+            arguments.error = "unknown option or missing value: " + word;
+        }
+    }
+    return arguments;
+}
+
+std::string optionOr(const Arguments& arguments, const std::string& name,
+                     const std::string& fallback) {
+    auto it = arguments.options.find(name);
+    return it == arguments.options.end() ? fallback : it->second;
+}
+
+bool parseInt(std::string_view text, std::int32_t& value) {
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+int catCommand(const Arguments& arguments) {
+    if (arguments.positional.size() != 1) return usageError("cat takes one path");
+    ArchiveFileAccess files;
+    files.setArchiveAccess(true);
+    files.setExtension(optionOr(arguments, "--ext", "am"));
+    files.setKeyString(optionOr(arguments, "--key", settings::archiveKey));
+    const std::string& path = arguments.positional[0];
+    auto stream = files.open(path);
+    if (!stream) return fail("cannot open " + path);
+    char chunk[65536];
+    while (std::size_t got = stream->read(chunk, sizeof chunk)) {
+        if (std::fwrite(chunk, 1, got, stdout) != got)
+            return fail("cannot write to standard output");
+    }
+    return std::fflush(stdout) == 0 ? 0 : fail("cannot write to standard output");
+}
+
+int listCommand(const Arguments& arguments) {
+    if (arguments.positional.size() != 1) return usageError("list takes one archive");
+    const std::string& path = arguments.positional[0];
+    PlainFileAccess plain;
+    auto key = archive::deriveKey(optionOr(arguments, "--key", settings::archiveKey));
+    auto opened = archive::OpenArchive::open(plain.open(path), key);
+    if (!opened)
+        return fail(path + ": cannot open as an archive (missing, damaged or another key)");
+    for (const auto& file : opened->table().listFiles()) {
+        std::printf("%s %u\n", file.path.c_str(), file.entry.size);
+    }
+    return 0;
+}
+
+int packCommand(const Arguments& arguments) {
+    if (arguments.positional.size() != 2) return usageError("pack takes a folder and an archive");
+    archive::PackOptions options;
+    options.keyString = optionOr(arguments, "--key", settings::archiveKey);
+    std::int32_t version = 2;
+    if (!parseInt(optionOr(arguments, "--version", "2"), version) || version < 0 || version > 3) {
+        return usageError("--version takes 0, 1, 2 or 3");
+    }
+    options.version = static_cast<std::uint16_t>(version);
+    options.compressFiles = !arguments.options.contains("--stored");
+    std::string failure;
+    if (!archive::packFolder(arguments.positional[0], arguments.positional[1], options, failure))
+        return fail(failure);
+    return 0;
+}
+
+// The fields of both payloads by name, in file order.
+std::vector<std::string> fieldNames(bool progress) {
+    if (!progress) return {"decideBit", "cancelBit"};
+    std::vector<std::string> names;
+    for (int seat = 0; seat < 4; ++seat) names.push_back("totalPoints." + std::to_string(seat));
+    names.push_back("winStreak");
+    names.push_back("gamesPlayed");
+    for (int seat = 0; seat < 4; ++seat) names.push_back("finishPlace." + std::to_string(seat));
+    for (int k = 0; k < achievementCount; ++k) names.push_back("achievement." + std::to_string(k));
+    return names;
+}
+
+std::vector<std::int32_t> valuesOf(const ProgressRecord& record) {
+    std::vector<std::int32_t> values(record.totalPoints.begin(), record.totalPoints.end());
+    values.push_back(record.winStreak);
+    values.push_back(record.gamesPlayed);
+    values.insert(values.end(), record.finishPlace.begin(), record.finishPlace.end());
+    for (bool set : record.achievements) values.push_back(set ? 1 : 0);
+    return values;
+}
+
+ProgressRecord recordOf(const std::vector<std::int32_t>& values) {
+    ProgressRecord record;
+    auto next = values.begin();
+    for (auto& points : record.totalPoints) points = *next++;
+    record.winStreak = *next++;
+    record.gamesPlayed = *next++;
+    for (auto& place : record.finishPlace) place = *next++;
+    for (auto&& set : record.achievements) set = *next++ != 0;
+    return record;
+}
+
+int saveShowCommand(const Arguments& arguments) {
+    if (arguments.positional.size() != 1) return usageError("save-show takes one file");
+    const std::string& path = arguments.positional[0];
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return fail("cannot read " + path);
+    std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in),
+                                   std::istreambuf_iterator<char>()};
+    bool progress = file.size() == progressRecordSize + savedFileOverhead;
+    if (!progress && file.size() != padButtonConfigSize + savedFileOverhead) {
+        return fail(
+            path + ": " + std::to_string(file.size()) +
+            " bytes is the length of neither a progress record (232) nor a pad configuration (84)");
+    }
+    SharedRandom random;
+    auto payload =
+        decodeSavedFile(file, file.size() - savedFileOverhead, random, settings::buildId);
+    if (!payload) return fail(path + ": damaged, or written by another build");
+    std::vector<std::int32_t> values;
+    if (progress) {
+        values = valuesOf(
+            decodeProgressRecord(std::span<const std::uint8_t, progressRecordSize>(*payload)));
+    } else {
+        auto config =
+            decodePadButtonConfig(std::span<const std::uint8_t, padButtonConfigSize>(*payload));
+        values = {config.decideBit, config.cancelBit};
+    }
+    auto names = fieldNames(progress);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        std::printf("%s %d\n", names[i].c_str(), values[i]);
+    return 0;
+}
+
+int saveWriteCommand(const Arguments& arguments) {
+    if (arguments.positional.size() < 2) return usageError("save-write takes a file and a kind");
+    const std::string& path = arguments.positional[0];
+    const std::string& kind = arguments.positional[1];
+    if (kind != "progress" && kind != "config") return usageError("the kind is progress or config");
+    bool progress = kind == "progress";
+    auto names = fieldNames(progress);
+    PadButtonConfig defaultConfig;
+    std::vector<std::int32_t> values =
+        progress ? valuesOf(ProgressRecord{})
+                 : std::vector<std::int32_t>{defaultConfig.decideBit, defaultConfig.cancelBit};
+    for (std::size_t i = 2; i < arguments.positional.size(); ++i) {
+        const std::string& assignment = arguments.positional[i];
+        auto equals = assignment.find('=');
+        auto name = std::find(names.begin(), names.end(), assignment.substr(0, equals));
+        std::int32_t value = 0;
+        if (equals == std::string::npos || name == names.end() ||
+            !parseInt(std::string_view(assignment).substr(equals + 1), value)) {
+            return usageError("not a " + kind + " field: " + assignment);
+        }
+        values[static_cast<std::size_t>(name - names.begin())] = value;
+    }
+    auto payload = progress ? encodeProgressRecord(recordOf(values))
+                            : encodePadButtonConfig({values[0], values[1]});
+    SharedRandom random;
+    auto file = encodeSavedFile(payload, static_cast<std::uint32_t>(std::time(nullptr)), random,
+                                settings::buildId);
+    std::string failure;
+    if (!replaceFile(path, file, failure)) return fail(failure);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string command = argc > 1 ? argv[1] : "";
+    if (command == "--help" || command == "-h" || command == "help") {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    struct Command {
+        const char* name;
+        std::vector<std::string> valued, flags;
+        int (*run)(const Arguments&);
+    };
+    const Command commands[] = {
+        {"cat", {"--key", "--ext"}, {}, catCommand},
+        {"list", {"--key"}, {}, listCommand},
+        {"pack", {"--key", "--version"}, {"--stored"}, packCommand},
+        {"save-show", {}, {}, saveShowCommand},
+        {"save-write", {}, {}, saveWriteCommand},
+    };
+    for (const Command& c : commands) {
+        if (command != c.name) continue;
+        Arguments arguments = parse(argc, argv, c.valued, c.flags);
+        if (!arguments.error.empty()) return usageError(arguments.error);
+        return c.run(arguments);
+    }
+    return usageError(command.empty() ? "no command given" : "unknown command: " + command);
+}

@@ -1,0 +1,22 @@
+# cmake -DTOOL= -DTREE= -DARCHIVE= -DKEY= -DLISTING= -P pack_if_changed.cmake
+# Packs TREE into ARCHIVE unless the listing of the last pack still holds.
+file(GLOB_RECURSE files LIST_DIRECTORIES false "${TREE}/*")
+list(SORT files)
+file(MD5 "${TOOL}" tool_sum)
+set(listing "tool ${tool_sum}\nkey ${KEY}\n")
+foreach(file IN LISTS files)
+  file(MD5 "${file}" sum)
+  string(APPEND listing "${file} ${sum}\n")
+endforeach()
+
+if(EXISTS "${ARCHIVE}" AND EXISTS "${LISTING}")
+  file(READ "${LISTING}" previous)
+  if(previous STREQUAL listing)
+    return()
+  endif()
+endif()
+execute_process(COMMAND "${TOOL}" pack "${TREE}" "${ARCHIVE}" --key "${KEY}" RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "packing ${TREE} failed")
+endif()
+file(WRITE "${LISTING}" "${listing}")

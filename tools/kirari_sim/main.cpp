@@ -1,0 +1,244 @@
+// kirari-sim: answers questions about a table position without playing to it.
+//
+//   kirari-sim check POSITION.json [--play CARD...]
+//     what the rules make of the current seat playing those cards (none: a
+//     pass);
+//   kirari-sim decide POSITION.json [--choose N]
+//     how the character in the current seat groups and scores its hand and
+//     what it plays, or which N cards it gives or throws away.
+// Exit status 0 on an answer, 2 on a bad command or position.
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "opponents/strategies.h"
+#include "platform/recording_platform.h"
+#include "position.h"
+#include "rules/cards.h"
+#include "rules/play_check.h"
+
+namespace kirari {
+namespace {
+
+constexpr int badInput = 2;
+
+struct BadInput {
+    std::string message;
+};
+
+// A silent table: the recording platform needs no display and plays nothing
+// audible.
+struct Table {
+    RecordingPlatform platform;
+    App app{platform.platform(), {}};
+};
+
+std::unique_ptr<Table> loadTable(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw BadInput{path + ": cannot be read"};
+    std::stringstream text;
+    text << file.rdbuf();
+    const nlohmann::json position =
+        nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+    if (position.is_discarded()) throw BadInput{path + ": not valid JSON"};
+    auto table = std::make_unique<Table>();
+    const std::string error = loadPosition(position, table->app.state);
+    if (!error.empty()) throw BadInput{path + ": " + error};
+    return table;
+}
+
+// A whole number from low to high, or -1.
+int parseNumber(const std::string& text, int low, int high) {
+    int number = -1;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, number);
+    return error == std::errc() && stop == end && number >= low && number <= high ? number : -1;
+}
+
+// Marks chosen the current seat's slots holding the cards; the rest open.
+void choose(GameState& state, const std::vector<Card>& cards) {
+    const Hand& hand = state.hands[state.currentSeat];
+    state.slotMark.fill(markOpen);
+    std::set<Card> seen;
+    for (Card card : cards) {
+        if (!seen.insert(card).second)
+            throw BadInput{"--play: card " + std::to_string(card) + " named twice"};
+        int slot = 0;
+        while (slot < handSlots && hand[slot] != card) ++slot;
+        if (slot == handSlots) {
+            throw BadInput{"--play: card " + std::to_string(card) + " is not in the hand of seat " +
+                           std::to_string(state.currentSeat)};
+        }
+        state.slotMark[slot] = markChosen;
+    }
+}
+
+std::string joinMessages(const GameState& state) {
+    std::string text;
+    for (MessageCode code : state.messageQueue) {
+        if (!text.empty()) text += ' ';
+        text += std::to_string(static_cast<int>(code));
+    }
+    return text.empty() ? "none" : text;
+}
+
+std::string describeRules(const RuleState& rules) {
+    const auto flag = [](bool value) { return value ? "true" : "false"; };
+    std::ostringstream text;
+    text << "permanentRevolution=" << flag(rules.permanentRevolution)
+         << " revolution=" << flag(rules.revolution)
+         << " stairsOnField=" << flag(rules.stairsOnField) << " suitLock=" << flag(rules.suitLock)
+         << " playsOnField=" << rules.playsOnField << " reverseOrder=" << flag(rules.reverseOrder)
+         << " jackBack=" << flag(rules.jackBack) << " skipCount=" << rules.skipCount
+         << " cutMode=" << rules.cutMode << " discardCount=" << rules.discardCount;
+    return text.str();
+}
+
+int runCheck(const std::string& path, const std::vector<Card>& cards) {
+    // Test mode and apply mode each run on their own copy of the position.
+    auto testTable = loadTable(path);
+    GameState& tested = testTable->app.state;
+    choose(tested, cards);
+    auto applyTable = loadTable(path);
+    GameState& applied = applyTable->app.state;
+    choose(applied, cards);
+
+    std::vector<Card> chosen;
+    for (int slot = 0; slot < handSlots; ++slot) {
+        if (tested.slotMark[slot] == markChosen)
+            chosen.push_back(tested.hands[tested.currentSeat][slot]);
+    }
+    const PlayClass play = classifyPlay(tested, chosen);
+    const bool allowed = checkPlay(testTable->app, /*apply=*/false);
+    checkPlay(applyTable->app, /*apply=*/true);
+
+    std::cout << "kind: " << playKindName(play.kind) << '\n'
+              << "strength: " << play.strength << '\n'
+              << "allowed: " << (allowed ? "yes" : "no") << '\n'
+              << "refusal: " << joinMessages(tested) << '\n'
+              << "messages: " << joinMessages(applied) << '\n'
+              << "rules: " << describeRules(applied) << '\n';
+    return 0;
+}
+
+// Shortest text that reads back as the same float.
+std::string floatText(float value) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
+std::string cardsText(const GameState& state, int seat, const CandidateGroup& group) {
+    std::string text;
+    for (int i = 0; i < group.count; ++i)
+        text += " " + std::to_string(state.hands[seat][group.slots[i]]);
+    return text;
+}
+
+// The groups as the seat's scoring rule leaves them, with their scores.
+void printGroups(const GameState& state, int seat, bool choosing) {
+    const CharacterStrategy& strategy = characterStrategies[seat];
+    GroupList groups =
+        groupHand(state, seat, choosing ? strategy.choiceGrouping : strategy.turnGrouping);
+    ScoreTable scores{};
+    Seat2Scores seat2;
+    if (seat == 1) scores = scoreSeat1(state, groups);
+    if (seat == 2) seat2 = scoreSeat2(state, groups);
+    if (seat == 3) scores = scoreSeat3(state, groups);
+    for (int g = 0; g < groups.count; ++g) {
+        const CandidateGroup& group = groups.groups[g];
+        std::cout << "group " << g << ": " << playKindName(group.kind)
+                  << cardsText(state, seat, group);
+        if (seat == 2) {
+            std::cout << " rival=" << floatText(seat2.rivalScores[g])
+                      << " value=" << floatText(seat2.valueScores[g]);
+        } else {
+            std::cout << " score=" << floatText(scores[g]);
+        }
+        std::cout << '\n';
+    }
+    if (seat == 2 && !choosing && state.fieldCount() > 0) {
+        std::cout << "mean: " << floatText(meanScore(seat2.valueScores, groups.count)) << '\n';
+    }
+}
+
+int runDecide(const std::string& path, int choose) {
+    auto table = loadTable(path);
+    App& app = table->app;
+    GameState& state = app.state;
+    state.gamePhase = 4;  // a turn in progress
+    const int seat = state.currentSeat;
+    if (seat == 0)
+        throw BadInput{path +
+                       ": the current seat is the user's (seat 0); decide needs seat 1, 2 or 3"};
+
+    std::optional<SpeechSituation> speech;
+    state.slotMark.fill(markOpen);
+    if (choose > 0) {
+        state.discardCount = choose;
+        // The choice is made with Ｊバック off; so are its scores.
+        const bool jackBack = state.jackBack;
+        state.jackBack = false;
+        printGroups(state, seat, /*choosing=*/true);
+        state.jackBack = jackBack;
+        chooseComputerCards(app);
+    } else {
+        printGroups(state, seat, /*choosing=*/false);
+        speech = takeComputerTurn(app);
+    }
+
+    std::string choice;
+    for (int slot = 0; slot < handSlots; ++slot) {
+        if (state.slotMark[slot] == markChosen)
+            choice += " " + std::to_string(state.hands[seat][slot]);
+    }
+    // A line the turn raised shows only if a character is not silent.
+    bool posted = false;
+    for (const SpeechBubble& bubble : state.speechBubbles) posted = posted || bubble.timer > 0;
+    std::cout << "choice:" << (choice.empty() ? " pass" : choice) << '\n'
+              << "speech: "
+              << (speech && posted ? std::to_string(static_cast<int>(*speech)) : "none") << '\n';
+    return 0;
+}
+
+int run(const std::vector<std::string>& args) {
+    const std::string usage =
+        "usage: kirari-sim check POSITION.json [--play CARD...]\n"
+        "       kirari-sim decide POSITION.json [--choose N]";
+    if (args.size() < 2) throw BadInput{usage};
+    if (args[0] == "decide") {
+        if (args.size() == 2) return runDecide(args[1], 0);
+        if (args.size() != 4 || args[2] != "--choose") throw BadInput{usage};
+        const int n = parseNumber(args[3], 1, handSlots);
+        if (n < 0) throw BadInput{"--choose: \"" + args[3] + "\" is not a count from 1 to 13"};
+        return runDecide(args[1], n);
+    }
+    if (args[0] != "check") throw BadInput{usage};
+    std::vector<Card> cards;
+    for (std::size_t i = 2; i < args.size(); ++i) {
+        if (i == 2 && args[i] == "--play") continue;
+        if (i == 2) throw BadInput{"unknown option \"" + args[i] + "\""};
+        const int card = parseNumber(args[i], 0, deckSize - 1);
+        if (card < 0) throw BadInput{"--play: \"" + args[i] + "\" is not a card code (0 to 53)"};
+        cards.push_back(card);
+    }
+    return runCheck(args[1], cards);
+}
+
+}  // namespace
+}  // namespace kirari
+int main(int argc, char** argv) {
+    try {
+        return kirari::run(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const kirari::BadInput& bad) {
+        std::cerr << "kirari-sim: " << bad.message << '\n';
+        return kirari::badInput;
+    }
+}

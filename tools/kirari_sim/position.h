@@ -1,0 +1,17 @@
+// A table position read from a JSON file, for asking the rules and the
+// characters what they make of it.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "shell/game_state.h"
+
+namespace kirari {
+
+// Lays the position out on a fresh game state: hands sorted under the given
+// rules, the field in play order. Fields left out keep the values of a game's
+// start. Returns an empty string, or what is wrong with the position.
+std::string loadPosition(const nlohmann::json& position, GameState& state);
+
+}  // namespace kirari

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang into build-fuzz/ and runs each for
+# a while (FUZZ_SECONDS, 30 by default) from the seeds in fuzz/corpus/.
+# Does nothing when clang is not installed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+if ! command -v clang++ > /dev/null; then
+    echo "run_fuzzers: clang++ not found, fuzzers skipped"
+    exit 0
+fi
+seconds=${FUZZ_SECONDS:-30}
+sanitizers="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
+if [ ! -f build-fuzz/CMakeCache.txt ]; then
+    cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DKIRARI_FUZZ=ON -DKIRARI_BUILD_GAME=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_FLAGS="$sanitizers" > /dev/null
+fi
+targets=(archive_reader_fuzz saved_file_fuzz position_fuzz)
+cmake --build build-fuzz -j 2 --target "${targets[@]}"
+for target in "${targets[@]}"; do
+    corpus=build-fuzz/corpus/$target
+    mkdir -p "$corpus"
+    echo "run_fuzzers: $target for ${seconds}s"
+    log=build-fuzz/$target.log
+    # New inputs go to the working corpus; the seeds in the repository stay as they are.
+    if ! build-fuzz/fuzz/$target "$corpus" "fuzz/corpus/$target" -max_total_time="$seconds" \
+        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=build-fuzz/ > "$log" 2>&1; then
+        tail -n 40 "$log" >&2
+        echo "run_fuzzers: $target found a fault (input saved in build-fuzz/)" >&2
+        exit 1
+    fi
+    grep -E '^(Done|stat::new_units_added)' "$log"
+done
