@@ -214,15 +214,6 @@ Shape offsetShape(const Shape& shape, float dx, float dy) {
             {shape.box.x0 + dx, shape.box.y0 + dy, shape.box.x1 + dx, shape.box.y1 + dy}};
 }
 
-Shape scaled(const Shape& shape, float cx, float cy, float factor) {
-    const Box& b = shape.box;
-    return {[d = shape.distance, cx, cy, factor](float x, float y) {
-                return d(cx + (x - cx) / factor, cy + (y - cy) / factor) * factor;
-            },
-            {cx + (b.x0 - cx) * factor, cy + (b.y0 - cy) * factor, cx + (b.x1 - cx) * factor,
-             cy + (b.y1 - cy) * factor}};
-}
-
 Shape rotated(const Shape& shape, float cx, float cy, float degrees) {
     float c = std::cos(degrees * degreesToRadians), s = std::sin(degrees * degreesToRadians);
     const Box& b = shape.box;

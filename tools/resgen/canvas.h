@@ -71,7 +71,6 @@ Shape unite(const Shape& a, const Shape& b);
 Shape intersect(const Shape& a, const Shape& b);
 Shape subtract(const Shape& a, const Shape& b);
 Shape offsetShape(const Shape& shape, float dx, float dy);
-Shape scaled(const Shape& shape, float cx, float cy, float factor);
 Shape rotated(const Shape& shape, float cx, float cy, float degrees);
 Shape outlineOf(const Shape& shape, float width);  // a band centred on the edge
 Shape grow(const Shape& shape, float by);

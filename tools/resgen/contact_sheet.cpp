@@ -16,8 +16,8 @@ const Canvas& find(const std::vector<Picture>& pictures, const std::string& path
     return none;
 }
 
-void put(Canvas& screen, const Canvas& source, int x, int y, int w, int h, float at_x, float at_y, float opacity = 1) {
-    drawCanvas(screen, source.crop(x, y, w, h), static_cast<int>(std::floor(at_x)), static_cast<int>(std::floor(at_y)), opacity);
+void put(Canvas& screen, const Canvas& source, int x, int y, int w, int h, float atX, float atY, float opacity = 1) {
+    drawCanvas(screen, source.crop(x, y, w, h), static_cast<int>(std::floor(atX)), static_cast<int>(std::floor(atY)), opacity);
 }
 
 // The screens as the game composes them, to judge the pictures together.

@@ -148,14 +148,14 @@ Canvas messageWindow() {
 
 struct RuleScene {
     Canvas& canvas;
-    float ox, oy;  // the cell's top-left corner
+    std::vector<Canvas>& cards;  // drawn at 1.24 times and shrunk, each drawn once
+    float ox, oy;                // the cell's top-left corner
 
     void card(float cx, float cy, int code, float degrees = 0, float scale = 0.62f, float opacity = 1) {
-        static std::vector<Canvas> cache(55);
-        Canvas& picture = cache[code];
+        Canvas& picture = cards[code];
         if (picture.width() == 0) picture = cardPicture(code, 1.24f);
         Canvas shade(picture.width(), picture.height());
-        fill(shade, offsetShape(roundRect(0, 0, picture.width(), picture.height(), 6), 0, 0), Colour{0, 0, 0, 0.35f});
+        fill(shade, roundRect(0, 0, picture.width(), picture.height(), 6), Colour{0, 0, 0, 0.35f});
         drawTransformed(canvas, shade, ox + cx + 2, oy + cy + 3, degrees, scale / 1.24f, opacity);
         drawTransformed(canvas, picture, ox + cx, oy + cy, degrees, scale / 1.24f, opacity);
     }
@@ -221,9 +221,10 @@ Canvas rulePictures() {
                                rgb(0x2EA39A), rgb(0xC9577E), rgb(0x5C7BD9), rgb(0x8A5CD1), rgb(0x4B9ED6),
                                rgb(0x3FA86B), rgb(0xB88A2A), rgb(0xC7A15A), rgb(0x2F5FA8), rgb(0xD23A3A),
                                rgb(0x9B3FC4), rgb(0x4A4FB8)};
+    std::vector<Canvas> cards(55);
     for (int i = 0; i < 17; ++i) {
         float ox = 196.0f * (i % 5), oy = 180.0f * (i / 5);
-        RuleScene s{sheet, ox, oy};
+        RuleScene s{sheet, cards, ox, oy};
         Colour theme = themes[i];
         s.shape(roundRect(3, 3, 190, 174, 14), verticalGradient(oy, lighten(theme, 0.3f), oy + 180, darken(theme, 0.45f)));
         s.shape(roundRect(3, 3, 190, 174, 14), [&](float x, float y) {

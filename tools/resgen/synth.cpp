@@ -256,18 +256,6 @@ Mono kick(float velocity) {
     return out;
 }
 
-Mono snare(float velocity, std::uint32_t seed) {
-    Mono out = noise(0.25, seed);
-    highPass(out, 0.9);
-    lowPass(out, 7000);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        double t = i / rate;
-        double tone = 0.5 * std::exp(-t / 0.05) * sine(190 * t);
-        out[i] = static_cast<float>(velocity * (out[i] * 0.7 * std::exp(-t / 0.07) + tone) * gate(t, 0.001, 0.2, 0.05));
-    }
-    return out;
-}
-
 Mono clap(float velocity, std::uint32_t seed) {
     Mono out = noise(0.3, seed);
     highPass(out, 0.85);

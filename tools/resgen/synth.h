@@ -27,7 +27,6 @@ Mono marimba(double frequency, float velocity);
 
 // Percussion.
 Mono kick(float velocity);
-Mono snare(float velocity, std::uint32_t seed);
 Mono clap(float velocity, std::uint32_t seed);
 Mono hat(float velocity, bool open, std::uint32_t seed);
 Mono shaker(float velocity, std::uint32_t seed);
