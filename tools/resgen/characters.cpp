@@ -36,7 +36,8 @@ struct Bust {
 
     // A soft glow in the character's colour, with a few marks that suit them.
     void aura(int marks) {
-        fill(c, circle(82, 100, 96), radialGradient(82, 100, 96, withAlpha(looks.aura, 0.6f), withAlpha(looks.aura, 0)));
+        // Fades out before the cell's sides, so no edge shows where the picture ends.
+        fill(c, circle(82, 100, 80), radialGradient(82, 100, 80, withAlpha(looks.aura, 0.6f), withAlpha(looks.aura, 0)));
         Random random(static_cast<std::uint32_t>(marks * 7 + 3));
         for (int i = 0; i < 7; ++i) {
             float x = i % 2 ? random.range(4, 34) : random.range(130, 160), y = random.range(12, 150);

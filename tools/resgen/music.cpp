@@ -132,6 +132,15 @@ std::vector<Note> melody(const Song& song, int firstBar, int barCount, const std
     return notes;
 }
 
+// The scale note two steps below: a diatonic third under the melody.
+int thirdBelow(int pitch, const std::vector<int>& scale) {
+    int found = 0;
+    for (int n = pitch - 1; n > pitch - 12; --n)
+        for (int s : scale)
+            if (((n - s) % 12 + 12) % 12 == 0 && ++found == 2) return n;
+    return pitch - 3;
+}
+
 double swing(double beatPosition, double amount) {
     double whole = std::floor(beatPosition), part = beatPosition - whole;
     return std::abs(part - 0.5) < 1e-6 ? whole + 0.5 + amount : beatPosition;
@@ -272,7 +281,7 @@ Stereo resultMusic() {
     for (const Note& n : all) {
         double f = frequencyOf(n.pitch);
         mix.add(brass(f, n.length * beat * 0.9, 0.9f), n.beat * beat, 0.2f, -0.1f);
-        mix.add(brass(f / 2 * 1.4983, n.length * beat * 0.9, 0.6f), n.beat * beat, 0.07f, 0.2f);  // a fifth below
+        mix.add(brass(frequencyOf(thirdBelow(n.pitch, scale)), n.length * beat * 0.9, 0.6f), n.beat * beat, 0.1f, 0.25f);
     }
     std::uint32_t seed = 21;
     for (int bar = 0; bar < song.bars(); ++bar) {

@@ -91,15 +91,20 @@ Canvas titlePicture() {
     // A fan of cards across the middle: the four aces and the jokers.
     const int fan[7] = {53, 4 * 0 + 3, 4 * 0 + 1, 4 * 0 + 0, 4 * 0 + 2, 12 * 4 + 1, 52};
     for (int i = 0; i < 7; ++i) {
-        float angle = -36.0f + 12 * i;
+        float angle = -30.0f + 10 * i;
         float rad = angle * 3.14159265f / 180;
-        Canvas card = cardPicture(fan[i], 1.5f);
+        Canvas card = cardPicture(fan[i], 1.3f);
         Canvas shade(card.width(), card.height());
         fill(shade, roundRect(0, 0, card.width(), card.height(), 8), Colour{0, 0, 0, 0.4f});
-        float cx = 320 + 260 * std::sin(rad), cy = 560 - 260 * std::cos(rad);
+        float cx = 320 + 240 * std::sin(rad), cy = 540 - 240 * std::cos(rad);
         drawTransformed(title, shade, cx + 4, cy + 6, angle, 1);
         drawTransformed(title, card, cx, cy, angle, 1);
     }
+    // The three opponents at the corners, as they sit at the table.
+    Canvas characters = characterSheet();
+    drawTransformed(title, characters.crop(0, 0, 164, 200), 82, 392, 0, 0.95f);
+    drawTransformed(title, characters.crop(0, 200, 164, 200), 478, 396, 0, 0.85f);
+    drawTransformed(title, characters.crop(0, 400, 164, 200), 574, 400, 0, 0.95f);
     fill(title, roundRect(0, 380, 640, 100, 0), verticalGradient(380, withAlpha(nightDeep, 0), 480, withAlpha(nightDeep, 0.85f)));
     titleLettering(title, "きらりかーど", 320, 38, 72, goldPale, gold);
     titleLettering(title, "～大富豪～", 320, 128, 46, white, rgb(0xFFB3CF));
