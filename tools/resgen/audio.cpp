@@ -11,7 +11,9 @@
 
 namespace resgen {
 
-double loudness(const Stereo& sound) { return weightedLoudness(sound.left, sound.right, sampleRate); }
+double loudness(const Stereo& sound) {
+    return weightedLoudness(sound.left, sound.right, sampleRate);
+}
 
 double peakDecibels(const Stereo& sound) {
     float peak = 1e-9f;
@@ -29,7 +31,9 @@ void normalise(Stereo& sound, double targetLoudness) {
                 v = static_cast<float>(v * gain);
                 float a = std::abs(v);
                 // A soft knee instead of hard clipping, for the rare loud peak.
-                if (a > knee) v = std::copysign(knee + (ceiling - knee) * std::tanh((a - knee) / (ceiling - knee)), v);
+                if (a > knee)
+                    v = std::copysign(
+                        knee + (ceiling - knee) * std::tanh((a - knee) / (ceiling - knee)), v);
             }
         }
     }
@@ -54,8 +58,10 @@ bool writeOgg(const Stereo& sound, const std::string& path, float quality, std::
     ogg_stream_init(&stream, static_cast<int>(serial));
     bool ok = true;
     auto writePage = [&](const ogg_page& page) {
-        ok = ok && std::fwrite(page.header, 1, page.header_len, file) == static_cast<std::size_t>(page.header_len);
-        ok = ok && std::fwrite(page.body, 1, page.body_len, file) == static_cast<std::size_t>(page.body_len);
+        ok = ok && std::fwrite(page.header, 1, page.header_len, file) ==
+                       static_cast<std::size_t>(page.header_len);
+        ok = ok && std::fwrite(page.body, 1, page.body_len, file) ==
+                       static_cast<std::size_t>(page.body_len);
     };
     {
         ogg_packet header, commentHeader, codeHeader;
@@ -75,8 +81,10 @@ bool writeOgg(const Stereo& sound, const std::string& path, float quality, std::
             vorbis_analysis_wrote(&dsp, 0);
         } else {
             float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
-            std::copy_n(sound.left.begin() + static_cast<std::ptrdiff_t>(position), count, buffer[0]);
-            std::copy_n(sound.right.begin() + static_cast<std::ptrdiff_t>(position), count, buffer[1]);
+            std::copy_n(sound.left.begin() + static_cast<std::ptrdiff_t>(position), count,
+                        buffer[0]);
+            std::copy_n(sound.right.begin() + static_cast<std::ptrdiff_t>(position), count,
+                        buffer[1]);
             vorbis_analysis_wrote(&dsp, static_cast<int>(count));
             position += count;
         }

@@ -14,7 +14,9 @@ namespace resgen {
 
 namespace {
 
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 float smoothstep(float edge0, float edge1, float x) {
     float t = clamp01((x - edge0) / (edge1 - edge0));
@@ -153,10 +155,11 @@ Shape polygon(std::vector<Point> points) {
                 for (std::size_t i = 0, j = n - 1; i < n; j = i, ++i) {
                     float ex = v[j].x - v[i].x, ey = v[j].y - v[i].y;
                     float wx = px - v[i].x, wy = py - v[i].y;
-                    float t = std::clamp((wx * ex + wy * ey) / (ex * ex + ey * ey + 1e-12f), 0.0f, 1.0f);
+                    float t =
+                        std::clamp((wx * ex + wy * ey) / (ex * ex + ey * ey + 1e-12f), 0.0f, 1.0f);
                     float bx = wx - ex * t, by = wy - ey * t;
                     d = std::min(d, bx * bx + by * by);
-                    bool c1 = py >= v[i].y, c2 = py < v[j].y, c3 = ex * wy > ey * wx;
+                    bool c1 = py >= v[i].y, c2 = py<v[j].y, c3 = ex * wy> ey * wx;
                     if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
                 }
                 return s * std::sqrt(d);
@@ -187,7 +190,8 @@ Shape smoothPolygon(const std::vector<Point>& points, int stepsPerSegment) {
 Shape capsule(Point a, Point b, float radius) {
     return {[=](float x, float y) {
                 float ex = b.x - a.x, ey = b.y - a.y, wx = x - a.x, wy = y - a.y;
-                float t = std::clamp((wx * ex + wy * ey) / (ex * ex + ey * ey + 1e-12f), 0.0f, 1.0f);
+                float t =
+                    std::clamp((wx * ex + wy * ey) / (ex * ex + ey * ey + 1e-12f), 0.0f, 1.0f);
                 return std::hypot(wx - ex * t, wy - ey * t) - radius;
             },
             {std::min(a.x, b.x) - radius, std::min(a.y, b.y) - radius, std::max(a.x, b.x) + radius,
@@ -195,17 +199,23 @@ Shape capsule(Point a, Point b, float radius) {
 }
 
 Shape unite(const Shape& a, const Shape& b) {
-    return {[da = a.distance, db = b.distance](float x, float y) { return std::min(da(x, y), db(x, y)); },
+    return {[da = a.distance, db = b.distance](float x, float y) {
+                return std::min(da(x, y), db(x, y));
+            },
             unionBox(a.box, b.box)};
 }
 
 Shape intersect(const Shape& a, const Shape& b) {
-    return {[da = a.distance, db = b.distance](float x, float y) { return std::max(da(x, y), db(x, y)); },
+    return {[da = a.distance, db = b.distance](float x, float y) {
+                return std::max(da(x, y), db(x, y));
+            },
             intersectBox(a.box, b.box)};
 }
 
 Shape subtract(const Shape& a, const Shape& b) {
-    return {[da = a.distance, db = b.distance](float x, float y) { return std::max(da(x, y), -db(x, y)); },
+    return {[da = a.distance, db = b.distance](float x, float y) {
+                return std::max(da(x, y), -db(x, y));
+            },
             a.box};
 }
 
@@ -236,7 +246,8 @@ Shape outlineOf(const Shape& shape, float width) {
 }
 
 Shape grow(const Shape& shape, float by) {
-    return {[d = shape.distance, by](float x, float y) { return d(x, y) - by; }, shape.box.grown(by)};
+    return {[d = shape.distance, by](float x, float y) { return d(x, y) - by; },
+            shape.box.grown(by)};
 }
 
 void fill(Canvas& canvas, const Shape& shape, const Paint& paint) {
@@ -275,13 +286,15 @@ Paint horizontalGradient(float x0, Colour left, float x1, Colour right) {
 }
 
 Paint radialGradient(float cx, float cy, float radius, Colour inner, Colour outer) {
-    return [=](float x, float y) { return mix(inner, outer, clamp01(std::hypot(x - cx, y - cy) / radius)); };
+    return [=](float x, float y) {
+        return mix(inner, outer, clamp01(std::hypot(x - cx, y - cy) / radius));
+    };
 }
 
 namespace {
 float hashToUnit(std::int32_t x, std::int32_t y, std::uint32_t seed) {
-    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
-                      seed * 2246822519u;
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u +
+                      static_cast<std::uint32_t>(y) * 668265263u + seed * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     h ^= h >> 16;
     return (h & 0xFFFFFF) / 16777215.0f;
@@ -327,7 +340,8 @@ Mask blur(const Mask& mask, int radius) {
     out.alpha.assign(static_cast<std::size_t>(out.width) * out.height, 0.0f);
     for (int y = 0; y < out.height; ++y)
         for (int x = 0; x < out.width; ++x)
-            out.alpha[static_cast<std::size_t>(y) * out.width + x] = mask.at(x - radius, y - radius);
+            out.alpha[static_cast<std::size_t>(y) * out.width + x] =
+                mask.at(x - radius, y - radius);
     // Two box passes each way approximate a Gaussian.
     std::vector<float> line;
     for (int pass = 0; pass < 2; ++pass) {
@@ -345,7 +359,8 @@ Mask blur(const Mask& mask, int radius) {
         }
         for (int x = 0; x < out.width; ++x) {
             line.resize(out.height);
-            for (int y = 0; y < out.height; ++y) line[y] = out.alpha[static_cast<std::size_t>(y) * out.width + x];
+            for (int y = 0; y < out.height; ++y)
+                line[y] = out.alpha[static_cast<std::size_t>(y) * out.width + x];
             for (int y = 0; y < out.height; ++y) {
                 float sum = 0;
                 for (int k = -radius; k <= radius; ++k) {
@@ -377,7 +392,9 @@ namespace {
 struct FontKey {
     int size;
     bool bold;
-    bool operator<(const FontKey& o) const { return std::pair(size, bold) < std::pair(o.size, o.bold); }
+    bool operator<(const FontKey& o) const {
+        return std::pair(size, bold) < std::pair(o.size, o.bold);
+    }
 };
 std::string fontFile;
 std::map<FontKey, TTF_Font*> fonts;
@@ -428,7 +445,8 @@ void stopFonts() {
 Mask textMask(const std::string& utf8, int size, bool bold) {
     Mask mask;
     if (utf8.empty()) return mask;
-    SDL_Surface* rendered = TTF_RenderUTF8_Blended(fontOf(size, bold), utf8.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* rendered =
+        TTF_RenderUTF8_Blended(fontOf(size, bold), utf8.c_str(), SDL_Color{255, 255, 255, 255});
     if (!rendered) return mask;
     SDL_Surface* surface = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(rendered);
@@ -437,8 +455,10 @@ Mask textMask(const std::string& utf8, int size, bool bold) {
     mask.alpha.resize(static_cast<std::size_t>(mask.width) * mask.height);
     SDL_LockSurface(surface);
     for (int y = 0; y < mask.height; ++y) {
-        const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
-        for (int x = 0; x < mask.width; ++x) mask.alpha[static_cast<std::size_t>(y) * mask.width + x] = row[x * 4 + 3] / 255.0f;
+        const auto* row = static_cast<const std::uint8_t*>(surface->pixels) +
+                          static_cast<std::ptrdiff_t>(y) * surface->pitch;
+        for (int x = 0; x < mask.width; ++x)
+            mask.alpha[static_cast<std::size_t>(y) * mask.width + x] = row[x * 4 + 3] / 255.0f;
     }
     SDL_UnlockSurface(surface);
     SDL_FreeSurface(surface);
@@ -462,7 +482,8 @@ int drawText(Canvas& canvas, const std::string& utf8, float x, float y, const Te
     if (style.shadowOffset > 0) {
         Mask soft = blur(style.outline > 0 ? dilate(mask, style.outline) : mask, 2);
         float pad = 2 + std::ceil(style.outline);
-        drawMask(canvas, soft, x - pad + style.shadowOffset, y - pad + style.shadowOffset, style.shadowColour);
+        drawMask(canvas, soft, x - pad + style.shadowOffset, y - pad + style.shadowOffset,
+                 style.shadowColour);
     }
     if (style.outline > 0) {
         Mask border = dilate(mask, style.outline);
@@ -476,23 +497,27 @@ int drawText(Canvas& canvas, const std::string& utf8, float x, float y, const Te
     return mask.width;
 }
 
-int drawTextCentred(Canvas& canvas, const std::string& utf8, float cx, float y, const TextStyle& style) {
+int drawTextCentred(Canvas& canvas, const std::string& utf8, float cx, float y,
+                    const TextStyle& style) {
     int w = textWidth(utf8, style.size, style.bold);
     return drawText(canvas, utf8, std::round(cx - w / 2.0f), y, style);
 }
 
 void drawCanvas(Canvas& target, const Canvas& source, int x, int y, float opacity) {
     for (int j = 0; j < source.height(); ++j)
-        for (int i = 0; i < source.width(); ++i) target.blend(x + i, y + j, source.at(i, j), opacity);
+        for (int i = 0; i < source.width(); ++i)
+            target.blend(x + i, y + j, source.at(i, j), opacity);
 }
 
-void drawTransformed(Canvas& target, const Canvas& source, float cx, float cy, float degrees, float scale,
-                     float opacity) {
+void drawTransformed(Canvas& target, const Canvas& source, float cx, float cy, float degrees,
+                     float scale, float opacity) {
     float c = std::cos(degrees * degreesToRadians), s = std::sin(degrees * degreesToRadians);
     float hw = source.width() * scale / 2, hh = source.height() * scale / 2;
     float reach = std::hypot(hw, hh) + 2;
-    int x0 = std::max(0, static_cast<int>(cx - reach)), x1 = std::min(target.width() - 1, static_cast<int>(cx + reach));
-    int y0 = std::max(0, static_cast<int>(cy - reach)), y1 = std::min(target.height() - 1, static_cast<int>(cy + reach));
+    int x0 = std::max(0, static_cast<int>(cx - reach)),
+        x1 = std::min(target.width() - 1, static_cast<int>(cx + reach));
+    int y0 = std::max(0, static_cast<int>(cy - reach)),
+        y1 = std::min(target.height() - 1, static_cast<int>(cy + reach));
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
             float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
@@ -508,14 +533,18 @@ void drawTransformed(Canvas& target, const Canvas& source, float cx, float cy, f
 // ---- Output
 
 namespace {
-std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255.0f)); }
+std::uint8_t toByte(float v) {
+    return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255.0f));
+}
 
 SDL_Surface* toSurface(const Canvas& canvas, bool opaque) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, canvas.width(), canvas.height(), 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, canvas.width(), canvas.height(), 32,
+                                                          SDL_PIXELFORMAT_RGBA32);
     if (!surface) return nullptr;
     SDL_LockSurface(surface);
     for (int y = 0; y < canvas.height(); ++y) {
-        auto* row = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+        auto* row = static_cast<std::uint8_t*>(surface->pixels) +
+                    static_cast<std::ptrdiff_t>(y) * surface->pitch;
         for (int x = 0; x < canvas.width(); ++x) {
             Colour c = canvas.at(x, y);
             if (opaque) c = {c.r * c.a, c.g * c.a, c.b * c.a, 1};
@@ -542,7 +571,8 @@ bool savePng(const Canvas& canvas, const std::string& path) {
 
 bool saveJpeg(const Canvas& canvas, const std::string& path, int quality) {
     SDL_Surface* surface = toSurface(canvas, true);
-    SDL_Surface* rgb24 = surface ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB24, 0) : nullptr;
+    SDL_Surface* rgb24 =
+        surface ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB24, 0) : nullptr;
     bool ok = rgb24 && IMG_SaveJPG(rgb24, path.c_str(), quality) == 0;
     SDL_FreeSurface(rgb24);
     SDL_FreeSurface(surface);

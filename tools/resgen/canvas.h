@@ -33,13 +33,15 @@ struct Box {
 };
 
 class Canvas {
-public:
+  public:
     Canvas() = default;
     Canvas(int width, int height, Colour fill = {0, 0, 0, 0});
     int width() const { return width_; }
     int height() const { return height_; }
     Colour& at(int x, int y) { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
-    const Colour& at(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
+    const Colour& at(int x, int y) const {
+        return pixels_[static_cast<std::size_t>(y) * width_ + x];
+    }
     // Source-over compositing of one pixel, with the colour's alpha scaled by coverage.
     void blend(int x, int y, Colour colour, float coverage = 1.0f);
     // Bilinear sample with transparent outside; coordinates in pixel units (centres at +0.5).
@@ -47,7 +49,7 @@ public:
     Canvas crop(int x, int y, int width, int height) const;
     Canvas mirrored() const;
 
-private:
+  private:
     int width_ = 0, height_ = 0;
     std::vector<Colour> pixels_;
 };
@@ -106,7 +108,7 @@ struct TextStyle {
     int size = 20;
     bool bold = false;
     Colour fill = {1, 1, 1, 1};
-    Paint paint;  // overrides fill when set; given canvas coordinates
+    Paint paint;        // overrides fill when set; given canvas coordinates
     float outline = 0;  // width of a surrounding border, 0 for none
     Colour outlineColour = {0, 0, 0, 1};
     float shadowOffset = 0;  // a soft drop shadow down and right

@@ -29,23 +29,38 @@ struct Bust {
     Looks looks;
 
     Shape face() const {
-        return smoothPolygon({{46, 76}, {48, 104}, {58, 124}, {72, 135}, {82, 138}, {92, 135}, {106, 124}, {116, 104},
-                              {118, 76}, {108, 52}, {82, 44}, {56, 52}},
+        return smoothPolygon({{46, 76},
+                              {48, 104},
+                              {58, 124},
+                              {72, 135},
+                              {82, 138},
+                              {92, 135},
+                              {106, 124},
+                              {116, 104},
+                              {118, 76},
+                              {108, 52},
+                              {82, 44},
+                              {56, 52}},
                              6);
     }
 
     // A soft glow in the character's colour, with a few marks that suit them.
     void aura(int marks) {
         // Fades out before the cell's sides, so no edge shows where the picture ends.
-        fill(c, circle(82, 100, 80), radialGradient(82, 100, 80, withAlpha(looks.aura, 0.6f), withAlpha(looks.aura, 0)));
+        fill(c, circle(82, 100, 80),
+             radialGradient(82, 100, 80, withAlpha(looks.aura, 0.6f), withAlpha(looks.aura, 0)));
         Random random(static_cast<std::uint32_t>(marks * 7 + 3));
         for (int i = 0; i < 7; ++i) {
-            float x = i % 2 ? random.range(4, 34) : random.range(130, 160), y = random.range(12, 150);
+            float x = i % 2 ? random.range(4, 34) : random.range(130, 160),
+                  y = random.range(12, 150);
             Colour mark = withAlpha(lighten(looks.aura, 0.5f), random.range(0.5f, 0.8f));
             float size = random.range(4, 7);
-            if (marks == 0) fill(c, suitShape(1, x, y, size * 1.6f), mark);             // hearts
-            else if (marks == 1) fill(c, outlineOf(circle(x, y, size), 1.2f), mark);    // quiet rings
-            else fill(c, star(x, y, size * 1.3f, size * 0.45f, 4), mark);              // sharp twinkles
+            if (marks == 0)
+                fill(c, suitShape(1, x, y, size * 1.6f), mark);  // hearts
+            else if (marks == 1)
+                fill(c, outlineOf(circle(x, y, size), 1.2f), mark);  // quiet rings
+            else
+                fill(c, star(x, y, size * 1.3f, size * 0.45f, 4), mark);  // sharp twinkles
         }
     }
 
@@ -55,7 +70,8 @@ struct Bust {
         fill(c, ellipse(118, 98, 6, 10), looks.skinShade);
         Shape f = face();
         // The chin's shadow on the neck, then the face over it.
-        fill(c, intersect(roundRect(70, 120, 24, 44, 8), offsetShape(f, 0, 7)), withAlpha(darken(looks.skinShade, 0.12f), 0.8f));
+        fill(c, intersect(roundRect(70, 120, 24, 44, 8), offsetShape(f, 0, 7)),
+             withAlpha(darken(looks.skinShade, 0.12f), 0.8f));
         fill(c, f, verticalGradient(50, looks.skin, 140, mix(looks.skin, looks.skinShade, 0.45f)));
         fill(c, outlineOf(f, 1.0f), withAlpha(darken(looks.skinShade, 0.25f), 0.6f));
     }
@@ -67,18 +83,23 @@ struct Bust {
 
     void hair(const Shape& shape) {
         fill(c, grow(shape, 1.2f), darken(looks.hairShadow, 0.35f));
-        fill(c, shape, verticalGradient(shape.box.y0, looks.hairLight, shape.box.y1, looks.hairShadow));
-        fill(c, shape, verticalGradient(shape.box.y0, withAlpha(looks.hair, 0.9f), shape.box.y0 + 60, withAlpha(looks.hair, 0.2f)));
+        fill(c, shape,
+             verticalGradient(shape.box.y0, looks.hairLight, shape.box.y1, looks.hairShadow));
+        fill(c, shape,
+             verticalGradient(shape.box.y0, withAlpha(looks.hair, 0.9f), shape.box.y0 + 60,
+                              withAlpha(looks.hair, 0.2f)));
     }
 
     // Thin darker strands that follow the hair's fall.
     void strands(const std::vector<std::pair<Point, Point>>& lines) {
-        for (const auto& [a, b] : lines) fill(c, capsule(a, b, 0.6f), withAlpha(looks.hairShadow, 0.55f));
+        for (const auto& [a, b] : lines)
+            fill(c, capsule(a, b, 0.6f), withAlpha(looks.hairShadow, 0.55f));
     }
 
     // The glossy ring across the crown of the head.
     void shine(float y) {
-        Shape ring = intersect(outlineOf(ellipse(82, y + 26, 34, 22), 5), roundRect(40, y - 2, 84, 18, 0));
+        Shape ring =
+            intersect(outlineOf(ellipse(82, y + 26, 34, 22), 5), roundRect(40, y - 2, 84, 18, 0));
         fill(c, ring, withAlpha(lighten(looks.hairLight, 0.5f), 0.7f));
     }
 
@@ -91,20 +112,32 @@ struct Bust {
         Shape lidArc = circle(cx, lidY + big, big);
         Shape eyeWhite = turn(intersect(ellipse(cx, cy, w, h), lidArc));
         fill(c, eyeWhite, rgb(0xFFFFFF));
-        Shape irisShape = intersect(eyeWhite, ellipse(cx + side * 0.5f, cy + 1, w * 0.74f, h * 0.86f));
-        fill(c, irisShape, verticalGradient(cy - h, looks.irisDeep, cy + h, lighten(looks.iris, 0.35f)));
-        fill(c, intersect(eyeWhite, ellipse(cx + side * 0.5f, cy + 2, w * 0.36f, h * 0.44f)), darken(looks.irisDeep, 0.5f));
-        fill(c, intersect(eyeWhite, outlineOf(ellipse(cx + side * 0.5f, cy + 1, w * 0.74f, h * 0.86f), 1.2f)),
+        Shape irisShape =
+            intersect(eyeWhite, ellipse(cx + side * 0.5f, cy + 1, w * 0.74f, h * 0.86f));
+        fill(c, irisShape,
+             verticalGradient(cy - h, looks.irisDeep, cy + h, lighten(looks.iris, 0.35f)));
+        fill(c, intersect(eyeWhite, ellipse(cx + side * 0.5f, cy + 2, w * 0.36f, h * 0.44f)),
+             darken(looks.irisDeep, 0.5f));
+        fill(c,
+             intersect(eyeWhite,
+                       outlineOf(ellipse(cx + side * 0.5f, cy + 1, w * 0.74f, h * 0.86f), 1.2f)),
              darken(looks.irisDeep, 0.4f));
         // The lid shadow and the lashes.
-        fill(c, intersect(eyeWhite, offsetShape(subtract(roundRect(cx - w - 2, lidY - 20, 2 * w + 4, 24, 0), lidArc), 0, 3)),
+        fill(c,
+             intersect(
+                 eyeWhite,
+                 offsetShape(subtract(roundRect(cx - w - 2, lidY - 20, 2 * w + 4, 24, 0), lidArc),
+                             0, 3)),
              withAlpha(looks.irisDeep, 0.35f));
-        Shape lid = turn(intersect(outlineOf(lidArc, 3.2f), roundRect(cx - w - 1.5f, lidY - 6, 2 * w + 3, h, 0)));
+        Shape lid = turn(intersect(outlineOf(lidArc, 3.2f),
+                                   roundRect(cx - w - 1.5f, lidY - 6, 2 * w + 3, h, 0)));
         fill(c, lid, lash);
-        Shape flick = turn(polygon({{cx - side * (w - 1), lidY + 3}, {cx - side * (w + 5), lidY - 1},
+        Shape flick = turn(polygon({{cx - side * (w - 1), lidY + 3},
+                                    {cx - side * (w + 5), lidY - 1},
                                     {cx - side * (w + 1), lidY + 7}}));
         fill(c, flick, lash);
-        fill(c, turn(capsule({cx - w * 0.5f, cy + h - 0.5f}, {cx + w * 0.3f, cy + h - 0.5f}, 0.7f)), withAlpha(lash, 0.6f));
+        fill(c, turn(capsule({cx - w * 0.5f, cy + h - 0.5f}, {cx + w * 0.3f, cy + h - 0.5f}, 0.7f)),
+             withAlpha(lash, 0.6f));
         // Catch-lights.
         fill(c, circle(cx - side * 2.5f - 1, cy - h * 0.3f, w * 0.26f), withAlpha(white, 0.95f));
         fill(c, circle(cx + side * 2.5f, cy + h * 0.45f, w * 0.12f), withAlpha(white, 0.85f));
@@ -112,7 +145,8 @@ struct Bust {
 
     // A brow as a gentle curve: `lift` raises the outer end, `arch` bows the middle up.
     void brow(float cx, float y, int side, float lift, float arch) {
-        Point inner{cx + side * -7, y}, middle{cx + side * 1, y - arch}, outer{cx + side * 9, y - lift};
+        Point inner{cx + side * -7, y}, middle{cx + side * 1, y - arch},
+            outer{cx + side * 9, y - lift};
         Colour colour = withAlpha(looks.hairShadow, 0.75f);
         fill(c, unite(capsule(inner, middle, 0.9f), capsule(middle, outer, 0.7f)), colour);
     }
@@ -122,7 +156,8 @@ struct Bust {
             float x = 82 + side * 24;
             fill(c, ellipse(x, 116, 9, 4.5f), withAlpha(rgb(0xFF7F98), alpha));
             for (int k = 0; k < 3; ++k)
-                fill(c, capsule({x - 5 + 4.0f * k, 117}, {x - 3 + 4.0f * k, 114}, 0.5f), withAlpha(rgb(0xE0607A), alpha));
+                fill(c, capsule({x - 5 + 4.0f * k, 117}, {x - 3 + 4.0f * k, 114}, 0.5f),
+                     withAlpha(rgb(0xE0607A), alpha));
         }
     }
 
@@ -143,18 +178,43 @@ void yuranoe(Canvas& c) {
     Bust b{c, looks};
     b.aura(0);
     // Long wavy hair behind the shoulders.
-    Shape back = smoothPolygon({{82, 26}, {124, 36}, {146, 74}, {148, 116}, {158, 150}, {152, 176}, {160, 200}, {4, 200},
-                                {12, 176}, {6, 150}, {16, 116}, {18, 74}, {40, 36}},
+    Shape back = smoothPolygon({{82, 26},
+                                {124, 36},
+                                {146, 74},
+                                {148, 116},
+                                {158, 150},
+                                {152, 176},
+                                {160, 200},
+                                {4, 200},
+                                {12, 176},
+                                {6, 150},
+                                {16, 116},
+                                {18, 74},
+                                {40, 36}},
                                8);
     b.hair(back);
-    b.strands({{{22, 120}, {14, 170}}, {{30, 140}, {24, 196}}, {{142, 120}, {150, 170}}, {{134, 140}, {140, 196}}});
+    b.strands({{{22, 120}, {14, 170}},
+               {{30, 140}, {24, 196}},
+               {{142, 120}, {150, 170}},
+               {{134, 140}, {140, 196}}});
     // Shoulders: a white blouse with a pink sailor collar and a red bow.
-    Shape body = smoothPolygon({{14, 204}, {22, 176}, {46, 160}, {82, 156}, {118, 160}, {142, 176}, {150, 204}}, 6);
+    Shape body = smoothPolygon(
+        {{14, 204}, {22, 176}, {46, 160}, {82, 156}, {118, 160}, {142, 176}, {150, 204}}, 6);
     b.neckAndSkin();
     fill(c, body, verticalGradient(156, white, 200, rgb(0xE9E4F2)));
-    Shape collar = polygon({{40, 164}, {70, 158}, {82, 182}, {94, 158}, {124, 164}, {112, 190}, {82, 200}, {52, 190}});
+    Shape collar = polygon(
+        {{40, 164}, {70, 158}, {82, 182}, {94, 158}, {124, 164}, {112, 190}, {82, 200}, {52, 190}});
     fill(c, collar, verticalGradient(158, rgb(0xFF8FB4), 200, rgb(0xE0557F)));
-    fill(c, outlineOf(polygon({{46, 168}, {72, 163}, {82, 186}, {92, 163}, {118, 168}, {108, 186}, {82, 195}, {56, 186}}), 1.2f),
+    fill(c,
+         outlineOf(polygon({{46, 168},
+                            {72, 163},
+                            {82, 186},
+                            {92, 163},
+                            {118, 168},
+                            {108, 186},
+                            {82, 195},
+                            {56, 186}}),
+                   1.2f),
          withAlpha(white, 0.9f));
     fill(c, polygon({{82, 184}, {66, 176}, {64, 194}}), rgb(0xE23A55));
     fill(c, polygon({{82, 184}, {98, 176}, {100, 194}}), rgb(0xE23A55));
@@ -172,13 +232,29 @@ void yuranoe(Canvas& c) {
     fill(c, mouth, rgb(0xC24A55));
     fill(c, intersect(mouth, ellipse(82, 127, 5, 3.5f)), rgb(0xFF8C9A));
     // Bangs with soft points, and locks framing the face.
-    Shape bangs = smoothPolygon({{40, 100}, {38, 70}, {54, 42}, {82, 32}, {110, 42}, {126, 70}, {124, 100}, {116, 80},
-                                 {108, 88}, {100, 72}, {92, 86}, {82, 70}, {72, 86}, {64, 72}, {56, 88}, {48, 80}},
+    Shape bangs = smoothPolygon({{40, 100},
+                                 {38, 70},
+                                 {54, 42},
+                                 {82, 32},
+                                 {110, 42},
+                                 {126, 70},
+                                 {124, 100},
+                                 {116, 80},
+                                 {108, 88},
+                                 {100, 72},
+                                 {92, 86},
+                                 {82, 70},
+                                 {72, 86},
+                                 {64, 72},
+                                 {56, 88},
+                                 {48, 80}},
                                 4);
     b.bangsShadow(bangs);
     b.hair(bangs);
-    b.hair(smoothPolygon({{40, 76}, {48, 98}, {46, 130}, {52, 152}, {40, 148}, {34, 122}, {36, 96}}, 5));
-    b.hair(smoothPolygon({{124, 76}, {116, 98}, {118, 130}, {112, 152}, {124, 148}, {130, 122}, {128, 96}}, 5));
+    b.hair(smoothPolygon({{40, 76}, {48, 98}, {46, 130}, {52, 152}, {40, 148}, {34, 122}, {36, 96}},
+                         5));
+    b.hair(smoothPolygon(
+        {{124, 76}, {116, 98}, {118, 130}, {112, 152}, {124, 148}, {130, 122}, {128, 96}}, 5));
     b.shine(40);
     // A big ribbon on one side of the head.
     Colour ribbon = rgb(0xFF6F9E);
@@ -210,12 +286,20 @@ void seta(Canvas& c) {
     Bust b{c, looks};
     b.aura(1);
     // Short hair close to the head.
-    Shape back = smoothPolygon({{82, 28}, {116, 36}, {128, 62}, {127, 90}, {120, 102}, {44, 102}, {37, 90}, {36, 62},
+    Shape back = smoothPolygon({{82, 28},
+                                {116, 36},
+                                {128, 62},
+                                {127, 90},
+                                {120, 102},
+                                {44, 102},
+                                {37, 90},
+                                {36, 62},
                                 {48, 36}},
                                8);
     b.hair(back);
     // A navy jacket over a white shirt and a teal tie: broad, still shoulders.
-    Shape body = smoothPolygon({{6, 204}, {12, 178}, {40, 160}, {82, 154}, {124, 160}, {152, 178}, {158, 204}}, 6);
+    Shape body = smoothPolygon(
+        {{6, 204}, {12, 178}, {40, 160}, {82, 154}, {124, 160}, {152, 178}, {158, 204}}, 6);
     b.neckAndSkin();
     fill(c, body, verticalGradient(154, rgb(0x34416E), 200, rgb(0x1E2748)));
     fill(c, polygon({{64, 158}, {82, 196}, {100, 158}}), white);
@@ -242,8 +326,22 @@ void seta(Canvas& c) {
     fill(c, capsule({46, 98}, {52, 96}, 1), rgb(0x2A2C3C));
     fill(c, capsule({118, 98}, {112, 96}, 1), rgb(0x2A2C3C));
     // A side-swept fringe.
-    Shape bangs = smoothPolygon({{40, 96}, {36, 66}, {50, 40}, {82, 30}, {114, 40}, {128, 66}, {126, 94}, {120, 76},
-                                 {114, 86}, {108, 70}, {98, 80}, {94, 64}, {78, 80}, {70, 62}, {56, 78}, {50, 70}},
+    Shape bangs = smoothPolygon({{40, 96},
+                                 {36, 66},
+                                 {50, 40},
+                                 {82, 30},
+                                 {114, 40},
+                                 {128, 66},
+                                 {126, 94},
+                                 {120, 76},
+                                 {114, 86},
+                                 {108, 70},
+                                 {98, 80},
+                                 {94, 64},
+                                 {78, 80},
+                                 {70, 62},
+                                 {56, 78},
+                                 {50, 70}},
                                 4);
     b.bangsShadow(bangs);
     b.hair(bangs);
@@ -268,19 +366,40 @@ void kazune(Canvas& c) {
     Bust b{c, looks};
     b.aura(2);
     // Twin tails sweeping out and down.
-    Shape leftTail = smoothPolygon({{40, 48}, {24, 70}, {10, 110}, {4, 150}, {12, 190}, {2, 204}, {30, 204}, {28, 160},
-                                    {34, 116}, {44, 80}},
+    Shape leftTail = smoothPolygon({{40, 48},
+                                    {24, 70},
+                                    {10, 110},
+                                    {4, 150},
+                                    {12, 190},
+                                    {2, 204},
+                                    {30, 204},
+                                    {28, 160},
+                                    {34, 116},
+                                    {44, 80}},
                                    8);
-    Shape rightTail = smoothPolygon({{124, 48}, {140, 70}, {154, 110}, {160, 150}, {152, 190}, {162, 204}, {134, 204},
-                                     {136, 160}, {130, 116}, {120, 80}},
+    Shape rightTail = smoothPolygon({{124, 48},
+                                     {140, 70},
+                                     {154, 110},
+                                     {160, 150},
+                                     {152, 190},
+                                     {162, 204},
+                                     {134, 204},
+                                     {136, 160},
+                                     {130, 116},
+                                     {120, 80}},
                                     8);
     b.hair(leftTail);
     b.hair(rightTail);
-    b.strands({{{22, 90}, {12, 150}}, {{28, 120}, {20, 190}}, {{142, 90}, {152, 150}}, {{136, 120}, {144, 190}}});
-    Shape back = smoothPolygon({{82, 26}, {122, 38}, {134, 78}, {130, 118}, {34, 118}, {30, 78}, {42, 38}}, 8);
+    b.strands({{{22, 90}, {12, 150}},
+               {{28, 120}, {20, 190}},
+               {{142, 90}, {152, 150}},
+               {{136, 120}, {144, 190}}});
+    Shape back = smoothPolygon(
+        {{82, 26}, {122, 38}, {134, 78}, {130, 118}, {34, 118}, {30, 78}, {42, 38}}, 8);
     b.hair(back);
     // A black top with red trim and a choker.
-    Shape body = smoothPolygon({{22, 204}, {28, 178}, {50, 162}, {82, 158}, {114, 162}, {136, 178}, {142, 204}}, 6);
+    Shape body = smoothPolygon(
+        {{22, 204}, {28, 178}, {50, 162}, {82, 158}, {114, 162}, {136, 178}, {142, 204}}, 6);
     b.neckAndSkin();
     fill(c, body, verticalGradient(158, rgb(0x3A2A48), 200, rgb(0x1C1426)));
     fill(c, intersect(ellipse(82, 158, 26, 16), body), looks.skinShade);
@@ -299,11 +418,27 @@ void kazune(Canvas& c) {
         float t = i / 12.0f, x = 74 + 18 * t;
         smile.push_back({x, 121 + 3.5f * std::sin(t * 3.14159f) - 4 * t * t});
     }
-    for (std::size_t i = 0; i + 1 < smile.size(); ++i) fill(c, capsule(smile[i], smile[i + 1], 1.1f), rgb(0x9A3A48));
+    for (std::size_t i = 0; i + 1 < smile.size(); ++i)
+        fill(c, capsule(smile[i], smile[i + 1], 1.1f), rgb(0x9A3A48));
     fill(c, polygon({{85.5f, 122.7f}, {88.5f, 122}, {87.4f, 126}}), white);
     // A sharp, uneven fringe.
-    Shape bangs = polygon({{40, 100}, {36, 68}, {50, 42}, {82, 30}, {114, 42}, {128, 68}, {124, 98}, {116, 76},
-                           {110, 90}, {102, 70}, {94, 88}, {86, 66}, {76, 86}, {68, 68}, {60, 90}, {54, 72}, {46, 92}});
+    Shape bangs = polygon({{40, 100},
+                           {36, 68},
+                           {50, 42},
+                           {82, 30},
+                           {114, 42},
+                           {128, 68},
+                           {124, 98},
+                           {116, 76},
+                           {110, 90},
+                           {102, 70},
+                           {94, 88},
+                           {86, 66},
+                           {76, 86},
+                           {68, 68},
+                           {60, 90},
+                           {54, 72},
+                           {46, 92}});
     b.bangsShadow(bangs);
     b.hair(bangs);
     b.shine(38);

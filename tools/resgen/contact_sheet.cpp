@@ -16,8 +16,10 @@ const Canvas& find(const std::vector<Picture>& pictures, const std::string& path
     return none;
 }
 
-void put(Canvas& screen, const Canvas& source, int x, int y, int w, int h, float atX, float atY, float opacity = 1) {
-    drawCanvas(screen, source.crop(x, y, w, h), static_cast<int>(std::floor(atX)), static_cast<int>(std::floor(atY)), opacity);
+void put(Canvas& screen, const Canvas& source, int x, int y, int w, int h, float atX, float atY,
+         float opacity = 1) {
+    drawCanvas(screen, source.crop(x, y, w, h), static_cast<int>(std::floor(atX)),
+               static_cast<int>(std::floor(atY)), opacity);
 }
 
 // The screens as the game composes them, to judge the pictures together.
@@ -32,7 +34,8 @@ std::vector<Picture> mockScreens(const std::vector<Picture>& pictures) {
         drawCanvas(screen, find(pictures, "game/back.jpg"), 0, 0);
         drawCanvas(screen, find(pictures, "game/tback0.jpg"), 0, 240);
         for (int i = -2; i <= 2; ++i)
-            for (int j = 0; j <= 2; ++j) drawCanvas(screen, find(pictures, "game/backtext.png"), 400 * j - 80, 200 * i + 80);
+            for (int j = 0; j <= 2; ++j)
+                drawCanvas(screen, find(pictures, "game/backtext.png"), 400 * j - 80, 200 * i + 80);
         drawCanvas(screen, find(pictures, "game/table.png"), 215, 130);
         const Canvas& chara = find(pictures, "game/chara.png");
         put(screen, chara, 0, 0, 164, 200, 0, 0);
@@ -136,7 +139,8 @@ std::vector<Picture> mockScreens(const std::vector<Picture>& pictures) {
         int n = (strips.height() + 2) / 30;
         for (int k = -2; k <= 2; ++k) {
             int entry = ((1 + k) % n + n) % n;
-            put(screen, strips, 0, 30 * entry, 256, 28, 192, 228 + 30.0f * k, (255 - 85 * std::abs(k)) / 255.0f);
+            put(screen, strips, 0, 30 * entry, 256, 28, 192, 228 + 30.0f * k,
+                (255 - 85 * std::abs(k)) / 255.0f);
         }
         mocks.push_back({"mock: music room", screen, {}});
     }
@@ -191,13 +195,17 @@ Canvas contactSheet(const std::vector<Picture>& originals) {
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         const Picture& picture = pictures[i];
         int px = places[i].x, py = places[i].y + caption;
-        drawText(sheet, picture.path, static_cast<float>(px), static_cast<float>(places[i].y), label);
+        drawText(sheet, picture.path, static_cast<float>(px), static_cast<float>(places[i].y),
+                 label);
         for (int j = 0; j < picture.canvas.height(); ++j)
             for (int k = 0; k < picture.canvas.width(); ++k)
                 sheet.at(px + k, py + j) = ((k / 8 + j / 8) % 2) ? rgb(0x9A9A9A) : rgb(0x7A7A7A);
         drawCanvas(sheet, picture.canvas, px, py);
         for (const Box& cell : picture.cells)
-            fill(sheet, outlineOf(roundRect(px + cell.x0 - 0.5f, py + cell.y0 - 0.5f, cell.x1 + 1, cell.y1 + 1, 0), 1),
+            fill(sheet,
+                 outlineOf(roundRect(px + cell.x0 - 0.5f, py + cell.y0 - 0.5f, cell.x1 + 1,
+                                     cell.y1 + 1, 0),
+                           1),
                  Colour{1, 0.1f, 0.1f, 0.8f});
     }
     return sheet;

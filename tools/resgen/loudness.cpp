@@ -24,7 +24,8 @@ void weightingFilters(int rate, Biquad& shelf, Biquad& highPass) {
     const double pi = 3.14159265358979323846;
     {
         double gain = 3.99984385397, q = 0.7071752369554193, fc = 1681.974450955533;
-        double a = std::pow(10.0, gain / 40), w0 = 2 * pi * fc / rate, alpha = std::sin(w0) / (2 * q);
+        double a = std::pow(10.0, gain / 40), w0 = 2 * pi * fc / rate,
+               alpha = std::sin(w0) / (2 * q);
         double c = std::cos(w0), s = 2 * std::sqrt(a) * alpha;
         double a0 = (a + 1) - (a - 1) * c + s;
         shelf = {a * ((a + 1) + (a - 1) * c + s) / a0, -2 * a * ((a - 1) + (a + 1) * c) / a0,
@@ -35,7 +36,8 @@ void weightingFilters(int rate, Biquad& shelf, Biquad& highPass) {
         double q = 0.5003270373238773, fc = 38.13547087602444;
         double w0 = 2 * pi * fc / rate, alpha = std::sin(w0) / (2 * q), c = std::cos(w0);
         double a0 = 1 + alpha;
-        highPass = {(1 + c) / 2 / a0, -(1 + c) / a0, (1 + c) / 2 / a0, -2 * c / a0, (1 - alpha) / a0};
+        highPass = {(1 + c) / 2 / a0, -(1 + c) / a0, (1 + c) / 2 / a0, -2 * c / a0,
+                    (1 - alpha) / a0};
     }
 }
 

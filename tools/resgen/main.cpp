@@ -16,7 +16,8 @@
 
 namespace {
 
-bool writeMusicList(const std::filesystem::path& file, const std::vector<resgen::MusicTitle>& music) {
+bool writeMusicList(const std::filesystem::path& file,
+                    const std::vector<resgen::MusicTitle>& music) {
     std::ofstream out(file, std::ios::binary);
     out << music.size() << "\n";
     for (const auto& piece : music) out << piece.path << "\n";
@@ -47,12 +48,14 @@ int main(int argc, char** argv) {
 
     // Only software surfaces are used: no window, no display.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    if (SDL_Init(0) != 0 || (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG) & (IMG_INIT_PNG | IMG_INIT_JPG)) == 0) {
+    if (SDL_Init(0) != 0 ||
+        (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG) & (IMG_INIT_PNG | IMG_INIT_JPG)) == 0) {
         std::fprintf(stderr, "resgen: cannot start SDL: %s\n", SDL_GetError());
         return 1;
     }
     if (!resgen::startFonts()) {
-        std::fprintf(stderr, "resgen: the IPAGothic face is not installed (fonts-ipafont-gothic)\n");
+        std::fprintf(stderr,
+                     "resgen: the IPAGothic face is not installed (fonts-ipafont-gothic)\n");
         return 1;
     }
 
@@ -64,7 +67,8 @@ int main(int argc, char** argv) {
 
     // The areas written here are cleared first, so a file the generator no
     // longer makes cannot linger and be packed; anything else stays.
-    for (const char* area : {"system", "fps", "game", "title", "config", "listen", "circle", "pause"}) {
+    for (const char* area :
+         {"system", "fps", "game", "title", "config", "listen", "circle", "pause"}) {
         std::error_code error;
         fs::remove_all(root / area, error);
     }
@@ -77,13 +81,15 @@ int main(int argc, char** argv) {
     for (const auto& picture : pictures) {
         fs::path file = prepare(root / picture.path);
         bool jpeg = file.extension() == ".jpg";
-        bool written = jpeg ? resgen::saveJpeg(picture.canvas, file.string()) : resgen::savePng(picture.canvas, file.string());
+        bool written = jpeg ? resgen::saveJpeg(picture.canvas, file.string())
+                            : resgen::savePng(picture.canvas, file.string());
         if (!written) {
             std::fprintf(stderr, "resgen: cannot write %s\n", file.string().c_str());
             ok = false;
         }
     }
-    if (!contactSheetFile.empty() && !resgen::savePng(resgen::contactSheet(pictures), contactSheetFile)) {
+    if (!contactSheetFile.empty() &&
+        !resgen::savePng(resgen::contactSheet(pictures), contactSheetFile)) {
         std::fprintf(stderr, "resgen: cannot write %s\n", contactSheetFile.c_str());
         ok = false;
     }
@@ -98,8 +104,8 @@ int main(int argc, char** argv) {
         fs::path file = prepare(root / piece.path.substr(std::string("data/res/").size()));
         resgen::Stereo sound = piece.render();
         std::printf("%-28s %6.1f s  %6.1f dB loudness  peak %5.1f dBFS\n", piece.path.c_str(),
-                    sound.left.size() / static_cast<double>(resgen::sampleRate), resgen::loudness(sound),
-                    resgen::peakDecibels(sound));
+                    sound.left.size() / static_cast<double>(resgen::sampleRate),
+                    resgen::loudness(sound), resgen::peakDecibels(sound));
         if (!resgen::writeOgg(sound, file.string(), 0.25f, serial++)) ok = false;
     }
     ok = writeMusicList(prepare(root / "listen/listen.txt"), music) && ok;

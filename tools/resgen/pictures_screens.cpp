@@ -10,7 +10,9 @@ namespace {
 
 using namespace palette;
 
-Box cell(float x, float y, float w, float h) { return {x, y, w, h}; }
+Box cell(float x, float y, float w, float h) {
+    return {x, y, w, h};
+}
 
 // A page heading on a ribbon.
 void ribbonTitle(Canvas& canvas, const std::string& text, float cy, int size) {
@@ -18,7 +20,8 @@ void ribbonTitle(Canvas& canvas, const std::string& text, float cy, int size) {
     float x = 320 - w / 2.0f, h = size + 20.0f;
     Shape ribbon = roundRect(x, cy - h / 2, static_cast<float>(w), h, h / 2);
     shadow(canvas, offsetShape(ribbon, 0, 3), Colour{0, 0, 0, 0.5f}, 5);
-    fill(canvas, ribbon, verticalGradient(cy - h / 2, lighten(violet, 0.2f), cy + h / 2, darken(violet, 0.3f)));
+    fill(canvas, ribbon,
+         verticalGradient(cy - h / 2, lighten(violet, 0.2f), cy + h / 2, darken(violet, 0.3f)));
     fill(canvas, outlineOf(grow(ribbon, -3), 1.5f), withAlpha(goldPale, 0.9f));
     Mask probe = textMask(text, size, true);
     drawTextCentred(canvas, text, 320, std::round(cy - probe.height / 2.0f), headingStyle(size));
@@ -27,7 +30,8 @@ void ribbonTitle(Canvas& canvas, const std::string& text, float cy, int size) {
 }
 
 // The big title lettering: gold to white with a dark rim.
-void titleLettering(Canvas& canvas, const std::string& text, float cx, float y, int size, Colour top, Colour bottom) {
+void titleLettering(Canvas& canvas, const std::string& text, float cx, float y, int size,
+                    Colour top, Colour bottom) {
     Mask mask = textMask(text, size, true);
     float x = std::round(cx - mask.width / 2.0f);
     Mask rim = dilate(mask, size / 9.0f);
@@ -48,7 +52,9 @@ Canvas pauseBackground() {
     fill(back, roundRect(0, 0, 640, 480, 0), withAlpha(nightDeep, 0.35f));
     // Big faint suits drifting behind the menu.
     for (int i = 0; i < 4; ++i)
-        fill(back, rotated(suitShape(i, 90.0f + 150 * i, 400.0f - 40 * (i % 2), 120), 90.0f + 150 * i, 400, -12.0f + 8 * i),
+        fill(back,
+             rotated(suitShape(i, 90.0f + 150 * i, 400.0f - 40 * (i % 2), 120), 90.0f + 150 * i,
+                     400, -12.0f + 8 * i),
              withAlpha(white, 0.05f));
     return back;
 }
@@ -63,7 +69,8 @@ Canvas frameRateDigits() {
     style.outlineColour = outlineNavy;
     for (int d = 0; d < 10; ++d) {
         Mask probe = textMask(std::to_string(d), 24, true);
-        drawTextCentred(sheet, std::to_string(d), 20.0f * d + 10, std::round((28 - probe.height) / 2.0f), style);
+        drawTextCentred(sheet, std::to_string(d), 20.0f * d + 10,
+                        std::round((28 - probe.height) / 2.0f), style);
     }
     TextStyle label = style;
     label.size = fittingSize("FPS", 17, 41, true);
@@ -72,7 +79,8 @@ Canvas frameRateDigits() {
     drawTextCentred(sheet, "FPS", 22.5f, std::round(32 + (28 - probe.height) / 2.0f), label);
     // The percent sign, drawn rather than typed: the face's sign blurs at this size.
     Shape percent = unite(capsule({77, 37}, {65, 55}, 1.6f),
-                          unite(outlineOf(circle(66.5f, 40.5f, 3.2f), 2.6f), outlineOf(circle(75.5f, 51.5f, 3.2f), 2.6f)));
+                          unite(outlineOf(circle(66.5f, 40.5f, 3.2f), 2.6f),
+                                outlineOf(circle(75.5f, 51.5f, 3.2f), 2.6f)));
     fill(sheet, grow(percent, 1.8f), outlineNavy);
     fill(sheet, percent, white);
     return sheet;
@@ -105,12 +113,14 @@ Canvas titlePicture() {
     drawTransformed(title, characters.crop(0, 0, 164, 200), 82, 392, 0, 0.95f);
     drawTransformed(title, characters.crop(0, 200, 164, 200), 478, 396, 0, 0.85f);
     drawTransformed(title, characters.crop(0, 400, 164, 200), 574, 400, 0, 0.95f);
-    fill(title, roundRect(0, 380, 640, 100, 0), verticalGradient(380, withAlpha(nightDeep, 0), 480, withAlpha(nightDeep, 0.85f)));
+    fill(title, roundRect(0, 380, 640, 100, 0),
+         verticalGradient(380, withAlpha(nightDeep, 0), 480, withAlpha(nightDeep, 0.85f)));
     titleLettering(title, "きらりかーど", 320, 38, 72, goldPale, gold);
     titleLettering(title, "～大富豪～", 320, 128, 46, white, rgb(0xFFB3CF));
     Random random(43);
     for (int i = 0; i < 14; ++i)
-        sparkle(title, random.range(40, 600), random.range(20, 200), random.range(6, 14), i % 2 ? goldPale : white);
+        sparkle(title, random.range(40, 600), random.range(20, 200), random.range(6, 14),
+                i % 2 ? goldPale : white);
     TextStyle small = bodyStyle(13);
     small.fill = withAlpha(goldPale, 0.9f);
     drawTextCentred(title, "KIRARI CARD  -  DAIFUGO", 320, 190, small);
@@ -123,7 +133,8 @@ Canvas menuPicture() {
     TextStyle prompt = headingStyle(26);
     prompt.paint = verticalGradient(6, white, 34, goldPale);
     Mask probe = textMask("Ｚキーを押してください", 26, true);
-    drawTextCentred(sheet, "Ｚキーを押してください", 240, std::round((40 - probe.height) / 2.0f), prompt);
+    drawTextCentred(sheet, "Ｚキーを押してください", 240, std::round((40 - probe.height) / 2.0f),
+                    prompt);
     sparkle(sheet, 62, 20, 9, goldPale);
     sparkle(sheet, 418, 20, 9, goldPale);
     // The panel: five items, 43 pixels apart, matching the cursor's steps.
@@ -132,7 +143,8 @@ Canvas menuPicture() {
     for (int i = 0; i < 5; ++i) {
         float cy = 80 + 24.5f + 43 * i;
         Shape plate = roundRect(2, cy - 17, 214, 34, 17);
-        fill(sheet, plate, horizontalGradient(0, withAlpha(indigo, 0.85f), 216, withAlpha(night, 0.6f)));
+        fill(sheet, plate,
+             horizontalGradient(0, withAlpha(indigo, 0.85f), 216, withAlpha(night, 0.6f)));
         fill(sheet, outlineOf(plate, 1.2f), withAlpha(goldPale, 0.55f));
         fill(sheet, circle(22, cy, 6), dots[i]);
         fill(sheet, circle(20.5f, cy - 1.5f, 2), withAlpha(white, 0.8f));
@@ -154,11 +166,14 @@ struct Page {
     Canvas canvas{640, 480};
     explicit Page(std::uint32_t seed, const std::string& title) {
         nightSky(canvas, seed, rgb(0x141A4A), rgb(0x2F2C78));
-        panel(canvas, 18, 62, 604, 384, 16, verticalGradient(62, withAlpha(rgb(0xFFFBF2), 0.97f), 446, withAlpha(rgb(0xF3ECFF), 0.97f)),
+        panel(canvas, 18, 62, 604, 384, 16,
+              verticalGradient(62, withAlpha(rgb(0xFFFBF2), 0.97f), 446,
+                               withAlpha(rgb(0xF3ECFF), 0.97f)),
               gold, 3);
         ribbonTitle(canvas, title, 34, 26);
     }
-    void text(const std::string& line, float x, float y, int size, Colour colour = ink, bool bold = false) {
+    void text(const std::string& line, float x, float y, int size, Colour colour = ink,
+              bool bold = false) {
         TextStyle style;
         style.size = size;
         style.bold = bold;
@@ -183,10 +198,13 @@ Canvas howToPage() {
     page.text("そのカードが選ばれて赤くなります。もう一度で取り消し。", 60, 128, 16);
     // A small picture of the hand with one card chosen.
     for (int i = 0; i < 4; ++i) {
-        Canvas card = cardPicture(i == 0 ? 9 * 4 + 1 : (i == 1 ? 9 * 4 + 3 : (i == 2 ? 4 * 4 : 11 * 4 + 2)), 0.8f);
+        Canvas card = cardPicture(
+            i == 0 ? 9 * 4 + 1 : (i == 1 ? 9 * 4 + 3 : (i == 2 ? 4 * 4 : 11 * 4 + 2)), 0.8f);
         int x = 60 + 28 * i, y = i == 1 ? 154 : 164;
         drawCanvas(c, card, x, y);
-        if (i == 1) fill(c, roundRect(x, y, card.width(), card.height(), 4), withAlpha(rgb(0xFF4060), 0.25f));
+        if (i == 1)
+            fill(c, roundRect(x, y, card.width(), card.height(), 4),
+                 withAlpha(rgb(0xFF4060), 0.25f));
     }
     fill(c, roundRect(220, 168, 34, 50, 17), verticalGradient(168, white, 218, rgb(0xD8DCEB)));
     fill(c, outlineOf(roundRect(220, 168, 34, 50, 17), 1.5f), ink);
@@ -220,13 +238,23 @@ Canvas purposePage() {
     page.text("強さは ３＜４＜…＜Ｋ＜Ａ＜２＜ジョーカー。全員パスで場が流れます。", 56, 118, 15);
     page.text("上がった順に 大富豪・富豪・貧民・大貧民。次のゲームはカードを交換。", 56, 138, 15);
     page.heading("ローカルルール（発動するとボーナス点）", 36, 160, sky);
-    const char* rules[17] = {
-        "８切り：８で場を流す",         "４切り：８の倍の数の４で返す", "10捨て：10の数だけ手札を捨てる",
-        "５飛び：５の数だけ順番を飛ばす", "縛り：同じマークが続くと縛り", "ナナシバ：７でマークを縛る",
-        "Ｑ解き：Ｑで縛りを解く",       "下出し：同じマークの一つ下",   "Ｊバック：流れるまで強さ逆転",
-        "９リバース：順番が逆回り",     "階段：同じマークの３枚以上の連番", "エンペラー：違うマークの４連番",
-        "砂嵐：３の３枚はいつでも出せる", "スペ３返し：♠３がジョーカーに勝つ", "革命：４枚出しで強さが逆に",
-        "永久革命：５枚以上で永久に逆転", "クーデター：９の３枚で強さが逆に"};
+    const char* rules[17] = {"８切り：８で場を流す",
+                             "４切り：８の倍の数の４で返す",
+                             "10捨て：10の数だけ手札を捨てる",
+                             "５飛び：５の数だけ順番を飛ばす",
+                             "縛り：同じマークが続くと縛り",
+                             "ナナシバ：７でマークを縛る",
+                             "Ｑ解き：Ｑで縛りを解く",
+                             "下出し：同じマークの一つ下",
+                             "Ｊバック：流れるまで強さ逆転",
+                             "９リバース：順番が逆回り",
+                             "階段：同じマークの３枚以上の連番",
+                             "エンペラー：違うマークの４連番",
+                             "砂嵐：３の３枚はいつでも出せる",
+                             "スペ３返し：♠３がジョーカーに勝つ",
+                             "革命：４枚出しで強さが逆に",
+                             "永久革命：５枚以上で永久に逆転",
+                             "クーデター：９の３枚で強さが逆に"};
     for (int i = 0; i < 17; ++i) {
         float x = i < 9 ? 40.0f : 332.0f, y = 186.0f + 27 * (i % 9);
         std::string line = rules[i];
@@ -254,7 +282,9 @@ Canvas purposePage() {
 Canvas configBackground() {
     Canvas back(640, 480);
     nightSky(back, 61, rgb(0x10284A), rgb(0x23508A));
-    panel(back, 48, 104, 544, 150, 14, verticalGradient(104, withAlpha(nightDeep, 0.8f), 254, withAlpha(night, 0.8f)), gold, 2.5f);
+    panel(back, 48, 104, 544, 150, 14,
+          verticalGradient(104, withAlpha(nightDeep, 0.8f), 254, withAlpha(night, 0.8f)), gold,
+          2.5f);
     // A pad drawn below the text.
     float cx = 320, cy = 350;
     Shape body = unite(roundRect(cx - 110, cy - 40, 220, 80, 40),
@@ -262,12 +292,14 @@ Canvas configBackground() {
     shadow(back, offsetShape(body, 0, 4), Colour{0, 0, 0, 0.5f}, 6);
     fill(back, body, verticalGradient(cy - 40, rgb(0xE8ECF7), cy + 62, rgb(0xA9B1CC)));
     fill(back, outlineOf(body, 2), outlineNavy);
-    Shape cross = unite(roundRect(cx - 106, cy - 8, 48, 16, 3), roundRect(cx - 90, cy - 24, 16, 48, 3));
+    Shape cross =
+        unite(roundRect(cx - 106, cy - 8, 48, 16, 3), roundRect(cx - 90, cy - 24, 16, 48, 3));
     fill(back, cross, rgb(0x3A3F55));
     const Colour buttons[4] = {pink, mint, sky, gold};
     const Point at[4] = {{cx + 82, cy - 20}, {cx + 104, cy}, {cx + 60, cy}, {cx + 82, cy + 20}};
     for (int i = 0; i < 4; ++i) {
-        fill(back, circle(at[i].x, at[i].y, 10), verticalGradient(at[i].y - 10, lighten(buttons[i], 0.3f), at[i].y + 10, buttons[i]));
+        fill(back, circle(at[i].x, at[i].y, 10),
+             verticalGradient(at[i].y - 10, lighten(buttons[i], 0.3f), at[i].y + 10, buttons[i]));
         fill(back, outlineOf(circle(at[i].x, at[i].y, 10), 1.5f), darken(buttons[i], 0.5f));
     }
     fill(back, roundRect(cx - 26, cy - 4, 18, 7, 3.5f), rgb(0x5A607A));
@@ -283,15 +315,17 @@ Canvas configText() {
     drawTextCentred(sheet, "ボタン設定", 116, std::round((45 - probe.height) / 2.0f), heading);
     sparkle(sheet, 18, 22, 8, goldPale);
     sparkle(sheet, 214, 22, 8, goldPale);
-    const char* lines[4] = {"決定ボタンにするボタンを押してください", "キャンセルボタンにするボタンを押してください",
-                            "Ｘキーを押すと、保存せずにタイトルへ戻ります", "※ 方向キー（十字キー）は選べません"};
+    const char* lines[4] = {
+        "決定ボタンにするボタンを押してください", "キャンセルボタンにするボタンを押してください",
+        "Ｘキーを押すと、保存せずにタイトルへ戻ります", "※ 方向キー（十字キー）は選べません"};
     for (int k = 0; k < 4; ++k) {
         TextStyle style = bodyStyle(fittingSize(lines[k], 19, 480, k < 2));
         style.bold = k < 2;
         if (k < 2) style.paint = verticalGradient(50 + 25 * k, white, 73 + 25 * k, goldPale);
         if (k == 3) style.fill = rgb(0xFFD0DC);
         Mask lineProbe = textMask(lines[k], style.size, style.bold);
-        drawText(sheet, lines[k], 4, std::round(50 + 25 * k + (23 - lineProbe.height) / 2.0f), style);
+        drawText(sheet, lines[k], 4, std::round(50 + 25 * k + (23 - lineProbe.height) / 2.0f),
+                 style);
     }
     return sheet;
 }
@@ -304,8 +338,11 @@ Canvas listenBackground() {
     ribbonTitle(back, "ミュージックルーム", 56, 26);
     // A record turning behind the list.
     float cx = 320, cy = 242;
-    fill(back, circle(cx, cy, 176), radialGradient(cx, cy, 176, withAlpha(rgb(0x2A2440), 0.75f), withAlpha(rgb(0x0E0B1C), 0.8f)));
-    for (int r = 60; r < 176; r += 9) fill(back, outlineOf(circle(cx, cy, static_cast<float>(r)), 0.8f), withAlpha(white, 0.06f));
+    fill(back, circle(cx, cy, 176),
+         radialGradient(cx, cy, 176, withAlpha(rgb(0x2A2440), 0.75f),
+                        withAlpha(rgb(0x0E0B1C), 0.8f)));
+    for (int r = 60; r < 176; r += 9)
+        fill(back, outlineOf(circle(cx, cy, static_cast<float>(r)), 0.8f), withAlpha(white, 0.06f));
     fill(back, circle(cx, cy, 46), verticalGradient(cy - 46, pink, cy + 46, violet));
     fill(back, circle(cx, cy, 5), nightDeep);
     fill(back, roundRect(184, 160, 272, 164, 12), withAlpha(nightDeep, 0.55f));
@@ -317,7 +354,8 @@ Canvas listenBackground() {
         float x = i < 3 ? 70.0f + 22 * i : 500.0f + 22 * (i - 3), y = 150.0f + 70 * (i % 3);
         fill(back, ellipse(x, y + 22, 8, 6), withAlpha(goldPale, 0.5f));
         fill(back, roundRect(x + 6, y - 6, 2.5f, 28, 1), withAlpha(goldPale, 0.5f));
-        fill(back, polygon({{x + 8.5f, y - 6}, {x + 20, y + 2}, {x + 8.5f, y + 4}}), withAlpha(goldPale, 0.5f));
+        fill(back, polygon({{x + 8.5f, y - 6}, {x + 20, y + 2}, {x + 8.5f, y + 4}}),
+             withAlpha(goldPale, 0.5f));
     }
     return back;
 }
@@ -330,7 +368,9 @@ Canvas listenStrips(const std::vector<MusicTitle>& music) {
         float y = 30.0f * i;
         Colour tint = tints[i % 5];
         Shape strip = roundRect(0.5f, y + 0.5f, 255, 27, 13.5f);
-        fill(sheet, strip, horizontalGradient(0, withAlpha(darken(tint, 0.35f), 0.95f), 256, withAlpha(night, 0.9f)));
+        fill(sheet, strip,
+             horizontalGradient(0, withAlpha(darken(tint, 0.35f), 0.95f), 256,
+                                withAlpha(night, 0.9f)));
         fill(sheet, outlineOf(grow(strip, -1), 1.2f), withAlpha(goldPale, 0.8f));
         fill(sheet, circle(16, y + 14, 9), tint);
         TextStyle number;
@@ -338,7 +378,8 @@ Canvas listenStrips(const std::vector<MusicTitle>& music) {
         number.bold = true;
         number.fill = outlineNavy;
         Mask probe = textMask(std::to_string(i + 1), 12, true);
-        drawTextCentred(sheet, std::to_string(i + 1), 16, std::round(y + 14 - probe.height / 2.0f), number);
+        drawTextCentred(sheet, std::to_string(i + 1), 16, std::round(y + 14 - probe.height / 2.0f),
+                        number);
         TextStyle style = bodyStyle(fittingSize(music[i].title, 17, 220));
         Mask titleProbe = textMask(music[i].title, style.size, false);
         drawText(sheet, music[i].title, 32, std::round(y + 14 - titleProbe.height / 2.0f), style);
@@ -394,7 +435,8 @@ Canvas pausePicture() {
     for (int i = 0; i < 3; ++i) {
         float cy = 60 + 20.5f + 58 * i;
         Shape plate = roundRect(1, cy - 20, 228, 40, 20);
-        fill(sheet, plate, horizontalGradient(0, withAlpha(indigo, 0.92f), 230, withAlpha(night, 0.8f)));
+        fill(sheet, plate,
+             horizontalGradient(0, withAlpha(indigo, 0.92f), 230, withAlpha(night, 0.8f)));
         fill(sheet, outlineOf(plate, 1.3f), withAlpha(goldPale, 0.7f));
         TextStyle style = headingStyle(fittingSize(items[i], 21, 196, true));
         style.shadowOffset = 1;
@@ -418,7 +460,9 @@ std::vector<Picture> screenPictures(const std::vector<MusicTitle>& music) {
     fps.cells.push_back(cell(60, 32, 23, 28));
     pictures.push_back(std::move(fps));
     pictures.push_back({"title/title.jpg", titlePicture(), {cell(0, 0, 640, 480)}});
-    pictures.push_back({"title/menu.png", menuPicture(), {cell(0, 0, 480, 40), cell(0, 80, 220, 220), cell(0, 480, 22, 25)}});
+    pictures.push_back({"title/menu.png",
+                        menuPicture(),
+                        {cell(0, 0, 480, 40), cell(0, 80, 220, 220), cell(0, 480, 22, 25)}});
     pictures.push_back({"title/howto.jpg", howToPage(), {cell(0, 0, 640, 480)}});
     pictures.push_back({"title/purpose.jpg", purposePage(), {cell(0, 0, 640, 480)}});
     pictures.push_back({"config/back.jpg", configBackground(), {cell(0, 0, 640, 480)}});
@@ -427,11 +471,16 @@ std::vector<Picture> screenPictures(const std::vector<MusicTitle>& music) {
     pictures.push_back(std::move(config));
     pictures.push_back({"listen/back.jpg", listenBackground(), {cell(0, 0, 640, 480)}});
     Picture strips{"listen/listen.png", listenStrips(music), {}};
-    for (std::size_t i = 0; i < music.size(); ++i) strips.cells.push_back(cell(0, 30.0f * i, 256, 28));
+    for (std::size_t i = 0; i < music.size(); ++i)
+        strips.cells.push_back(cell(0, 30.0f * i, 256, 28));
     pictures.push_back(std::move(strips));
-    pictures.push_back({"circle/circle.png", logoParts(),
-                        {cell(0, 0, 512, 64), cell(0, 64, 512, 64), cell(0, 128, 512, 64), cell(0, 192, 512, 128)}});
-    pictures.push_back({"pause/pause.png", pausePicture(), {cell(0, 0, 389, 57), cell(0, 60, 230, 160), cell(0, 240, 30, 33)}});
+    pictures.push_back({"circle/circle.png",
+                        logoParts(),
+                        {cell(0, 0, 512, 64), cell(0, 64, 512, 64), cell(0, 128, 512, 64),
+                         cell(0, 192, 512, 128)}});
+    pictures.push_back({"pause/pause.png",
+                        pausePicture(),
+                        {cell(0, 0, 389, 57), cell(0, 60, 230, 160), cell(0, 240, 30, 33)}});
     return pictures;
 }
 

@@ -8,7 +8,7 @@
 namespace resgen {
 
 class Random {
-public:
+  public:
     explicit Random(std::uint32_t seed) : state_(seed * 2654435761u + 1u) {}
     std::uint32_t next() {
         // splitmix64
@@ -21,7 +21,7 @@ public:
     float range(float low, float high) { return low + (high - low) * uniform(); }
     int below(int n) { return static_cast<int>(next() % static_cast<std::uint32_t>(n)); }
 
-private:
+  private:
     std::uint64_t state_;
 };
 

@@ -33,20 +33,24 @@ struct PictureSize {
 // starts at 65 * 13 + 1 = 846 and is 64 wide (910); its last row starts at
 // 97 * 3 + 1 = 292 and is 96 high (388).
 const PictureSize pictures[] = {
-    {"system/back.jpg", 640, 480},   {"fps/fps.png", 200, 60},        {"game/back.jpg", 640, 480},
-    {"game/tback0.jpg", 320, 240},   {"game/tback1.jpg", 320, 240},   {"game/tback2.jpg", 320, 240},
-    {"game/tback3.jpg", 320, 240},   {"game/table.png", 209, 220},    {"game/backtext.png", 400, 200},
-    {"game/chara.png", 164, 600},    {"game/card.png", 910, 388},     {"game/ok.png", 80, 100},
-    {"game/magicwnd.png", 807, 190}, {"game/magic.png", 980, 720},    {"game/effect.png", 385, 23},
-    {"game/mouse.png", 64, 32},      {"game/scoreback.jpg", 640, 480}, {"title/title.jpg", 640, 480},
-    {"title/menu.png", 480, 505},    {"title/howto.jpg", 640, 480},   {"title/purpose.jpg", 640, 480},
-    {"config/back.jpg", 640, 480},   {"config/config.png", 491, 148}, {"listen/back.jpg", 640, 480},
-    {"circle/circle.png", 512, 320}, {"pause/pause.png", 389, 273},
+    {"system/back.jpg", 640, 480},    {"fps/fps.png", 200, 60},
+    {"game/back.jpg", 640, 480},      {"game/tback0.jpg", 320, 240},
+    {"game/tback1.jpg", 320, 240},    {"game/tback2.jpg", 320, 240},
+    {"game/tback3.jpg", 320, 240},    {"game/table.png", 209, 220},
+    {"game/backtext.png", 400, 200},  {"game/chara.png", 164, 600},
+    {"game/card.png", 910, 388},      {"game/ok.png", 80, 100},
+    {"game/magicwnd.png", 807, 190},  {"game/magic.png", 980, 720},
+    {"game/effect.png", 385, 23},     {"game/mouse.png", 64, 32},
+    {"game/scoreback.jpg", 640, 480}, {"title/title.jpg", 640, 480},
+    {"title/menu.png", 480, 505},     {"title/howto.jpg", 640, 480},
+    {"title/purpose.jpg", 640, 480},  {"config/back.jpg", 640, 480},
+    {"config/config.png", 491, 148},  {"listen/back.jpg", 640, 480},
+    {"circle/circle.png", 512, 320},  {"pause/pause.png", 389, 273},
 };
 
-const char* soundEffects[] = {"system/seselect.ogg", "system/seok.ogg",     "system/secancel.ogg",
-                              "game/se_message.ogg", "game/se_magic.ogg",   "game/se_put.ogg",
-                              "game/se_pass.ogg",    "game/se_boo.ogg",     "game/se_throw.ogg",
+const char* soundEffects[] = {"system/seselect.ogg", "system/seok.ogg",   "system/secancel.ogg",
+                              "game/se_message.ogg", "game/se_magic.ogg", "game/se_put.ogg",
+                              "game/se_pass.ogg",    "game/se_boo.ogg",   "game/se_throw.ogg",
                               "game/se_win.ogg"};
 
 struct Decoded {
@@ -67,7 +71,8 @@ bool decode(const std::filesystem::path& file, Decoded& out) {
     long count;
     while ((count = ov_read_float(&vorbis, &pcm, 4096, &section)) > 0) {
         out.left.insert(out.left.end(), pcm[0], pcm[0] + count);
-        out.right.insert(out.right.end(), pcm[out.channels > 1 ? 1 : 0], pcm[out.channels > 1 ? 1 : 0] + count);
+        out.right.insert(out.right.end(), pcm[out.channels > 1 ? 1 : 0],
+                         pcm[out.channels > 1 ? 1 : 0] + count);
     }
     ov_clear(&vorbis);
     return count == 0;
@@ -94,7 +99,7 @@ std::vector<std::string> readMusicList(int& count) {
 }
 
 class ResourceTree : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         SDL_Init(0);
@@ -122,7 +127,8 @@ TEST_F(ResourceTree, ResourceCheckHoldsTheBuildValueLittleEndian) {
     unsigned char bytes[5] = {};
     in.read(reinterpret_cast<char*>(bytes), 5);
     ASSERT_EQ(in.gcount(), 4);
-    std::uint32_t value = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+    std::uint32_t value =
+        bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
     EXPECT_EQ(value, kirari::settings::resourceCheckValue);
 }
 
@@ -150,9 +156,11 @@ TEST_F(ResourceTree, MusicListMatchesItsStripsAndNamesThePiecesTheGamePlays) {
     std::vector<std::string> entries = readMusicList(count);
     ASSERT_GE(count, 5);
     EXPECT_EQ(static_cast<std::size_t>(count), entries.size());
-    for (const char* needed : {"data/res/title/title.ogg", "data/res/game/bgm.ogg", "data/res/game/result.ogg"})
+    for (const char* needed :
+         {"data/res/title/title.ogg", "data/res/game/bgm.ogg", "data/res/game/result.ogg"})
         EXPECT_NE(std::find(entries.begin(), entries.end(), needed), entries.end()) << needed;
-    for (const std::string& entry : entries) EXPECT_LE(entry.size(), 31u) << entry;  // the player keeps 31 characters
+    for (const std::string& entry : entries)
+        EXPECT_LE(entry.size(), 31u) << entry;  // the player keeps 31 characters
     // One 256 x 28 strip per piece, 30 pixels apart.
     SDL_Surface* strips = IMG_Load((root / "listen/listen.png").string().c_str());
     ASSERT_NE(strips, nullptr);
@@ -179,14 +187,15 @@ TEST_F(ResourceTree, PiecesLoopSeamlesslyAtOneLoudness) {
         // The step from the last sample back to the first is no bigger than
         // the ordinary steps inside the piece (a click would stand out).
         std::vector<float> steps;
-        for (std::size_t i = 1; i < sound.left.size(); ++i) steps.push_back(std::abs(sound.left[i] - sound.left[i - 1]));
+        for (std::size_t i = 1; i < sound.left.size(); ++i)
+            steps.push_back(std::abs(sound.left[i] - sound.left[i - 1]));
         std::nth_element(steps.begin(), steps.begin() + steps.size() * 999 / 1000, steps.end());
         float ordinary = steps[steps.size() * 999 / 1000];
         EXPECT_LE(std::abs(sound.left.front() - sound.left.back()), ordinary);
         EXPECT_LE(std::abs(sound.right.front() - sound.right.back()), ordinary);
         loudness.push_back(resgen::weightedLoudness(sound.left, sound.right, 44100));
-        std::printf("%-28s %6.1f s  loudness %6.2f dB  peak %6.2f dBFS\n", entry.c_str(), sound.seconds(),
-                    loudness.back(), 20 * std::log10(peakOf(sound)));
+        std::printf("%-28s %6.1f s  loudness %6.2f dB  peak %6.2f dBFS\n", entry.c_str(),
+                    sound.seconds(), loudness.back(), 20 * std::log10(peakOf(sound)));
     }
     auto [quietest, loudest] = std::minmax_element(loudness.begin(), loudness.end());
     EXPECT_LE(*loudest - *quietest, 2.0);

@@ -137,7 +137,8 @@ Stereo win() {
     Mix mix(0.98, false);
     const int notes[4] = {72, 76, 79, 84};
     for (int i = 0; i < 4; ++i) {
-        mix.add(brass(frequencyOf(notes[i]), i == 3 ? 0.45 : 0.06, 0.8f), 0.07 * i, 0.5f, -0.3f + 0.2f * i);
+        mix.add(brass(frequencyOf(notes[i]), i == 3 ? 0.45 : 0.06, 0.8f), 0.07 * i, 0.5f,
+                -0.3f + 0.2f * i);
         mix.add(bell(frequencyOf(notes[i] + 12), 0.05, 0.5f), 0.07 * i, 0.25f, 0.3f - 0.2f * i);
     }
     mix.reverb(0.3f, 0.5f);
@@ -166,7 +167,8 @@ Stereo jingle() {
     // Fade out over the logo's last fade and the dark frames after it.
     std::size_t fadeStart = static_cast<std::size_t>(74 * frame * sampleRate);
     for (std::size_t i = fadeStart; i < sound.size(); ++i) {
-        float g = std::max(0.0f, 1.0f - static_cast<float>(i - fadeStart) / static_cast<float>(sound.size() - fadeStart));
+        float g = std::max(0.0f, 1.0f - static_cast<float>(i - fadeStart) /
+                                            static_cast<float>(sound.size() - fadeStart));
         sound.left[i] *= g * g;
         sound.right[i] *= g * g;
     }
@@ -176,10 +178,12 @@ Stereo jingle() {
 }  // namespace
 
 std::vector<SoundEffect> soundEffects() {
-    return {{"system/seselect.ogg", select},      {"system/seok.ogg", ok},        {"system/secancel.ogg", cancel},
-            {"game/se_message.ogg", message},     {"game/se_magic.ogg", magic},   {"game/se_put.ogg", put},
-            {"game/se_pass.ogg", pass},           {"game/se_boo.ogg", boo},       {"game/se_throw.ogg", throwCards},
-            {"game/se_win.ogg", win},             {"circle/circle.ogg", jingle}};
+    return {{"system/seselect.ogg", select},   {"system/seok.ogg", ok},
+            {"system/secancel.ogg", cancel},   {"game/se_message.ogg", message},
+            {"game/se_magic.ogg", magic},      {"game/se_put.ogg", put},
+            {"game/se_pass.ogg", pass},        {"game/se_boo.ogg", boo},
+            {"game/se_throw.ogg", throwCards}, {"game/se_win.ogg", win},
+            {"circle/circle.ogg", jingle}};
 }
 
 }  // namespace resgen

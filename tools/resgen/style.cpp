@@ -16,11 +16,19 @@ Shape star(float cx, float cy, float outer, float inner, int points, float degre
 }
 
 void sparkle(Canvas& canvas, float cx, float cy, float size, Colour colour) {
-    fill(canvas, circle(cx, cy, size * 0.9f), radialGradient(cx, cy, size * 0.9f, withAlpha(colour, colour.a * 0.45f),
-                                                               withAlpha(colour, 0)));
+    fill(canvas, circle(cx, cy, size * 0.9f),
+         radialGradient(cx, cy, size * 0.9f, withAlpha(colour, colour.a * 0.45f),
+                        withAlpha(colour, 0)));
     float w = size * 0.16f;
-    fill(canvas, polygon({{cx, cy - size}, {cx + w, cy - w}, {cx + size, cy}, {cx + w, cy + w}, {cx, cy + size},
-                          {cx - w, cy + w}, {cx - size, cy}, {cx - w, cy - w}}),
+    fill(canvas,
+         polygon({{cx, cy - size},
+                  {cx + w, cy - w},
+                  {cx + size, cy},
+                  {cx + w, cy + w},
+                  {cx, cy + size},
+                  {cx - w, cy + w},
+                  {cx - size, cy},
+                  {cx - w, cy - w}}),
          colour);
     fill(canvas, circle(cx, cy, size * 0.14f), lighten(colour, 0.8f));
 }
@@ -30,36 +38,46 @@ Shape suitShape(int suit, float cx, float cy, float size) {
     auto at = [&](float x, float y) { return Point{cx + x * u, cy + y * u}; };
     switch (suit) {
         case 1: {  // heart
-            Shape lobes = unite(circle(cx - 0.24f * u, cy - 0.2f * u, 0.27f * u), circle(cx + 0.24f * u, cy - 0.2f * u, 0.27f * u));
+            Shape lobes = unite(circle(cx - 0.24f * u, cy - 0.2f * u, 0.27f * u),
+                                circle(cx + 0.24f * u, cy - 0.2f * u, 0.27f * u));
             return unite(lobes, polygon({at(-0.505f, -0.12f), at(0.505f, -0.12f), at(0, 0.5f)}));
         }
         case 2:  // diamond, with gently curved sides
-            return smoothPolygon({at(0, -0.52f), at(0.2f, -0.2f), at(0.4f, 0), at(0.2f, 0.2f), at(0, 0.52f),
-                                  at(-0.2f, 0.2f), at(-0.4f, 0), at(-0.2f, -0.2f)},
+            return smoothPolygon({at(0, -0.52f), at(0.2f, -0.2f), at(0.4f, 0), at(0.2f, 0.2f),
+                                  at(0, 0.52f), at(-0.2f, 0.2f), at(-0.4f, 0), at(-0.2f, -0.2f)},
                                  6);
         case 3: {  // club
             Shape leaves = unite(circle(cx, cy - 0.24f * u, 0.215f * u),
                                  unite(circle(cx - 0.24f * u, cy + 0.06f * u, 0.215f * u),
                                        circle(cx + 0.24f * u, cy + 0.06f * u, 0.215f * u)));
             leaves = unite(leaves, circle(cx, cy, 0.12f * u));
-            return unite(leaves, polygon({at(-0.05f, 0.0f), at(0.05f, 0.0f), at(0.17f, 0.5f), at(-0.17f, 0.5f)}));
+            return unite(leaves, polygon({at(-0.05f, 0.0f), at(0.05f, 0.0f), at(0.17f, 0.5f),
+                                          at(-0.17f, 0.5f)}));
         }
         default: {  // spade
-            Shape lobes = unite(circle(cx - 0.235f * u, cy + 0.1f * u, 0.24f * u), circle(cx + 0.235f * u, cy + 0.1f * u, 0.24f * u));
-            Shape body = unite(lobes, polygon({at(-0.47f, 0.04f), at(0.47f, 0.04f), at(0, -0.52f)}));
-            return unite(body, polygon({at(-0.04f, 0.1f), at(0.04f, 0.1f), at(0.17f, 0.5f), at(-0.17f, 0.5f)}));
+            Shape lobes = unite(circle(cx - 0.235f * u, cy + 0.1f * u, 0.24f * u),
+                                circle(cx + 0.235f * u, cy + 0.1f * u, 0.24f * u));
+            Shape body =
+                unite(lobes, polygon({at(-0.47f, 0.04f), at(0.47f, 0.04f), at(0, -0.52f)}));
+            return unite(body, polygon({at(-0.04f, 0.1f), at(0.04f, 0.1f), at(0.17f, 0.5f),
+                                        at(-0.17f, 0.5f)}));
         }
     }
 }
 
-Colour suitColour(int suit) { return (suit == 1 || suit == 2) ? palette::cardRed : palette::ink; }
+Colour suitColour(int suit) {
+    return (suit == 1 || suit == 2) ? palette::cardRed : palette::ink;
+}
 
-void panel(Canvas& canvas, float x, float y, float width, float height, float radius, const Paint& inside, Colour rim,
-           float rimWidth) {
-    shadow(canvas, offsetShape(roundRect(x, y, width, height, radius), 0, 3), Colour{0, 0, 0, 0.45f}, 5);
-    fill(canvas, roundRect(x, y, width, height, radius), verticalGradient(y, lighten(rim, 0.35f), y + height, darken(rim, 0.25f)));
-    fill(canvas, roundRect(x + rimWidth, y + rimWidth, width - 2 * rimWidth, height - 2 * rimWidth,
-                           std::max(1.0f, radius - rimWidth)),
+void panel(Canvas& canvas, float x, float y, float width, float height, float radius,
+           const Paint& inside, Colour rim, float rimWidth) {
+    shadow(canvas, offsetShape(roundRect(x, y, width, height, radius), 0, 3),
+           Colour{0, 0, 0, 0.45f}, 5);
+    fill(canvas, roundRect(x, y, width, height, radius),
+         verticalGradient(y, lighten(rim, 0.35f), y + height, darken(rim, 0.25f)));
+    fill(canvas,
+         roundRect(x + rimWidth, y + rimWidth, width - 2 * rimWidth, height - 2 * rimWidth,
+                   std::max(1.0f, radius - rimWidth)),
          inside);
 }
 
@@ -68,27 +86,31 @@ void nightSky(Canvas& canvas, std::uint32_t seed, Colour top, Colour bottom) {
     fill(canvas, roundRect(0, 0, w, h, 0), verticalGradient(0, top, h, bottom));
     // Soft clouds of colour.
     fill(canvas, roundRect(0, 0, w, h, 0), [=](float x, float y) {
-        float n = valueNoise(x / 120.0f, y / 120.0f, seed) * 0.6f + valueNoise(x / 45.0f, y / 45.0f, seed + 7) * 0.4f;
+        float n = valueNoise(x / 120.0f, y / 120.0f, seed) * 0.6f +
+                  valueNoise(x / 45.0f, y / 45.0f, seed + 7) * 0.4f;
         return withAlpha(palette::violet, std::max(0.0f, n - 0.45f) * 0.5f);
     });
     Random random(seed);
     for (int i = 0; i < 14; ++i) {  // bokeh
         float cx = random.range(0, w), cy = random.range(0, h), r = random.range(18, 60);
         Colour c = (i % 3 == 0) ? palette::pink : (i % 3 == 1 ? palette::sky : palette::goldPale);
-        fill(canvas, circle(cx, cy, r), radialGradient(cx, cy, r, withAlpha(c, 0.10f), withAlpha(c, 0.02f)));
+        fill(canvas, circle(cx, cy, r),
+             radialGradient(cx, cy, r, withAlpha(c, 0.10f), withAlpha(c, 0.02f)));
     }
     for (int i = 0; i < 70; ++i) {  // pin-point stars
         float cx = random.range(0, w), cy = random.range(0, h);
-        fill(canvas, circle(cx, cy, random.range(0.5f, 1.3f)), withAlpha(palette::white, random.range(0.3f, 0.8f)));
+        fill(canvas, circle(cx, cy, random.range(0.5f, 1.3f)),
+             withAlpha(palette::white, random.range(0.3f, 0.8f)));
     }
     for (int i = 0; i < 9; ++i) {
         float cx = random.range(0, w), cy = random.range(0, h);
-        sparkle(canvas, cx, cy, random.range(5, 11), withAlpha(i % 2 ? palette::goldPale : palette::white, 0.85f));
+        sparkle(canvas, cx, cy, random.range(5, 11),
+                withAlpha(i % 2 ? palette::goldPale : palette::white, 0.85f));
     }
 }
 
-void pillButton(Canvas& canvas, float x, float y, float width, float height, const std::string& text, Colour base,
-                bool enabled, int textSize) {
+void pillButton(Canvas& canvas, float x, float y, float width, float height,
+                const std::string& text, Colour base, bool enabled, int textSize) {
     Colour body = enabled ? base : rgb(0x8A8FA6);
     Shape outer = roundRect(x, y, width, height, height / 2);
     fill(canvas, outer, enabled ? palette::goldPale : rgb(0x6F7488));
@@ -104,7 +126,8 @@ void pillButton(Canvas& canvas, float x, float y, float width, float height, con
     style.outline = 1.6f;
     style.outlineColour = enabled ? darken(base, 0.45f) : rgb(0x5A5E70);
     Mask probe = textMask(text, textSize, true);
-    drawTextCentred(canvas, text, x + width / 2, std::round(y + (height - probe.height) / 2.0f), style);
+    drawTextCentred(canvas, text, x + width / 2, std::round(y + (height - probe.height) / 2.0f),
+                    style);
 }
 
 TextStyle headingStyle(int size) {
@@ -162,7 +185,8 @@ void crown(Canvas& canvas, float cx, float cy, float w, int spikes, Colour colou
     points.push_back({cx + w / 2, cy + w * 0.3f});
     Shape body = polygon(points);
     fill(canvas, grow(body, 1.2f), darken(colour, 0.5f));
-    fill(canvas, body, verticalGradient(cy - w * 0.3f, lighten(colour, 0.4f), cy + w * 0.3f, colour));
+    fill(canvas, body,
+         verticalGradient(cy - w * 0.3f, lighten(colour, 0.4f), cy + w * 0.3f, colour));
     for (int i = 0; i <= spikes; ++i) {
         float x = cx - w / 2 + w * i / spikes;
         fill(canvas, circle(x, cy - w * 0.34f, w * 0.06f), palette::cream);
@@ -187,7 +211,8 @@ void courtPanel(Canvas& canvas, int number, int suit, float s) {
     TextStyle letter;
     letter.size = static_cast<int>(std::round(28 * s));
     letter.bold = true;
-    letter.paint = verticalGradient(py + 20 * s, lighten(suitColour(suit), 0.25f), py + 46 * s, darken(suitColour(suit), 0.2f));
+    letter.paint = verticalGradient(py + 20 * s, lighten(suitColour(suit), 0.25f), py + 46 * s,
+                                    darken(suitColour(suit), 0.2f));
     letter.outline = 1.5f * s;
     letter.outlineColour = palette::goldPale;
     drawTextCentred(canvas, rankText(number), cx, py + 18 * s, letter);
@@ -203,11 +228,17 @@ void joker(Canvas& canvas, bool warm, float s) {
     float cx = px + pw / 2, cy = py + ph * 0.52f;
     if (warm) {
         // A jester's cap with three bells.
-        Shape cap = polygon({{cx - 15 * s, cy + 4 * s}, {cx - 20 * s, cy - 16 * s}, {cx - 6 * s, cy - 6 * s},
-                             {cx, cy - 22 * s}, {cx + 6 * s, cy - 6 * s}, {cx + 20 * s, cy - 16 * s}, {cx + 15 * s, cy + 4 * s}});
+        Shape cap = polygon({{cx - 15 * s, cy + 4 * s},
+                             {cx - 20 * s, cy - 16 * s},
+                             {cx - 6 * s, cy - 6 * s},
+                             {cx, cy - 22 * s},
+                             {cx + 6 * s, cy - 6 * s},
+                             {cx + 20 * s, cy - 16 * s},
+                             {cx + 15 * s, cy + 4 * s}});
         fill(canvas, grow(cap, 1.2f * s), darken(main, 0.5f));
         fill(canvas, cap, horizontalGradient(cx - 20 * s, main, cx + 20 * s, second));
-        for (Point p : {Point{cx - 20 * s, cy - 16 * s}, Point{cx, cy - 22 * s}, Point{cx + 20 * s, cy - 16 * s}})
+        for (Point p : {Point{cx - 20 * s, cy - 16 * s}, Point{cx, cy - 22 * s},
+                        Point{cx + 20 * s, cy - 16 * s}})
             fill(canvas, circle(p.x, p.y, 3.2f * s), palette::goldPale);
         fill(canvas, roundRect(cx - 16 * s, cy + 2 * s, 32 * s, 6 * s, 3 * s), palette::gold);
         // A grinning face under the cap.
@@ -215,12 +246,14 @@ void joker(Canvas& canvas, bool warm, float s) {
         fill(canvas, outlineOf(circle(cx, cy + 17 * s, 10 * s), 1.2f * s), darken(main, 0.4f));
         fill(canvas, circle(cx - 4 * s, cy + 14 * s, 1.5f * s), palette::ink);
         fill(canvas, circle(cx + 4 * s, cy + 14 * s, 1.5f * s), palette::ink);
-        fill(canvas, intersect(outlineOf(circle(cx, cy + 17 * s, 5.5f * s), 1.6f * s),
-                               roundRect(cx - 8 * s, cy + 18 * s, 16 * s, 8 * s, 0)),
+        fill(canvas,
+             intersect(outlineOf(circle(cx, cy + 17 * s, 5.5f * s), 1.6f * s),
+                       roundRect(cx - 8 * s, cy + 18 * s, 16 * s, 8 * s, 0)),
              palette::cardRed);
     } else {
         // A crescent moon holding a star.
-        Shape moon = subtract(circle(cx - 2 * s, cy + 2 * s, 16 * s), circle(cx + 6 * s, cy - 3 * s, 13 * s));
+        Shape moon = subtract(circle(cx - 2 * s, cy + 2 * s, 16 * s),
+                              circle(cx + 6 * s, cy - 3 * s, 13 * s));
         fill(canvas, grow(moon, 1.2f * s), darken(main, 0.4f));
         fill(canvas, moon, verticalGradient(cy - 16 * s, second, cy + 18 * s, main));
         Shape big = star(cx + 7 * s, cy + 2 * s, 9 * s, 4 * s, 5);
@@ -235,7 +268,8 @@ void joker(Canvas& canvas, bool warm, float s) {
     style.size = static_cast<int>(std::round(12 * s));
     style.bold = true;
     style.fill = main;
-    for (int i = 0; i < 5; ++i) drawTextCentred(canvas, letters[i], 7 * s, (3 + 12.5f * i) * s, style);
+    for (int i = 0; i < 5; ++i)
+        drawTextCentred(canvas, letters[i], 7 * s, (3 + 12.5f * i) * s, style);
     fill(canvas, star(56 * s, 87 * s, 6 * s, 2.5f * s, 5), main);
 }
 
@@ -254,10 +288,12 @@ void cardBack(Canvas& canvas, float s) {
     });
     fill(canvas, outlineOf(inner, 1.6f * s), palette::gold);
     float cx = w / 2, cy = h / 2;
-    fill(canvas, circle(cx, cy, 15 * s), verticalGradient(cy - 15 * s, rgb(0x3E4FB8), cy + 15 * s, rgb(0x222B70)));
+    fill(canvas, circle(cx, cy, 15 * s),
+         verticalGradient(cy - 15 * s, rgb(0x3E4FB8), cy + 15 * s, rgb(0x222B70)));
     fill(canvas, outlineOf(circle(cx, cy, 15 * s), 2 * s), palette::gold);
     Shape emblem = star(cx, cy, 11 * s, 4.5f * s, 4, -90);
-    fill(canvas, emblem, verticalGradient(cy - 11 * s, palette::goldPale, cy + 11 * s, palette::gold));
+    fill(canvas, emblem,
+         verticalGradient(cy - 11 * s, palette::goldPale, cy + 11 * s, palette::gold));
     fill(canvas, star(cx, cy, 5 * s, 2 * s, 4, -45), palette::white);
 }
 
@@ -273,7 +309,8 @@ Canvas cardPicture(int code, float scale) {
         cardBack(card, s);
         return card;
     }
-    fill(card, roundRect(1 * s, 1 * s, w - 2 * s, h - 2 * s, 4 * s), verticalGradient(0, palette::white, h, rgb(0xF6F1E6)));
+    fill(card, roundRect(1 * s, 1 * s, w - 2 * s, h - 2 * s, 4 * s),
+         verticalGradient(0, palette::white, h, rgb(0xF6F1E6)));
     if (code >= 52) {
         joker(card, code == 52, s);
         return card;
@@ -285,15 +322,18 @@ Canvas cardPicture(int code, float scale) {
         float size = (number == 0 ? 38 : 30) * s;
         float cx = 34 * s, cy = 51 * s;
         if (number == 0) fill(card, circle(cx, cy, 22 * s), withAlpha(palette::gold, 0.25f));
-        fill(card, suitShape(suit, cx, cy, size), verticalGradient(cy - size / 2, lighten(suitColour(suit), 0.2f),
-                                                                    cy + size / 2, darken(suitColour(suit), 0.15f)));
+        fill(card, suitShape(suit, cx, cy, size),
+             verticalGradient(cy - size / 2, lighten(suitColour(suit), 0.2f), cy + size / 2,
+                              darken(suitColour(suit), 0.15f)));
         if (number == 0) fill(card, outlineOf(circle(cx, cy, 22 * s), 1.2f * s), palette::goldDeep);
     }
     if (code < 52) {
         Canvas index = cornerIndex(number, suit, s);
-        drawCanvas(card, index, static_cast<int>(std::round(1 * s)), static_cast<int>(std::round(3 * s)));
+        drawCanvas(card, index, static_cast<int>(std::round(1 * s)),
+                   static_cast<int>(std::round(3 * s)));
         // The lower corner repeats it turned round, a little smaller, clear of the centre.
-        drawTransformed(card, index, w - 1 * s - index.width() * 0.4f, h - 3 * s - index.height() * 0.4f, 180, 0.8f);
+        drawTransformed(card, index, w - 1 * s - index.width() * 0.4f,
+                        h - 3 * s - index.height() * 0.4f, 180, 0.8f);
     }
     return card;
 }

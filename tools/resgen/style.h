@@ -43,13 +43,14 @@ void sparkle(Canvas& canvas, float cx, float cy, float size, Colour colour);
 Shape suitShape(int suit, float cx, float cy, float size);
 Colour suitColour(int suit);
 // A gold-rimmed panel with a soft shadow.
-void panel(Canvas& canvas, float x, float y, float width, float height, float radius, const Paint& inside,
-           Colour rim = palette::gold, float rimWidth = 3);
+void panel(Canvas& canvas, float x, float y, float width, float height, float radius,
+           const Paint& inside, Colour rim = palette::gold, float rimWidth = 3);
 // The night-sky gradient with glows and twinkles shared by every full screen.
-void nightSky(Canvas& canvas, std::uint32_t seed, Colour top = palette::nightDeep, Colour bottom = palette::indigo);
+void nightSky(Canvas& canvas, std::uint32_t seed, Colour top = palette::nightDeep,
+              Colour bottom = palette::indigo);
 // A rounded label: gradient body, light rim, centred text.
-void pillButton(Canvas& canvas, float x, float y, float width, float height, const std::string& text, Colour base,
-                bool enabled, int textSize);
+void pillButton(Canvas& canvas, float x, float y, float width, float height,
+                const std::string& text, Colour base, bool enabled, int textSize);
 
 // Card code 0..53 or 54 for the back, drawn at 64 x 96 times `scale` with its
 // top-left corner at (x, y).

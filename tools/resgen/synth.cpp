@@ -14,7 +14,7 @@ constexpr double rate = sampleRate;
 
 // sin(2 pi x) from a table: the generator spends most of its time here.
 class SineTable {
-public:
+  public:
     SineTable() : table_(size + 1) {
         for (int i = 0; i <= size; ++i) table_[i] = static_cast<float>(std::sin(2 * pi * i / size));
     }
@@ -25,14 +25,16 @@ public:
         return table_[i] + (table_[i + 1] - table_[i]) * t;
     }
 
-private:
+  private:
     static constexpr int size = 8192;
     std::vector<float> table_;
 };
 
 const SineTable sine;
 
-std::size_t samplesFor(double seconds) { return static_cast<std::size_t>(std::max(0.0, seconds) * rate); }
+std::size_t samplesFor(double seconds) {
+    return static_cast<std::size_t>(std::max(0.0, seconds) * rate);
+}
 
 // Attack, then a release starting at `length`: smooth ends, no clicks.
 double gate(double t, double attack, double length, double release) {
@@ -43,14 +45,16 @@ double gate(double t, double attack, double length, double release) {
 
 // One bandlimited cycle built from harmonic amplitudes, read with interpolation.
 class Wavetable {
-public:
+  public:
     Wavetable(const std::vector<double>& harmonics, double frequency) : table_(size + 1, 0.0f) {
         for (std::size_t h = 0; h < harmonics.size(); ++h) {
             double n = static_cast<double>(h + 1);
             if (n * frequency > 16000) break;
             // Soften the top harmonics before the cut, so brightness fades rather than steps.
             double fade = std::min(1.0, (16000 - n * frequency) / 3000);
-            for (int i = 0; i < size; ++i) table_[i] += static_cast<float>(harmonics[h] * fade * std::sin(2 * pi * n * i / size));
+            for (int i = 0; i < size; ++i)
+                table_[i] +=
+                    static_cast<float>(harmonics[h] * fade * std::sin(2 * pi * n * i / size));
         }
         table_[size] = table_[0];
     }
@@ -61,7 +65,7 @@ public:
         return table_[i] + (table_[i + 1] - table_[i]) * t;
     }
 
-private:
+  private:
     static constexpr int size = 2048;
     std::vector<float> table_;
 };
@@ -79,16 +83,18 @@ std::vector<double> squareHarmonics(int count, double tilt) {
 }
 
 // Two-operator FM: a carrier and a modulator whose depth decays.
-Mono fm(double frequency, double seconds, double ratio, double depth, double depthDecay, double ampDecay,
-        double length, double release, float velocity) {
+Mono fm(double frequency, double seconds, double ratio, double depth, double depthDecay,
+        double ampDecay, double length, double release, float velocity) {
     Mono out(samplesFor(seconds));
     // Exponential decays as per-sample factors.
-    double index = depth * (0.35 + 0.65 * velocity) / (2 * pi), indexStep = std::exp(-1 / (depthDecay * rate));
+    double index = depth * (0.35 + 0.65 * velocity) / (2 * pi),
+           indexStep = std::exp(-1 / (depthDecay * rate));
     double amp = velocity, ampStep = std::exp(-1 / (ampDecay * rate));
     for (std::size_t i = 0; i < out.size(); ++i) {
         double t = i / rate;
         double mod = index * sine(frequency * ratio * t);
-        out[i] = static_cast<float>(amp * gate(t, 0.002, length, release) * sine(frequency * t + mod));
+        out[i] =
+            static_cast<float>(amp * gate(t, 0.002, length, release) * sine(frequency * t + mod));
         index *= indexStep;
         amp *= ampStep;
         if (amp < 1e-5) {  // below hearing: the tail ends here
@@ -127,7 +133,9 @@ Mono noise(double seconds, std::uint32_t seed) {
 
 }  // namespace
 
-double frequencyOf(double midiNote) { return 440.0 * std::pow(2.0, (midiNote - 69) / 12.0); }
+double frequencyOf(double midiNote) {
+    return 440.0 * std::pow(2.0, (midiNote - 69) / 12.0);
+}
 
 Mono electricPiano(double frequency, double length, float velocity) {
     Mono body = fm(frequency, length + 0.5, 1.0, 1.6, 0.5, 1.6, length, 0.25, velocity);
@@ -138,12 +146,14 @@ Mono electricPiano(double frequency, double length, float velocity) {
 }
 
 Mono bell(double frequency, double length, float velocity) {
-    return fm(frequency, std::max(length, 0.2) + 1.2, 3.5, 1.8, 0.35, 0.6, length + 0.8, 0.4, velocity);
+    return fm(frequency, std::max(length, 0.2) + 1.2, 3.5, 1.8, 0.35, 0.6, length + 0.8, 0.4,
+              velocity);
 }
 
 Mono musicBox(double frequency, float velocity) {
     Mono out(samplesFor(2.2));
-    const double ratios[3] = {1.0, 3.0, 5.9}, levels[3] = {1.0, 0.22, 0.08}, decays[3] = {1.3, 0.25, 0.1};
+    const double ratios[3] = {1.0, 3.0, 5.9}, levels[3] = {1.0, 0.22, 0.08},
+                 decays[3] = {1.3, 0.25, 0.1};
     double amps[3], steps[3];
     for (int k = 0; k < 3; ++k) {
         amps[k] = levels[k];
@@ -161,7 +171,8 @@ Mono musicBox(double frequency, float velocity) {
 }
 
 Mono pluck(double frequency, double length, float velocity, std::uint32_t seed) {
-    std::size_t period = std::max<std::size_t>(2, static_cast<std::size_t>(std::lround(rate / frequency)));
+    std::size_t period =
+        std::max<std::size_t>(2, static_cast<std::size_t>(std::lround(rate / frequency)));
     Mono line = noise(static_cast<double>(period) / rate + 1.0 / rate, seed);
     line.resize(period);
     lowPass(line, std::min(8000.0, frequency * 8));
@@ -198,7 +209,8 @@ Mono bass(double frequency, double length, float velocity) {
     for (std::size_t i = 0; i < out.size(); ++i) {
         double t = i / rate;
         double body = 0.65 + 0.35 * std::exp(-t / 0.18);
-        out[i] = static_cast<float>(velocity * body * tone.at(frequency * t) * gate(t, 0.004, length, 0.08));
+        out[i] = static_cast<float>(velocity * body * tone.at(frequency * t) *
+                                    gate(t, 0.004, length, 0.08));
     }
     return out;
 }
@@ -238,7 +250,8 @@ Mono marimba(double frequency, float velocity) {
     Mono out(samplesFor(0.9));
     for (std::size_t i = 0; i < out.size(); ++i) {
         double t = i / rate;
-        double v = std::exp(-t / 0.28) * sine(frequency * t) + 0.25 * std::exp(-t / 0.05) * sine(frequency * 4 * t);
+        double v = std::exp(-t / 0.28) * sine(frequency * t) +
+                   0.25 * std::exp(-t / 0.05) * sine(frequency * 4 * t);
         out[i] = static_cast<float>(velocity * v * gate(t, 0.002, 0.8, 0.1));
     }
     return out;
@@ -251,7 +264,8 @@ Mono kick(float velocity) {
         double t = i / rate;
         double f = 48 + 100 * std::exp(-t / 0.03);
         phase += f / rate;
-        out[i] = static_cast<float>(velocity * std::exp(-t / 0.16) * sine(phase) * gate(t, 0.001, 0.3, 0.1));
+        out[i] = static_cast<float>(velocity * std::exp(-t / 0.16) * sine(phase) *
+                                    gate(t, 0.001, 0.3, 0.1));
     }
     return out;
 }
@@ -264,7 +278,8 @@ Mono clap(float velocity, std::uint32_t seed) {
         double t = i / rate;
         // Three quick slaps, then the ring of the room.
         double burst = std::fmod(t, 0.011) < 0.004 && t < 0.033 ? 1.0 : 0.0;
-        double env = t < 0.033 ? burst * std::exp(-std::fmod(t, 0.011) / 0.003) : std::exp(-(t - 0.033) / 0.07);
+        double env = t < 0.033 ? burst * std::exp(-std::fmod(t, 0.011) / 0.003)
+                               : std::exp(-(t - 0.033) / 0.07);
         out[i] = static_cast<float>(velocity * 0.9 * out[i] * env * gate(t, 0.0005, 0.25, 0.05));
     }
     return out;
@@ -277,7 +292,8 @@ Mono hat(float velocity, bool open, std::uint32_t seed) {
     double decay = open ? 0.12 : 0.022;
     for (std::size_t i = 0; i < out.size(); ++i) {
         double t = i / rate;
-        out[i] = static_cast<float>(velocity * 0.6 * out[i] * std::exp(-t / decay) * gate(t, 0.0008, open ? 0.35 : 0.08, 0.01));
+        out[i] = static_cast<float>(velocity * 0.6 * out[i] * std::exp(-t / decay) *
+                                    gate(t, 0.0008, open ? 0.35 : 0.08, 0.01));
     }
     return out;
 }
@@ -295,7 +311,9 @@ Mono shaker(float velocity, std::uint32_t seed) {
 
 // ---- Mix
 
-Mix::Mix(double seconds, bool loop) : loop_(loop) { sound_.resize(samplesFor(seconds)); }
+Mix::Mix(double seconds, bool loop) : loop_(loop) {
+    sound_.resize(samplesFor(seconds));
+}
 
 void Mix::add(const Mono& voice, double start, float gain, float pan) {
     std::size_t n = sound_.size();
@@ -353,9 +371,11 @@ void Mix::reverb(float wet, float room) {
     for (int channel = 0; channel < 2; ++channel) {
         std::size_t spread = channel ? 23 : 0;
         std::vector<Comb> combs;
-        for (std::size_t length : combLengths) combs.push_back({std::vector<float>(length + spread, 0.0f)});
+        for (std::size_t length : combLengths)
+            combs.push_back({std::vector<float>(length + spread, 0.0f)});
         std::vector<AllPass> allPasses;
-        for (std::size_t length : allPassLengths) allPasses.push_back({std::vector<float>(length + spread, 0.0f)});
+        for (std::size_t length : allPassLengths)
+            allPasses.push_back({std::vector<float>(length + spread, 0.0f)});
         const std::vector<float>& in = channel ? sound_.right : sound_.left;
         std::vector<float>& result = channel ? out.right : out.left;
         // A loop runs through twice, so its start already hears the echo of its end.

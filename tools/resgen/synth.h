@@ -32,7 +32,7 @@ Mono hat(float velocity, bool open, std::uint32_t seed);
 Mono shaker(float velocity, std::uint32_t seed);
 
 class Mix {
-public:
+  public:
     // A loop wraps what runs past its end onto its start; a one-shot just ends.
     Mix(double seconds, bool loop);
     void add(const Mono& voice, double start, float gain, float pan);  // pan -1 left .. 1 right
@@ -40,7 +40,7 @@ public:
     void echo(double delay, float feedback, float wet);
     Stereo& sound() { return sound_; }
 
-private:
+  private:
     Stereo sound_;
     bool loop_;
 };
