@@ -84,9 +84,10 @@ bool tryWholeGroups(App& app, const GroupList& groups, ScoreTable& scores, const
 
 bool tryWholeHand(App& app) {
     GameState& state = app.state;
-    for (int slot = 0; slot < state.handCount[state.currentSeat]; ++slot)
-        state.slotMark[slot] = markChosen;
-    if (checkPlay(app, /*apply=*/false)) return true;
+    const int count = state.handCount[state.currentSeat];
+    for (int slot = 0; slot < count; ++slot) state.slotMark[slot] = markChosen;
+    // With no cards the test would allow a pass, and a pass is not going out.
+    if (count > 0 && checkPlay(app, /*apply=*/false)) return true;
     state.slotMark.fill(markOpen);
     return false;
 }

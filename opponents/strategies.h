@@ -47,7 +47,8 @@ float meanScore(const ScoreTable& scores, int groupCount);
 ScoreTable scoreSeat3(const GameState& state, const GroupList& groups);
 
 // The current seat's (1 to 3) turn: the chosen slots are its play, none a
-// pass. Returns the situation of the line it said, if it said one.
+// pass. Returns the situation it raised, if any (the characters are silent
+// once the user is out, so a line may not show).
 std::optional<SpeechSituation> takeComputerTurn(App& app);
 
 // The current seat (1 to 3) chooses `discardCount` cards to give or throw

@@ -47,6 +47,9 @@ void refillDeck(CardTable& table) {
 }
 
 void dealOneCard(CardTable& table, SharedRandom& random, int seat) {
+    // The deal's schedule never gets here with an empty deck or a full hand;
+    // a stray call must not write past either.
+    if (table.deck.empty() || table.handCount[seat] >= handSlots) return;
     const int r = random.random(static_cast<int>(table.deck.size()) - 1);
     const int n = ++table.handCount[seat];
     table.hands[seat][n - 1] = table.deck[r];

@@ -121,5 +121,16 @@ TEST_F(SortHandTest, DealingGivesThirteenToEachSeatAndLeavesTwoOut) {
     EXPECT_EQ(state.hands[0][0], reference.random(53));
 }
 
+TEST_F(SortHandTest, DealingPastTheDeckOrAFullHandGivesNothing) {
+    state.deck.clear();
+    dealOneCard(state, state.random, 1);
+    EXPECT_EQ(state.handCount[1], 0);
+    refillDeck(state);
+    state.handCount[1] = handSlots;
+    dealOneCard(state, state.random, 1);
+    EXPECT_EQ(state.handCount[1], handSlots);
+    EXPECT_EQ(state.deck.size(), 54u);
+}
+
 }  // namespace
 }  // namespace kirari

@@ -209,6 +209,11 @@ TEST_F(TryTest, WholeHand) {
     deal({cardOf(6, 0), cardOf(7, 3)}, {});
     EXPECT_FALSE(tryWholeHand(app));
     EXPECT_TRUE(allOpen());
+    // No cards at all would be a pass, which a field allows; but passing is
+    // not going out, so an empty hand is never put out whole.
+    deal({}, {cardOf(9, 1)});
+    EXPECT_FALSE(tryWholeHand(app));
+    EXPECT_TRUE(allOpen());
 }
 
 TEST_F(TryTest, TenLeadNeedsAsManyTensAsOtherCards) {
