@@ -214,9 +214,18 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
             return false;
         }
         started = true;
-        Uint32 flags = settings.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
-        window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  settings.width, settings.height, flags);
+        Uint32 flags = 0;
+        int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+        int width = settings.width, height = settings.height;
+        SDL_DisplayMode desktop;
+        if (settings.fullScreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+            // Made at the desktop's size in its corner as well, so that the
+            // window covers the screen even where no window manager acts on
+            // the full-screen request.
+            flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+            x = 0, y = 0, width = desktop.w, height = desktop.h;
+        }
+        window = SDL_CreateWindow(settings.title.c_str(), x, y, width, height, flags);
         if (!window) {
             failure = std::string("cannot create the window: ") + SDL_GetError();
             return false;

@@ -164,6 +164,29 @@ TEST_F(SdlPlatformTest, JapaneseTextIsMeasuredAndDrawn) {
     EXPECT_EQ(screen().textWidth("大富豪", font), 0);
 }
 
+// The window covers the whole screen (1280 x 960 under the test display),
+// showing the canvas at twice its size, and the mouse reaches the game in
+// canvas coordinates.
+TEST_F(SdlPlatformTest, FullScreenWindowMapsTheMouseOntoTheCanvas) {
+    screen().flip();
+    struct Case {
+        int screenX, screenY, canvasX, canvasY;
+    };
+    const Case cases[] = {{0, 0, 0, 0}, {640, 480, 320, 240}, {1279, 959, 639, 479}, {101, 51, 50, 25}};
+    for (const Case& c : cases) {
+        SDL_WarpMouseGlobal(c.screenX, c.screenY);
+        int x = -1, y = -1;
+        for (int tries = 0; tries < 50; ++tries) {
+            SDL_Delay(10);
+            system().pumpMessages();
+            platform.input.mousePosition(x, y);
+            if (x == c.canvasX && y == c.canvasY) break;
+        }
+        EXPECT_EQ(x, c.canvasX) << c.screenX << ", " << c.screenY;
+        EXPECT_EQ(y, c.canvasY) << c.screenX << ", " << c.screenY;
+    }
+}
+
 TEST_F(SdlPlatformTest, MissingSoundsPlayNothing) {
     SoundHandle sound = platform.sound.loadSound((folder / "missing.ogg").string(), 3, false);
     EXPECT_EQ(sound, invalidHandle);
