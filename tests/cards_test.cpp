@@ -53,37 +53,17 @@ TEST_F(SortHandTest, MovesHolesToTheEndAndTrimsTheCount) {
         cardOf(3, 0), -1,           -1,        -1,     -1,           -1};
     state.handCount[0] = 8;
     sortHand(state, 0);
-    const Hand normal = {cardOf(3, 0),
-                         cardOf(3, 2),
-                         cardOf(5, 0),
-                         cardOf(13, 1),
-                         joker1,
-                         joker2,
-                         -1,
-                         -1,
-                         -1,
-                         -1,
-                         -1,
-                         -1,
-                         -1};
+    // clang-format off
+    const Hand normal = {cardOf(3, 0), cardOf(3, 2), cardOf(5, 0), cardOf(13, 1), joker1, joker2, -1, -1, -1, -1, -1, -1, -1};
+    // clang-format on
     EXPECT_EQ(state.hands[0], normal);
     EXPECT_EQ(state.handCount[0], 6);
 
     state.revolution = true;
     sortHand(state, 0);
-    const Hand reversed = {cardOf(13, 1),
-                           cardOf(5, 0),
-                           cardOf(3, 0),
-                           cardOf(3, 2),
-                           joker1,
-                           joker2,
-                           -1,
-                           -1,
-                           -1,
-                           -1,
-                           -1,
-                           -1,
-                           -1};
+    // clang-format off
+    const Hand reversed = {cardOf(13, 1), cardOf(5, 0), cardOf(3, 0), cardOf(3, 2), joker1, joker2, -1, -1, -1, -1, -1, -1, -1};
+    // clang-format on
     EXPECT_EQ(state.hands[0], reversed);
 }
 
