@@ -1,6 +1,7 @@
 #include "shell/shell.h"
 
 #include "game_screen/game_screen.h"
+#include "platform/little_endian.h"
 #include "rules/round_flow.h"
 #include "screens/screens.h"
 #include "build_settings.h"
@@ -26,10 +27,7 @@ bool resourceCheckPasses(App& app) {
     if (!stream) return false;
     std::uint8_t bytes[4];
     if (stream->read(bytes, 4) != 4) return false;
-    std::uint32_t value = static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
-                          (static_cast<std::uint32_t>(bytes[2]) << 16) |
-                          (static_cast<std::uint32_t>(bytes[3]) << 24);
-    return value == settings::resourceCheckValue;
+    return readU32(bytes, 0) == settings::resourceCheckValue;
 }
 
 // The millisecond timer resolution the pacing needs is what Linux sleeps
