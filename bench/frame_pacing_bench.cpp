@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/sdl_platform.h"
-#include "shell/frame_services.h"
+#include "services/frame_services.h"
 #include "shell/shell.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "build_settings.h"
-#include "shell/saved_file_format.h"
+#include "state/saved_file_format.h"
 
 using namespace kirari;
 

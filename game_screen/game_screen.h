@@ -1,7 +1,7 @@
 // The game scene's resources, table drawing, messages and records screen.
 #pragma once
 
-#include "shell/game_state.h"
+#include "state/game_state.h"
 
 namespace kirari {
 

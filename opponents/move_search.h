@@ -8,7 +8,7 @@
 #include <span>
 
 #include "rules/play_check.h"
-#include "shell/game_state.h"
+#include "state/game_state.h"
 
 namespace kirari {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "opponents/speech_lines.h"
-#include "shell/game_state.h"
+#include "state/game_state.h"
 
 namespace kirari {
 

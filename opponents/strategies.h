@@ -6,7 +6,7 @@
 
 #include "opponents/move_search.h"
 #include "opponents/speech.h"
-#include "shell/game_state.h"
+#include "state/game_state.h"
 
 namespace kirari {
 

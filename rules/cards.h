@@ -3,8 +3,8 @@
 
 #include <span>
 
-#include "rules/rules_state.h"
-#include "shell/shared_random.h"
+#include "state/rules_state.h"
+#include "state/shared_random.h"
 
 namespace kirari {
 

@@ -5,7 +5,7 @@
 
 #include "opponents/speech.h"
 #include "rules/cards.h"
-#include "shell/frame_services.h"
+#include "services/frame_services.h"
 
 namespace kirari {
 

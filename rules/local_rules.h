@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "rules/play_check.h"
-#include "shell/game_state.h"
+#include "state/game_state.h"
 
 namespace kirari {
 

@@ -1,7 +1,7 @@
 // The frame-driven flow of one game, from the deal to game over.
 #pragma once
 
-#include "shell/game_state.h"
+#include "state/game_state.h"
 
 namespace kirari {
 

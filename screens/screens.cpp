@@ -2,7 +2,7 @@
 // except the title, which waits for Z (play) or X (quit).
 #include "screens/screens.h"
 
-#include "shell/frame_services.h"
+#include "services/frame_services.h"
 
 namespace kirari {
 

@@ -5,8 +5,8 @@
 #include "rules/round_flow.h"
 #include "screens/screens.h"
 #include "build_settings.h"
-#include "shell/frame_services.h"
-#include "shell/saved_files.h"
+#include "services/frame_services.h"
+#include "services/saved_files.h"
 
 namespace kirari {
 

@@ -1,4 +1,4 @@
-#include "shell/shared_random.h"
+#include "state/shared_random.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "build_settings.h"
 #include "platform/recording_platform.h"
-#include "shell/frame_services.h"
+#include "services/frame_services.h"
 
 namespace kirari {
 namespace {

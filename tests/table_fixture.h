@@ -10,7 +10,7 @@
 
 #include "platform/recording_platform.h"
 #include "rules/cards.h"
-#include "shell/game_state.h"
+#include "state/game_state.h"
 
 namespace kirari {
 

@@ -13,7 +13,7 @@
 #include "archive/archive_writer.h"
 #include "build_settings.h"
 #include "platform/replace_file.h"
-#include "shell/saved_file_format.h"
+#include "state/saved_file_format.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 
 #include "platform/platform.h"
-#include "opponents/opponents_state.h"
-#include "rules/rules_state.h"
-#include "shell/frame_services_state.h"
-#include "shell/shared_random.h"
+#include "state/opponents_state.h"
+#include "state/rules_state.h"
+#include "state/frame_services_state.h"
+#include "state/shared_random.h"
 
 namespace kirari {
 

@@ -9,9 +9,9 @@
 #include <span>
 #include <vector>
 
-#include "rules/rules_state.h"
-#include "shell/frame_services_state.h"
-#include "shell/shared_random.h"
+#include "state/rules_state.h"
+#include "state/frame_services_state.h"
+#include "state/shared_random.h"
 
 namespace kirari {
 

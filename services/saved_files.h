@@ -6,8 +6,8 @@
 #include <span>
 #include <string>
 
-#include "shell/game_state.h"
-#include "shell/saved_file_format.h"
+#include "state/game_state.h"
+#include "state/saved_file_format.h"
 
 namespace kirari {
 

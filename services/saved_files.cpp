@@ -1,4 +1,4 @@
-#include "shell/saved_files.h"
+#include "services/saved_files.h"
 
 #include <cstdio>
 #include <filesystem>

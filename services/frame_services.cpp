@@ -1,4 +1,4 @@
-#include "shell/frame_services.h"
+#include "services/frame_services.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,4 +1,4 @@
-#include "shell/saved_file_format.h"
+#include "state/saved_file_format.h"
 
 #include "platform/little_endian.h"
 
