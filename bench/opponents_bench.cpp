@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "opponents/strategies.h"
+#include "game_screen/game_table.h"
 #include "platform/recording_platform.h"
 #include "rules/cards.h"
 
@@ -15,6 +16,8 @@ void BM_Decision(benchmark::State& bench) {
     RecordingPlatform recorder;
     App app{recorder.platform(), {}};
     GameState& state = app.state;
+    GameTable game{app};
+    OpponentsContext& ctx = game.context();
     state.random.seed(2026);
     refillDeck(state);
     for (int frame = 0; frame <= 238; ++frame) dealCardsOfFrame(state, state.random, frame);
@@ -26,7 +29,7 @@ void BM_Decision(benchmark::State& bench) {
     state.gamePhase = 4;
     for (auto _ : bench) {
         state.slotMark.fill(markOpen);
-        benchmark::DoNotOptimize(takeComputerTurn(app));
+        benchmark::DoNotOptimize(takeComputerTurn(ctx));
     }
 }
 BENCHMARK(BM_Decision)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "game_screen/game_table.h"
 #include "platform/recording_platform.h"
 #include "rules/cards.h"
 #include "rules/play_check.h"
@@ -16,6 +17,8 @@ void BM_CheckPlayTestMode(benchmark::State& bench) {
     RecordingPlatform recorder;
     App app{recorder.platform(), {}};
     GameState& state = app.state;
+    GameTable game{app};
+    OpponentsContext& ctx = game.context();
     state.currentSeat = 1;
     state.hands[1] = {8, 13, 18, 22, 26, 36, 37, 41, 45, 0, 5, 7, 52};
     state.handCount[1] = 13;
@@ -26,7 +29,7 @@ void BM_CheckPlayTestMode(benchmark::State& bench) {
         const Card card = state.hands[1][slot];
         state.slotMark[slot] = card == 36 || card == 37 ? markChosen : markOpen;
     }
-    for (auto _ : bench) benchmark::DoNotOptimize(checkPlay(app, /*apply=*/false));
+    for (auto _ : bench) benchmark::DoNotOptimize(checkPlay(ctx, /*apply=*/false));
 }
 BENCHMARK(BM_CheckPlayTestMode);
 

@@ -60,21 +60,21 @@ int chooseNextGroup(const GroupList& groups, const ScoreTable& scores) {
 
 namespace {
 
-void markSlots(GameState& state, const CandidateGroup& group, int count, int mark) {
+void markSlots(RulesState& state, const CandidateGroup& group, int count, int mark) {
     for (int i = 0; i < count; ++i) state.slotMark[group.slots[i]] = mark;
 }
 
 // Tries whole groups by score; `below` stops at the first group whose score
 // is not under it.
-bool tryWholeGroups(App& app, const GroupList& groups, ScoreTable& scores, const float* below) {
+bool tryWholeGroups(RulesContext& ctx, const GroupList& groups, ScoreTable& scores, const float* below) {
     for (int attempt = 0; attempt < groups.count; ++attempt) {
         const int g = chooseNextGroup(groups, scores);
         if (scores[g] == excludedScore) return false;
         if (below && !(scores[g] < *below)) return false;
         const CandidateGroup& group = groups.groups[g];
-        markSlots(app.state, group, group.count, markChosen);
-        if (checkPlay(app, /*apply=*/false)) return true;
-        markSlots(app.state, group, group.count, markOpen);
+        markSlots(ctx.state, group, group.count, markChosen);
+        if (checkPlay(ctx, /*apply=*/false)) return true;
+        markSlots(ctx.state, group, group.count, markOpen);
         scores[g] = excludedScore;
     }
     return false;
@@ -82,41 +82,41 @@ bool tryWholeGroups(App& app, const GroupList& groups, ScoreTable& scores, const
 
 }  // namespace
 
-bool tryWholeHand(App& app) {
-    GameState& state = app.state;
+bool tryWholeHand(RulesContext& ctx) {
+    RulesState& state = ctx.state;
     const int count = state.handCount[state.currentSeat];
     for (int slot = 0; slot < count; ++slot) state.slotMark[slot] = markChosen;
     // With no cards the test would allow a pass, and a pass is not going out.
-    if (count > 0 && checkPlay(app, /*apply=*/false)) return true;
+    if (count > 0 && checkPlay(ctx, /*apply=*/false)) return true;
     state.slotMark.fill(markOpen);
     return false;
 }
 
-bool tryGroupsByScore(App& app, const GroupList& groups, ScoreTable& scores) {
-    return tryWholeGroups(app, groups, scores, nullptr);
+bool tryGroupsByScore(RulesContext& ctx, const GroupList& groups, ScoreTable& scores) {
+    return tryWholeGroups(ctx, groups, scores, nullptr);
 }
 
-bool tryGroupsBelow(App& app, const GroupList& groups, ScoreTable& scores, float threshold) {
-    return tryWholeGroups(app, groups, scores, &threshold);
+bool tryGroupsBelow(RulesContext& ctx, const GroupList& groups, ScoreTable& scores, float threshold) {
+    return tryWholeGroups(ctx, groups, scores, &threshold);
 }
 
-bool tryGroupPrefixes(App& app, const GroupList& groups, ScoreTable& scores) {
+bool tryGroupPrefixes(RulesContext& ctx, const GroupList& groups, ScoreTable& scores) {
     for (int attempt = 0; attempt < groups.count; ++attempt) {
         const int g = chooseNextGroup(groups, scores);
         if (scores[g] == excludedScore) return false;
         const CandidateGroup& group = groups.groups[g];
         for (int k = 1; k <= group.count; ++k) {
-            markSlots(app.state, group, k, markChosen);
-            if (checkPlay(app, /*apply=*/false)) return true;
-            markSlots(app.state, group, k, markOpen);
+            markSlots(ctx.state, group, k, markChosen);
+            if (checkPlay(ctx, /*apply=*/false)) return true;
+            markSlots(ctx.state, group, k, markOpen);
         }
         scores[g] = excludedScore;
     }
     return false;
 }
 
-bool tryTenLead(App& app, const GroupList& groups) {
-    GameState& state = app.state;
+bool tryTenLead(RulesContext& ctx, const GroupList& groups) {
+    RulesState& state = ctx.state;
     const Hand& hand = state.hands[state.currentSeat];
     int tens = -1;
     int others = 0;
@@ -134,8 +134,8 @@ bool tryTenLead(App& app, const GroupList& groups) {
     return true;
 }
 
-void pickCardsByScore(App& app, const GroupList& groups, ScoreTable& scores, int n) {
-    GameState& state = app.state;
+void pickCardsByScore(RulesContext& ctx, const GroupList& groups, ScoreTable& scores, int n) {
+    RulesState& state = ctx.state;
     // Taken groups are set aside here rather than by their score, so that
     // excluded groups still come, after all others, and none comes twice.
     std::array<bool, handSlots> taken{};

@@ -8,7 +8,6 @@
 #include <span>
 
 #include "rules/play_check.h"
-#include "state/game_state.h"
 
 namespace kirari {
 
@@ -42,17 +41,17 @@ int chooseNextGroup(const GroupList& groups, const ScoreTable& scores);
 // The try operations run checkPlay in test mode on the current seat's marks
 // and leave every mark they set open again when it refuses. Tables passed to
 // them are used up (tried groups get excludedScore).
-bool tryWholeHand(App& app);
-bool tryGroupsByScore(App& app, const GroupList& groups, ScoreTable& scores);
+bool tryWholeHand(RulesContext& ctx);
+bool tryGroupsByScore(RulesContext& ctx, const GroupList& groups, ScoreTable& scores);
 // Stops at the first group whose score is not strictly below the threshold.
-bool tryGroupsBelow(App& app, const GroupList& groups, ScoreTable& scores, float threshold);
+bool tryGroupsBelow(RulesContext& ctx, const GroupList& groups, ScoreTable& scores, float threshold);
 // Offers the first card of each group, then the first two, and so on.
-bool tryGroupPrefixes(App& app, const GroupList& groups, ScoreTable& scores);
+bool tryGroupPrefixes(RulesContext& ctx, const GroupList& groups, ScoreTable& scores);
 // On an empty field: the 10s, when they are at least as many as the cards of
 // every other group together. No play check (any group leads).
-bool tryTenLead(App& app, const GroupList& groups);
+bool tryTenLead(RulesContext& ctx, const GroupList& groups);
 // Marks exactly n slots chosen (fewer only when the hand is smaller), whole
 // groups in order of score, each group at most once, excluded groups last.
-void pickCardsByScore(App& app, const GroupList& groups, ScoreTable& scores, int n);
+void pickCardsByScore(RulesContext& ctx, const GroupList& groups, ScoreTable& scores, int n);
 
 }  // namespace kirari

@@ -13,21 +13,21 @@ namespace kirari {
 namespace {
 
 // Draws one of the lines and shows it in the speaker's bubble.
-void sayOneOf(App& app, int seat, std::span<const SpeechLine> lines) {
-    const int k = app.state.random.random(static_cast<int>(lines.size()) - 1);
-    postSpeech(app, seat - 1, lines[k]);
+void sayOneOf(OpponentsContext& ctx, int seat, std::span<const SpeechLine> lines) {
+    const int k = ctx.random.random(static_cast<int>(lines.size()) - 1);
+    postSpeech(ctx, seat - 1, lines[k]);
 }
 
 // Lines spoken by bubble k mod 3.
-void sayOneOfAll(App& app, std::span<const SpeechLine> lines) {
-    const int k = app.state.random.random(static_cast<int>(lines.size()) - 1);
-    postSpeech(app, k % 3, lines[k]);
+void sayOneOfAll(OpponentsContext& ctx, std::span<const SpeechLine> lines) {
+    const int k = ctx.random.random(static_cast<int>(lines.size()) - 1);
+    postSpeech(ctx, k % 3, lines[k]);
 }
 
 }  // namespace
 
-void sayLine(App& app, SpeechSituation situation) {
-    GameState& state = app.state;
+void sayLine(OpponentsContext& ctx, SpeechSituation situation) {
+    const RulesState& state = ctx.state;
     // Once the user is out the characters fall silent (before the deal the
     // hand is empty too, but the opening lines are still said).
     if (state.handCount[0] == 0 && state.gamePhase >= 3) return;
@@ -46,21 +46,21 @@ void sayLine(App& app, SpeechSituation situation) {
         const int seat = index + 1;
         // The last game's 大富豪 greets with its title.
         const bool title = first == SpeechSituation::DealGreeting && state.finishPlace[seat] == 0;
-        return sayOneOf(app, seat, title ? titleLines[index] : (*lines)[index]);
+        return sayOneOf(ctx, seat, title ? titleLines[index] : (*lines)[index]);
     }
 
     switch (situation) {
         case SpeechSituation::DealReply:
-            return sayOneOfAll(app, dealReplyLines);
+            return sayOneOfAll(ctx, dealReplyLines);
         case SpeechSituation::Reaction:
             // Only the user's big plays draw a reaction.
             if (state.currentSeat != 0) return;
-            return sayOneOfAll(app, reactionLines);
+            return sayOneOfAll(ctx, reactionLines);
         case SpeechSituation::GameNumber: {
             char number[17];
             std::snprintf(number, sizeof number, "[%d]", state.gamesPlayed());
-            const int k = state.random.random(5);
-            return postSpeech(app, k % 3,
+            const int k = ctx.random.random(5);
+            return postSpeech(ctx, k % 3,
                               std::string(number) + "/" + std::string(gameNumberSuffixes[k]));
         }
         case SpeechSituation::ExchangeCall: {
@@ -69,7 +69,7 @@ void sayLine(App& app, SpeechSituation situation) {
             const int partnerPlace = 3 - state.finishPlace[0];
             for (int seat = 1; seat <= 3; ++seat) {
                 if (state.finishPlace[seat] == partnerPlace)
-                    return postSpeech(app, seat - 1, exchangeLines[seat - 1]);
+                    return postSpeech(ctx, seat - 1, exchangeLines[seat - 1]);
             }
             return;
         }
@@ -79,29 +79,28 @@ void sayLine(App& app, SpeechSituation situation) {
                 if (state.handCount[seat] > 0) seats.push_back(seat);
             }
             if (seats.empty()) return;
-            const int seat = seats[state.random.random(static_cast<int>(seats.size()) - 1)];
-            return sayOneOf(app, seat, idleLines[seat - 1]);
+            const int seat = seats[ctx.random.random(static_cast<int>(seats.size()) - 1)];
+            return sayOneOf(ctx, seat, idleLines[seat - 1]);
         }
         default:
             return;
     }
 }
 
-void postSpeech(App& app, int bubble, SpeechLine line) {
-    SpeechBubble& speech = app.state.speechBubbles[bubble];
+void postSpeech(OpponentsContext& ctx, int bubble, SpeechLine line) {
+    SpeechBubble& speech = ctx.opponents.speechBubbles[bubble];
     for (std::string& row : speech.rows) {
         const std::size_t end = std::min(line.find('/'), line.size());
         row.assign(line.substr(0, end));
         line.remove_prefix(std::min(end + 1, line.size()));
     }
     speech.timer = speechFrames;
-    app.platform.sound.play(app.state.gameSounds[static_cast<int>(GameSound::Message)],
-                            /*loop=*/false);
+    ctx.effects.playGameSound(GameSound::Message);
 }
 
-void tickIdleChatter(App& app) {
-    if (app.state.gamePhase > 2 && app.state.frameCounter % 224 == 0)
-        sayLine(app, SpeechSituation::IdleChatter);
+void tickIdleChatter(OpponentsContext& ctx, std::uint32_t frameCounter) {
+    if (ctx.state.gamePhase > 2 && frameCounter % 224 == 0)
+        sayLine(ctx, SpeechSituation::IdleChatter);
 }
 
 }  // namespace kirari

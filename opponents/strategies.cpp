@@ -23,19 +23,23 @@ ScoreTable negated(ScoreTable scores) {
     return scores;
 }
 
-Card cardIn(const GameState& state, int seat, const CandidateGroup& group, int i) {
+Card cardIn(const CardTable& state, int seat, const CandidateGroup& group, int i) {
     return state.hands[seat][group.slots[i]];
 }
 
 }  // namespace
 
-GroupList groupHand(const GameState& state, int seat, GroupingMode mode) {
+GroupList groupHand(const CardTable& state, const RuleState& rules, int seat, GroupingMode mode) {
     const Hand& hand = state.hands[seat];
-    return buildCandidateGroups(state, std::span<const Card>(hand.data(), state.handCount[seat]),
+    return buildCandidateGroups(rules, std::span<const Card>(hand.data(), state.handCount[seat]),
                                 mode);
 }
 
-ScoreTable scoreSeat1(const GameState& state, GroupList& groups) {
+GroupList groupHand(const RulesState& state, int seat, GroupingMode mode) {
+    return groupHand(state, state, seat, mode);
+}
+
+ScoreTable scoreSeat1(const CardTable& state, const RuleState& rules, GroupList& groups) {
     constexpr int seat = 1;
     ScoreTable scores{};
     bool loneCard = false;
@@ -45,7 +49,7 @@ ScoreTable scoreSeat1(const GameState& state, GroupList& groups) {
             if (groups.groups[g].count != 1) scores[g] = excludedScore;
         }
     }
-    if (state.discardCount == 0) {
+    if (rules.discardCount == 0) {
         // Three or more 10s lead with every joker: the 10捨て then clears the hand.
         for (int g = 0; g < groups.count; ++g) {
             CandidateGroup& group = groups.groups[g];
@@ -60,14 +64,14 @@ ScoreTable scoreSeat1(const GameState& state, GroupList& groups) {
             scores[g] = -5.0f;
         }
     }
-    const bool lockingSingle = state.fieldCount() == 1 && state.playsOnField == 2;
+    const bool lockingSingle = state.fieldCount() == 1 && rules.playsOnField == 2;
     for (int g = 0; g < groups.count; ++g) {
         if (scores[g] != 0.0f) continue;
         const CandidateGroup& group = groups.groups[g];
         float score = 0.0f;
         for (int i = 0; i < group.count; ++i) {
             const Card card = cardIn(state, seat, group, i);
-            score += weight(strengthOf(state, card));
+            score += weight(strengthOf(rules, card));
             if (numberIndex(card) == numberEight) score += 0.2f;
             if (numberIndex(card) == numberTen) score += 0.2f;
             if (numberIndex(card) == numberFive) score -= 1.0f;
@@ -80,7 +84,8 @@ ScoreTable scoreSeat1(const GameState& state, GroupList& groups) {
     return scores;
 }
 
-Seat2Scores scoreSeat2(const GameState& state, const GroupList& groups) {
+Seat2Scores scoreSeat2(const CardTable& state, const RuleState& rules,
+                        const GroupList& groups) {
     constexpr int seat = 2;
     int fours = 0;
     bool rivalSpade3 = false;
@@ -93,7 +98,7 @@ Seat2Scores scoreSeat2(const GameState& state, const GroupList& groups) {
             if (numberIndex(card) == numberFour) ++fours;
             if (card == threeOfSpades) rivalSpade3 = true;
             if (numberIndex(card) == numberJack) rivalJack = true;
-            rivalTop = std::max(rivalTop, strengthOf(state, card));
+            rivalTop = std::max(rivalTop, strengthOf(rules, card));
         }
     }
 
@@ -103,7 +108,7 @@ Seat2Scores scoreSeat2(const GameState& state, const GroupList& groups) {
         for (int i = 0; i < group.count; ++i) {
             const Card card = cardIn(state, seat, group, i);
             const int number = numberIndex(card);
-            const int s = strengthOf(state, card);
+            const int s = strengthOf(rules, card);
 
             float v = 0.0f;
             if (number == numberEight && fours < 2) v = 1.0f;
@@ -142,13 +147,22 @@ Seat2Scores scoreSeat2(const GameState& state, const GroupList& groups) {
     return scores;
 }
 
+ScoreTable scoreSeat1(const RulesState& state, GroupList& groups) {
+    return scoreSeat1(state, state, groups);
+}
+
+Seat2Scores scoreSeat2(const RulesState& state, const GroupList& groups) {
+    return scoreSeat2(state, state, groups);
+}
+
 float meanScore(const ScoreTable& scores, int groupCount) {
     float sum = 0.0f;
     for (int g = 0; g < groupCount; ++g) sum += scores[g];
     return groupCount > 0 ? sum / static_cast<float>(groupCount) : 0.0f;
 }
 
-ScoreTable scoreSeat3(const GameState& state, const GroupList& groups) {
+ScoreTable scoreSeat3(const CardTable& state, const RuleState& rules,
+                       const GroupList& groups) {
     constexpr int seat = 3;
     ScoreTable scores{};
     for (int g = 0; g < groups.count; ++g) {
@@ -156,7 +170,7 @@ ScoreTable scoreSeat3(const GameState& state, const GroupList& groups) {
         float total = 0.0f;
         for (int i = 0; i < group.count; ++i) {
             const Card card = cardIn(state, seat, group, i);
-            total += weight(strengthOf(state, card));
+            total += weight(strengthOf(rules, card));
             if (numberIndex(card) == numberEight) total += 2.0f;
             if (numberIndex(card) == numberFive) total += 5.0f;
         }
@@ -165,111 +179,115 @@ ScoreTable scoreSeat3(const GameState& state, const GroupList& groups) {
     return scores;
 }
 
+ScoreTable scoreSeat3(const RulesState& state, const GroupList& groups) {
+    return scoreSeat3(state, state, groups);
+}
+
 namespace {
 
 SpeechSituation lineOf(SpeechSituation first, int seat) {
     return static_cast<SpeechSituation>(static_cast<int>(first) + seat - 1);
 }
 
-std::optional<SpeechSituation> say(App& app, SpeechSituation first) {
-    const SpeechSituation situation = lineOf(first, app.state.currentSeat);
-    sayLine(app, situation);
+std::optional<SpeechSituation> say(OpponentsContext& ctx, SpeechSituation first) {
+    const SpeechSituation situation = lineOf(first, ctx.state.currentSeat);
+    sayLine(ctx, situation);
     return situation;
 }
 
-std::optional<SpeechSituation> turnOfSeat1(App& app) {
-    GameState& state = app.state;
+std::optional<SpeechSituation> turnOfSeat1(OpponentsContext& ctx) {
+    RulesState& state = ctx.state;
     const bool fieldEmpty = state.fieldCount() == 0;
     GroupList groups = groupHand(state, 1, characterStrategies[1].turnGrouping);
     const ScoreTable scores = scoreSeat1(state, groups);
-    if (fieldEmpty && tryTenLead(app, groups)) return say(app, SpeechSituation::Led);
+    if (fieldEmpty && tryTenLead(ctx, groups)) return say(ctx, SpeechSituation::Led);
     ScoreTable table = scores;
-    if (tryGroupsByScore(app, groups, table)) {
-        return say(app, fieldEmpty ? SpeechSituation::Led : SpeechSituation::Followed);
+    if (tryGroupsByScore(ctx, groups, table)) {
+        return say(ctx, fieldEmpty ? SpeechSituation::Led : SpeechSituation::Followed);
     }
     // Breaking a group up is worth it only once the user is close to going out.
     if (state.handCount[0] > 6) return std::nullopt;
     table = scores;
-    if (tryGroupPrefixes(app, groups, table)) return say(app, SpeechSituation::Followed);
+    if (tryGroupPrefixes(ctx, groups, table)) return say(ctx, SpeechSituation::Followed);
     return std::nullopt;
 }
 
-std::optional<SpeechSituation> turnOfSeat2(App& app) {
-    GameState& state = app.state;
+std::optional<SpeechSituation> turnOfSeat2(OpponentsContext& ctx) {
+    RulesState& state = ctx.state;
     const GroupList groups = groupHand(state, 2, characterStrategies[2].turnGrouping);
     const Seat2Scores scores = scoreSeat2(state, groups);
     ScoreTable table = scores.valueScores;
     if (state.fieldCount() == 0) {
-        if (tryTenLead(app, groups) || tryGroupsByScore(app, groups, table))
-            return say(app, SpeechSituation::Led);
+        if (tryTenLead(ctx, groups) || tryGroupsByScore(ctx, groups, table))
+            return say(ctx, SpeechSituation::Led);
         return std::nullopt;
     }
     constexpr float keepThreshold = 0.45f;
-    if (tryGroupsBelow(app, groups, table, keepThreshold))
-        return say(app, SpeechSituation::Followed);
+    if (tryGroupsBelow(ctx, groups, table, keepThreshold))
+        return say(ctx, SpeechSituation::Followed);
     // A weak hand (low mean value) holds back rather than spend good cards.
     if (meanScore(scores.valueScores, groups.count) < 0.34f) return std::nullopt;
     table = scores.rivalScores;
-    if (tryGroupsByScore(app, groups, table)) return say(app, SpeechSituation::Followed);
+    if (tryGroupsByScore(ctx, groups, table)) return say(ctx, SpeechSituation::Followed);
     table = scores.valueScores;
-    if (tryGroupPrefixes(app, groups, table)) return say(app, SpeechSituation::Followed);
+    if (tryGroupPrefixes(ctx, groups, table)) return say(ctx, SpeechSituation::Followed);
     return std::nullopt;
 }
 
-std::optional<SpeechSituation> turnOfSeat3(App& app) {
-    GameState& state = app.state;
+std::optional<SpeechSituation> turnOfSeat3(OpponentsContext& ctx) {
+    RulesState& state = ctx.state;
     const GroupList groups = groupHand(state, 3, characterStrategies[3].turnGrouping);
     ScoreTable table = scoreSeat3(state, groups);
     if (state.fieldCount() == 0) {
-        if (tryTenLead(app, groups) || tryGroupsByScore(app, groups, table))
-            return say(app, SpeechSituation::Led);
+        if (tryTenLead(ctx, groups) || tryGroupsByScore(ctx, groups, table))
+            return say(ctx, SpeechSituation::Led);
         return std::nullopt;
     }
     // The user is answered with the strongest group, broken up if need be;
     // the other characters with the weakest that will do.
     if (state.fieldOwner == 0) {
-        if (tryGroupPrefixes(app, groups, table)) return say(app, SpeechSituation::Followed);
+        if (tryGroupPrefixes(ctx, groups, table)) return say(ctx, SpeechSituation::Followed);
         return std::nullopt;
     }
     table = negated(table);
-    if (tryGroupsByScore(app, groups, table)) return say(app, SpeechSituation::Followed);
+    if (tryGroupsByScore(ctx, groups, table)) return say(ctx, SpeechSituation::Followed);
     return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<SpeechSituation> takeComputerTurn(App& app) {
-    if (tryWholeHand(app)) return say(app, SpeechSituation::WentOut);
-    switch (app.state.currentSeat) {
+std::optional<SpeechSituation> takeComputerTurn(OpponentsContext& ctx) {
+    if (tryWholeHand(ctx)) return say(ctx, SpeechSituation::WentOut);
+    switch (ctx.state.currentSeat) {
         case 1:
-            return turnOfSeat1(app);
+            return turnOfSeat1(ctx);
         case 2:
-            return turnOfSeat2(app);
+            return turnOfSeat2(ctx);
         case 3:
-            return turnOfSeat3(app);
+            return turnOfSeat3(ctx);
         default:
             return std::nullopt;
     }
 }
 
-void chooseComputerCards(App& app) {
-    GameState& state = app.state;
+void chooseComputerCards(OpponentsContext& ctx) {
+    RulesState& state = ctx.state;
     const int seat = state.currentSeat;
     if (seat < 1 || seat > 3) return;
-    const bool jackBack = state.jackBack;
-    state.jackBack = false;
+    // Ｊバック never sways a choice: it is made under the order without it.
+    RuleState rules = state;
+    rules.jackBack = false;
     const int n = state.discardCount;
-    GroupList groups = groupHand(state, seat, characterStrategies[seat].choiceGrouping);
+    GroupList groups = groupHand(state, rules, seat, characterStrategies[seat].choiceGrouping);
     ScoreTable table{};
     if (seat == 1) {
-        table = scoreSeat1(state, groups);
+        table = scoreSeat1(state, rules, groups);
     } else if (seat == 2) {
-        table = scoreSeat2(state, groups).valueScores;
+        table = scoreSeat2(state, rules, groups).valueScores;
     } else {
-        table = negated(scoreSeat3(state, groups));
+        table = negated(scoreSeat3(state, rules, groups));
     }
-    pickCardsByScore(app, groups, table, n);
-    state.jackBack = jackBack;
+    pickCardsByScore(ctx, groups, table, n);
 }
 
 }  // namespace kirari

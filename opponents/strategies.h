@@ -6,7 +6,6 @@
 
 #include "opponents/move_search.h"
 #include "opponents/speech.h"
-#include "state/game_state.h"
 
 namespace kirari {
 
@@ -26,12 +25,15 @@ inline constexpr std::array<CharacterStrategy, seatCount> characterStrategies{{
     {GroupingMode::FiveSingles, GroupingMode::FiveSingles},  // カズネ
 }};
 
-// The groups of a seat's hand (the counted slots) in a grouping mode.
-GroupList groupHand(const GameState& state, int seat, GroupingMode mode);
+// The groups of a seat's hand (the counted slots) in a grouping mode, under
+// the given rules (the table's own unless a copy is passed).
+GroupList groupHand(const CardTable& state, const RuleState& rules, int seat, GroupingMode mode);
+GroupList groupHand(const RulesState& state, int seat, GroupingMode mode);
 
 // ゆらのえ: cheap cards first, lone cards only while it holds one; during a
 // turn its three or more 10s take its jokers along. May append to `groups`.
-ScoreTable scoreSeat1(const GameState& state, GroupList& groups);
+ScoreTable scoreSeat1(const CardTable& state, const RuleState& rules, GroupList& groups);
+ScoreTable scoreSeat1(const RulesState& state, GroupList& groups);
 
 // セタ looks into every other hand: RivalScores weigh what the others could
 // answer, ValueScores what the cards are worth keeping.
@@ -39,20 +41,22 @@ struct Seat2Scores {
     ScoreTable rivalScores{};
     ScoreTable valueScores{};
 };
-Seat2Scores scoreSeat2(const GameState& state, const GroupList& groups);
+Seat2Scores scoreSeat2(const CardTable& state, const RuleState& rules, const GroupList& groups);
+Seat2Scores scoreSeat2(const RulesState& state, const GroupList& groups);
 // The mean ValueScores entry, against which セタ decides to hold back.
 float meanScore(const ScoreTable& scores, int groupCount);
 
 // カズネ: the strongest groups (5s and 8s weighing most) come lowest.
-ScoreTable scoreSeat3(const GameState& state, const GroupList& groups);
+ScoreTable scoreSeat3(const CardTable& state, const RuleState& rules, const GroupList& groups);
+ScoreTable scoreSeat3(const RulesState& state, const GroupList& groups);
 
 // The current seat's (1 to 3) turn: the chosen slots are its play, none a
 // pass. Returns the situation it raised, if any (the characters are silent
 // once the user is out, so a line may not show).
-std::optional<SpeechSituation> takeComputerTurn(App& app);
+std::optional<SpeechSituation> takeComputerTurn(OpponentsContext& ctx);
 
 // The current seat (1 to 3) chooses `discardCount` cards to give or throw
-// away. Ｊバック never sways a choice: it is off for the length of the call.
-void chooseComputerCards(App& app);
+// away. Ｊバック never sways a choice.
+void chooseComputerCards(OpponentsContext& ctx);
 
 }  // namespace kirari

@@ -3,53 +3,46 @@
 #include <algorithm>
 #include <string>
 
-#include "opponents/speech.h"
 #include "rules/cards.h"
-#include "services/frame_services.h"
 
 namespace kirari {
 
 namespace {
 
-void awardRule(GameState& state, int rule) {
+void awardRule(RulesState& state, int rule) {
     const int seat = state.currentSeat;
     const LocalRule& localRule = localRules[rule];
     if (seat == 0 && localRule.achievement >= 0) state.setAchievementFlag(localRule.achievement);
-    state.setTotalPoints(seat, state.totalPoints(seat) + localRule.bonus);
-    state.setGamePoints(seat, state.gamePoints(seat) + localRule.bonus);
+    state.addPoints(seat, localRule.bonus);
     // Seats that have gone out keep their title text.
     for (int s = 0; s < seatCount; ++s) {
         if (state.handCount[s] > 0) state.seatLabels[s] = std::to_string(state.totalPoints(s));
     }
 }
 
-void playGameSound(App& app, GameSound sound) {
-    app.platform.sound.play(app.state.gameSounds[static_cast<int>(sound)], /*loop=*/false);
-}
-
 }  // namespace
 
-void postMessage(App& app, MessageCode code) {
-    GameState& state = app.state;
+void postMessage(RulesContext& ctx, MessageCode code) {
+    RulesState& state = ctx.state;
     state.messageQueue.push_back(code);
     state.messageFlash = 255;
     const int value = static_cast<int>(code);
     if (value < 100) {
-        playGameSound(app, GameSound::Magic);
+        ctx.effects.playGameSound(GameSound::Magic);
     } else if (value < 200) {
-        playGameSound(app, GameSound::Boo);
+        ctx.effects.playGameSound(GameSound::Boo);
     } else {
-        playSystemSound(app, SystemSound::Ok);
+        ctx.effects.playSystemSound(SystemSound::Ok);
     }
     if (value >= 0 && value < localRuleCount) awardRule(state, value);
 }
 
-void raiseReaction(App& app) {
-    sayLine(app, SpeechSituation::Reaction);
+void raiseReaction(RulesContext& ctx) {
+    ctx.effects.raiseSpeech(SpeechSituation::Reaction);
 }
 
-void applyAcceptedPlay(App& app, PlayClass play, std::span<const Card> chosen) {
-    GameState& state = app.state;
+void applyAcceptedPlay(RulesContext& ctx, PlayClass play, std::span<const Card> chosen) {
+    RulesState& state = ctx.state;
     const int n = static_cast<int>(chosen.size());
     const int first = numberIndex(chosen[0]);
 
@@ -71,7 +64,7 @@ void applyAcceptedPlay(App& app, PlayClass play, std::span<const Card> chosen) {
 
     if (play.kind == PlayKind::Stairs) {
         state.stairsOnField = true;
-        postMessage(app, MessageCode::Stairs);
+        postMessage(ctx, MessageCode::Stairs);
     } else if (!state.permanentRevolution && (n >= 4 || (n == 3 && first == numberNine))) {
         // 革命 and クーデター turn the order over; 永久革命 fixes it reversed.
         MessageCode form = MessageCode::PermanentRevolution;
@@ -82,28 +75,28 @@ void applyAcceptedPlay(App& app, PlayClass play, std::span<const Card> chosen) {
             form = n == 4 ? MessageCode::Revolution : MessageCode::Coup;
         }
         state.resortPending = true;
-        postMessage(app, form);
-        raiseReaction(app);
+        postMessage(ctx, form);
+        raiseReaction(ctx);
     }
 
     if (countOf(numberJack) > 0) {
         state.jackBack = !state.jackBack;
         state.resortPending = true;
-        postMessage(app, MessageCode::JackBack);
+        postMessage(ctx, MessageCode::JackBack);
     }
     if (countOf(numberEight) > 0) {
         state.cutMode = 1;
-        postMessage(app, MessageCode::EightCut);
+        postMessage(ctx, MessageCode::EightCut);
     }
     for (int i = countOf(numberFive); i > 0; --i) {
-        if (++state.skipCount == 1) postMessage(app, MessageCode::FiveSkip);
+        if (++state.skipCount == 1) postMessage(ctx, MessageCode::FiveSkip);
     }
     if (countOf(numberNine) > 0) {
         state.reverseOrder = !state.reverseOrder;
-        postMessage(app, MessageCode::NineReverse);
+        postMessage(ctx, MessageCode::NineReverse);
     }
     for (int i = countOf(numberTen); i > 0; --i) {
-        if (++state.discardCount == 1) postMessage(app, MessageCode::TenDiscard);
+        if (++state.discardCount == 1) postMessage(ctx, MessageCode::TenDiscard);
     }
 
     // No more discards than cards left once this play is on the table.

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "rules/play_check.h"
-#include "state/game_state.h"
+#include "rules/rules_context.h"
 
 namespace kirari {
 
@@ -42,15 +42,15 @@ inline constexpr std::array<LocalRule, localRuleCount> localRules{{
 
 // Queues the message, flashes the message area and plays the sound of its
 // range; a local rule's code also awards the rule to the current seat.
-void postMessage(App& app, MessageCode code);
+void postMessage(RulesContext& ctx, MessageCode code);
 
 // The characters react to the big plays (砂嵐, ４切り, スペ３返し, 革命,
 // クーデター, 永久革命).
-void raiseReaction(App& app);
+void raiseReaction(RulesContext& ctx);
 
 // The rules an accepted play fires, in order: its form (階段, 革命,
 // クーデター, 永久革命), then its cards (Ｊバック, ８切り, ５飛び,
 // ９リバース, 10捨て); then the discard cap and the ６枚出し achievement.
-void applyAcceptedPlay(App& app, PlayClass play, std::span<const Card> chosen);
+void applyAcceptedPlay(RulesContext& ctx, PlayClass play, std::span<const Card> chosen);
 
 }  // namespace kirari

@@ -99,16 +99,17 @@ CardSet fieldCards(const CardTable& table) {
 // The steps after the field test, shared by several ways through it.
 class Decision {
 public:
-    Decision(App& app, bool apply, const CardSet& chosen, const CardSet& field, PlayClass play)
-        : app_(app),
-          state_(app.state),
+    Decision(RulesContext& ctx, bool apply, const CardSet& chosen, const CardSet& field,
+             PlayClass play)
+        : ctx_(ctx),
+          state_(ctx.state),
           apply_(apply),
           chosen_(chosen),
           field_(field),
           play_(play) {}
 
     bool refuse(MessageCode code) {
-        if (state_.currentSeat == 0) postMessage(app_, code);
+        if (state_.currentSeat == 0) postMessage(ctx_, code);
         return false;
     }
 
@@ -119,7 +120,7 @@ public:
             // Qs are never held to the lock; they lift it.
             if (apply_ && state_.suitLock) {
                 state_.suitLock = false;
-                postMessage(app_, MessageCode::QueenUnlock);
+                postMessage(ctx_, MessageCode::QueenUnlock);
             }
             return sevens();
         }
@@ -130,7 +131,7 @@ public:
         if (apply_ && state_.playsOnField == 2 && first < numberJoker &&
             suitsMatch(chosen_.span(), field_.span())) {
             state_.suitLock = true;
-            postMessage(app_, MessageCode::SuitLock);
+            postMessage(ctx_, MessageCode::SuitLock);
         }
         return sevens();
     }
@@ -138,26 +139,26 @@ public:
     bool sevens() {
         if (apply_ && numberIndex(chosen_.cards[0]) == numberSeven && !state_.suitLock) {
             state_.suitLock = true;
-            postMessage(app_, MessageCode::SevenLock);
+            postMessage(ctx_, MessageCode::SevenLock);
         }
         return accept();
     }
 
     bool accept() {
-        if (apply_) applyAcceptedPlay(app_, play_, chosen_.span());
+        if (apply_) applyAcceptedPlay(ctx_, play_, chosen_.span());
         return true;
     }
 
     // A rule fired while testing; in test mode nothing happens.
     void fire(MessageCode code, bool reaction) {
         if (!apply_) return;
-        postMessage(app_, code);
-        if (reaction) raiseReaction(app_);
+        postMessage(ctx_, code);
+        if (reaction) raiseReaction(ctx_);
     }
 
 private:
-    App& app_;
-    GameState& state_;
+    RulesContext& ctx_;
+    RulesState& state_;
     bool apply_;
     const CardSet& chosen_;
     const CardSet& field_;
@@ -166,13 +167,13 @@ private:
 
 }  // namespace
 
-bool checkPlay(App& app, bool apply) {
-    GameState& state = app.state;
+bool checkPlay(RulesContext& ctx, bool apply) {
+    RulesState& state = ctx.state;
     const CardSet chosen = chosenCards(state);
     const CardSet field = fieldCards(state);
     const int n = chosen.count;
     const PlayClass play = classifyPlay(state, chosen.span());
-    Decision decision(app, apply, chosen, field, play);
+    Decision decision(ctx, apply, chosen, field, play);
 
     if (play.kind == PlayKind::Invalid) return decision.refuse(MessageCode::InvalidSet);
     if (field.count == 0) {

@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "state/game_state.h"
+#include "rules/rules_context.h"
 
 namespace kirari {
 
@@ -27,6 +27,6 @@ bool suitsMatch(std::span<const Card> chosen, std::span<const Card> field);
 // Whether the current seat may play the cards it has marked chosen (none
 // chosen is a pass). A refusal posts its message only for the human. With
 // apply set, the local rules the play triggers are carried out as well.
-bool checkPlay(App& app, bool apply);
+bool checkPlay(RulesContext& ctx, bool apply);
 
 }  // namespace kirari

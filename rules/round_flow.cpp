@@ -3,6 +3,6 @@
 namespace kirari {
 
 // Stand-in until the round flow is built: the table stays as it is.
-void runGameStep(App&) {}
+void runGameStep(RulesContext&) {}
 
 }  // namespace kirari

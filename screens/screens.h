@@ -1,9 +1,20 @@
 // The menus and side screens.
 #pragma once
 
-#include "shell/shell.h"
+#include "state/game_state.h"
 
 namespace kirari {
+
+// What the title menu chose; the scene loop runs it.
+enum class MenuChoice : int {
+    PlayGame = 0,
+    Records = 1,
+    Configuration = 2,
+    MusicRoom = 3,
+    Quit = 4,
+    Interrupted = 6,
+    IdleTimeout = 7,
+};
 
 void showOpeningLogo(App& app);
 MenuChoice showTitleMenu(App& app);

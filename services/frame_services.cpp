@@ -3,8 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "screens/screens.h"
-#include "shell/shell.h"
+#include "services/shut_down.h"
 
 namespace kirari {
 
@@ -47,7 +46,7 @@ void frameServices(App& app) {
     // Tested on the held state: still holding Escape after the menu closed
     // opens it again on the next frame.
     if (app.platform.input.keyHeld(keyEscape) && !state.paused) {
-        if (showPauseMenu(app)) shutDown(app);
+        if (app.pauseMenu && app.pauseMenu(app)) shutDown(app);
     }
     drawFade(app);
     drawFpsMeter(app);

@@ -8,7 +8,7 @@
 
 #include "build_settings.h"
 #include "platform/replace_file.h"
-#include "shell/shell.h"
+#include "services/shut_down.h"
 
 namespace kirari {
 

@@ -1,6 +1,7 @@
 #include "shell/shell.h"
 
 #include "game_screen/game_screen.h"
+#include "game_screen/game_table.h"
 #include "platform/little_endian.h"
 #include "rules/round_flow.h"
 #include "screens/screens.h"
@@ -33,6 +34,7 @@ bool resourceCheckPasses(App& app) {
 // The millisecond timer resolution the pacing needs is what Linux sleeps
 // give anyway, so there is nothing to ask for at start-up or to give back.
 void startUp(App& app, float displayScale) {
+    app.pauseMenu = showPauseMenu;
     WindowSettings window;
     window.title = windowTitle;
     app.state.displayScale = displayScale;
@@ -87,6 +89,7 @@ void runSceneLoop(App& app) {
 
 void runGameScene(App& app) {
     GameState& state = app.state;
+    GameTable table(app);
     loadGameResources(app);
     state.random.seed(static_cast<std::uint32_t>(app.platform.clock.calendarSeconds()));
     // The series has no end of its own: it goes on until the player leaves
@@ -119,7 +122,7 @@ void runGameScene(App& app) {
             if (messageWaiting(app)) {
                 dismissMessage(app);
             } else {
-                runGameStep(app);
+                runGameStep(table.context());
             }
             drawOutlineEffects(app);
             drawSpeechBubbles(app);
@@ -130,14 +133,6 @@ void runGameScene(App& app) {
         fadeOutMusic(app);
     }
     unloadGameResources(app);
-}
-
-void shutDown(App& app, const std::string& failure) {
-    stopMusic(app);
-    deleteFpsImages(app);
-    deleteSystemResources(app);
-    app.platform.system.end();
-    throw ProgramEnd{failure.empty() ? 0 : 1, failure};
 }
 
 }  // namespace kirari

@@ -22,8 +22,6 @@ struct ShellState {
     // Game scene only: 0 up, 1 on the frame the button goes down, 2 while held.
     int mouseLeftCounter = 0;
     int mouseRightCounter = 0;
-    // Set by the round flow when a game has ended; cleared by startGame.
-    bool gameOver = false;
 };
 
 struct GameState : ShellState, FrameServicesState, RulesState, OpponentsState {
@@ -33,6 +31,10 @@ struct GameState : ShellState, FrameServicesState, RulesState, OpponentsState {
 struct App {
     Platform platform;
     GameState state;
+    // The pause menu, opened by the frame services on Escape; true when the
+    // player chose to end the program. The menus sit above the frame
+    // services, so the shell hands it in; none means Escape does nothing.
+    bool (*pauseMenu)(App& app) = nullptr;
 };
 
 }  // namespace kirari

@@ -3,8 +3,10 @@
 // the points they award.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <deque>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -134,6 +136,12 @@ public:
     void setTotalPoints(int seat, int points) { totalPoints_[seat] = points; }
     int gamePoints(int seat) const { return gamePoints_[seat]; }
     void setGamePoints(int seat, int points) { gamePoints_[seat] = points; }
+    // A bonus or a penalty, into this game's points and the total alike. An
+    // endless series must not wrap the count round: it stops at the ends.
+    void addPoints(int seat, int points) {
+        totalPoints_[seat] = saturatedSum(totalPoints_[seat], points);
+        gamePoints_[seat] = saturatedSum(gamePoints_[seat], points);
+    }
     bool achievementFlag(int index) const { return achievementFlags_[index]; }
     void setAchievementFlag(int index) { achievementFlags_[index] = true; }
     // Counting the game in progress.
@@ -141,6 +149,12 @@ public:
     void setGamesPlayed(int games) { gamesPlayed_ = games; }
 
 private:
+    static int saturatedSum(int a, int b) {
+        const long long sum = static_cast<long long>(a) + b;
+        return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(),
+                                                      std::numeric_limits<int>::max()));
+    }
+
     std::array<int, seatCount> totalPoints_{};
     std::array<int, seatCount> gamePoints_{};
     std::array<bool, achievementCount> achievementFlags_{};
@@ -151,6 +165,8 @@ private:
 struct RoundState {
     int gamePhase = 0;
     int phaseFrame = -1;  // frames since the phase began
+    // Set by the round flow when a game has ended; cleared by startGame.
+    bool gameOver = false;
 };
 
 struct RulesState : CardTable, RuleState, MessageBoard, ScoreBook, RoundState {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -207,7 +208,7 @@ TEST_P(FiringOrderTest, FiresInOrder) {
     setHand(0, c.hand);
     setField(c.field);
     choose(c.chosen);
-    ASSERT_TRUE(checkPlay(app, true));
+    ASSERT_TRUE(checkPlay(ctx, true));
     EXPECT_EQ(messages(), c.fired);
     const RuleState& after = state;
     EXPECT_EQ(after.permanentRevolution, c.after.permanentRevolution);
@@ -250,9 +251,9 @@ protected:
 };
 
 TEST_F(PostMessageTest, PlaysTheSoundOfEachRange) {
-    postMessage(app, MessageCode::Coup);
-    postMessage(app, MessageCode::InvalidSet);
-    postMessage(app, MessageCode::GameStarts);
+    postMessage(ctx, MessageCode::Coup);
+    postMessage(ctx, MessageCode::InvalidSet);
+    postMessage(ctx, MessageCode::GameStarts);
     EXPECT_EQ(messages(), (std::vector<int>{16, 110, 202}));
     EXPECT_EQ(sounds(), (std::vector<std::string>{"se_magic.ogg", "se_boo.ogg", "seok.ogg"}));
     EXPECT_EQ(state.messageFlash, 255);
@@ -260,7 +261,7 @@ TEST_F(PostMessageTest, PlaysTheSoundOfEachRange) {
 
 TEST_F(PostMessageTest, AwardsTheHumanPointsAndTheAchievement) {
     state.currentSeat = 0;
-    postMessage(app, MessageCode::Revolution);
+    postMessage(ctx, MessageCode::Revolution);
     EXPECT_EQ(state.totalPoints(0), 1000);
     EXPECT_EQ(state.gamePoints(0), 1000);
     EXPECT_TRUE(state.achievementFlag(24));
@@ -270,25 +271,41 @@ TEST_F(PostMessageTest, AwardsTheHumanPointsAndTheAchievement) {
 
 TEST_F(PostMessageTest, AwardsAComputerPointsOnly) {
     state.currentSeat = 1;
-    postMessage(app, MessageCode::SpadeThreeReturn);
-    postMessage(app, MessageCode::EightCut);
+    postMessage(ctx, MessageCode::SpadeThreeReturn);
+    postMessage(ctx, MessageCode::EightCut);
     EXPECT_EQ(state.totalPoints(1), 40 + 300 + 50);
     EXPECT_EQ(state.gamePoints(1), 350);
     EXPECT_EQ(state.seatLabels[1], "390");
     for (int flag = 0; flag < achievementCount; ++flag) EXPECT_FALSE(state.achievementFlag(flag));
 }
 
+// Totals read back from a long series sit near the top; a bonus must not
+// wrap them round to a loss.
+TEST_F(PostMessageTest, BonusesStopAtTheEndsOfTheCount) {
+    constexpr int top = std::numeric_limits<int>::max();
+    constexpr int bottom = std::numeric_limits<int>::min();
+    state.currentSeat = 2;
+    state.setTotalPoints(2, top - 100);
+    state.setGamePoints(2, top - 10);
+    postMessage(ctx, MessageCode::Revolution);
+    EXPECT_EQ(state.totalPoints(2), top);
+    EXPECT_EQ(state.gamePoints(2), top);
+    state.setTotalPoints(2, bottom + 5);
+    state.addPoints(2, -50);
+    EXPECT_EQ(state.totalPoints(2), bottom);
+}
+
 TEST_F(PostMessageTest, RefusalsAndAnnouncementsAwardNothing) {
     state.currentSeat = 0;
-    postMessage(app, MessageCode::NotStronger);
-    postMessage(app, MessageCode::ExchangeDone);
+    postMessage(ctx, MessageCode::NotStronger);
+    postMessage(ctx, MessageCode::ExchangeDone);
     EXPECT_EQ(state.totalPoints(0), 0);
     EXPECT_EQ(state.seatLabels[0], "ＹＯＵ");
 }
 
 TEST_F(PostMessageTest, UnloadedSoundsPlayNothing) {
     state.gameSounds.fill(invalidHandle);
-    postMessage(app, MessageCode::Stairs);
+    postMessage(ctx, MessageCode::Stairs);
     EXPECT_TRUE(sounds().empty());
     EXPECT_EQ(messages(), std::vector<int>{10});
 }
@@ -301,7 +318,7 @@ TEST_F(PostMessageTest, SixCardsAtOnceIsAnAchievementOfTheHumanOnly) {
         setHand(seat, run);
         setField({});
         choose(run);
-        ASSERT_TRUE(checkPlay(app, true));
+        ASSERT_TRUE(checkPlay(ctx, true));
         EXPECT_EQ(state.achievementFlag(sixCardsAchievement), seat == 0);
     }
 }

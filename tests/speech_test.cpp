@@ -98,7 +98,7 @@ TEST_F(SpeechTest, CharacterSituationsSpeakFromTheirTable) {
                 static_cast<SpeechSituation>(static_cast<int>(c.situation) + seat - 1);
             SCOPED_TRACE(static_cast<int>(situation));
             state.speechBubbles = {};
-            sayLine(app, situation);
+            sayLine(ctx, situation);
             const auto& table = c.lines[seat - 1];
             const int k = reference.random(static_cast<int>(table.size()) - 1);
             EXPECT_EQ(speaking(), std::vector<int>{seat - 1});
@@ -115,9 +115,9 @@ SpeechSituation of(SpeechSituation first, int seat) {
 
 TEST_F(SpeechTest, TheLastGamesWinnerGreetsWithItsTitle) {
     state.finishPlace = {1, 2, 0, 3};
-    sayLine(app, of(SpeechSituation::DealGreeting, 2));
+    sayLine(ctx, of(SpeechSituation::DealGreeting, 2));
     EXPECT_EQ(rows(1), expectedRows(titleLines[1][reference.random(3)]));
-    sayLine(app, of(SpeechSituation::DealGreeting, 1));
+    sayLine(ctx, of(SpeechSituation::DealGreeting, 1));
     EXPECT_EQ(rows(0), expectedRows(greetingLines[0][reference.random(5)]));
 }
 
@@ -126,7 +126,7 @@ TEST_F(SpeechTest, SharedLinesAreSpokenByBubbleKModThree) {
         for (int i = 0; i < 6; ++i) {
             state.speechBubbles = {};
             state.currentSeat = 0;
-            sayLine(app, situation);
+            sayLine(ctx, situation);
             const std::span<const SpeechLine> lines =
                 situation == SpeechSituation::DealReply
                     ? std::span<const SpeechLine>(dealReplyLines)
@@ -140,7 +140,7 @@ TEST_F(SpeechTest, SharedLinesAreSpokenByBubbleKModThree) {
 
 TEST_F(SpeechTest, GameNumberShowsTheCountOfGames) {
     state.setGamesPlayed(1);
-    sayLine(app, SpeechSituation::GameNumber);
+    sayLine(ctx, SpeechSituation::GameNumber);
     const int k = reference.random(5);
     EXPECT_EQ(rows(k % 3),
               (std::vector<std::string>{"[1]", std::string(gameNumberSuffixes[k]), ""}));
@@ -159,7 +159,7 @@ TEST_F(SpeechTest, ExchangeCallComesFromTheUsersPartner) {
     for (const Case& c : cases) {
         state.speechBubbles = {};
         state.finishPlace = c.places;
-        sayLine(app, SpeechSituation::ExchangeCall);
+        sayLine(ctx, SpeechSituation::ExchangeCall);
         if (c.speaker < 0) {
             EXPECT_TRUE(speaking().empty());
         } else {
@@ -172,7 +172,7 @@ TEST_F(SpeechTest, ExchangeCallComesFromTheUsersPartner) {
 
 TEST_F(SpeechTest, ReactionOnlyForTheUser) {
     state.currentSeat = 2;
-    sayLine(app, SpeechSituation::Reaction);
+    sayLine(ctx, SpeechSituation::Reaction);
     EXPECT_TRUE(speaking().empty());
     EXPECT_EQ(state.random.next(), reference.next());
 
@@ -184,7 +184,7 @@ TEST_F(SpeechTest, ReactionOnlyForTheUser) {
         setField({});
         choose(eights);
         state.revolution = false;
-        ASSERT_TRUE(checkPlay(app, true));
+        ASSERT_TRUE(checkPlay(ctx, true));
         EXPECT_EQ(speaking().size(), seat == 0 ? 1u : 0u);
     }
 }
@@ -192,12 +192,12 @@ TEST_F(SpeechTest, ReactionOnlyForTheUser) {
 TEST_F(SpeechTest, SilentOnceTheUserIsOut) {
     state.handCount[0] = 0;
     state.finishPlace = {2, 0, 1, 3};
-    for (int code = 0; code < 20; ++code) sayLine(app, static_cast<SpeechSituation>(code));
+    for (int code = 0; code < 20; ++code) sayLine(ctx, static_cast<SpeechSituation>(code));
     EXPECT_TRUE(speaking().empty());
     EXPECT_TRUE(recorder.soundsPlayed().empty());
 
     state.gamePhase = 0;  // before the deal every hand is empty
-    sayLine(app, SpeechSituation::GameNumber);
+    sayLine(ctx, SpeechSituation::GameNumber);
     EXPECT_EQ(speaking().size(), 1u);
 }
 
@@ -207,14 +207,14 @@ TEST_F(SpeechTest, IdleChatterComesFromSeatsStillHoldingCards) {
     for (std::uint32_t seed = 1; seed <= 40; ++seed) {
         state.random.seed(seed);
         state.speechBubbles = {};
-        sayLine(app, SpeechSituation::IdleChatter);
+        sayLine(ctx, SpeechSituation::IdleChatter);
         for (int bubble : speaking()) speakers.insert(bubble);
     }
     EXPECT_EQ(speakers, (std::set<int>{0, 2}));
 
     state.handCount = {5, 0, 0, 0};
     state.speechBubbles = {};
-    sayLine(app, SpeechSituation::IdleChatter);
+    sayLine(ctx, SpeechSituation::IdleChatter);
     EXPECT_TRUE(speaking().empty());
 }
 
@@ -229,15 +229,15 @@ TEST_F(SpeechTest, IdleChatterEvery224FramesAfterTheDeal) {
         state.speechBubbles = {};
         state.gamePhase = c.phase;
         state.frameCounter = c.frame;
-        tickIdleChatter(app);
+        tickIdleChatter(ctx, state.frameCounter);
         EXPECT_EQ(speaking().size(), c.speaks ? 1u : 0u) << c.phase << " " << c.frame;
     }
 }
 
 TEST_F(SpeechTest, AShortLineClearsTheRowsBelow) {
-    postSpeech(app, 2, "お手柔らかに/お願いします/ね");
+    postSpeech(ctx, 2, "お手柔らかに/お願いします/ね");
     state.speechBubbles[2].timer = 10;
-    postSpeech(app, 2, "はいっ");
+    postSpeech(ctx, 2, "はいっ");
     EXPECT_EQ(rows(2), (std::vector<std::string>{"はいっ", "", ""}));
     EXPECT_EQ(state.speechBubbles[2].timer, 64);
     EXPECT_EQ(recorder.soundsPlayed().size(), 2u);

@@ -224,10 +224,10 @@ protected:
         state.slotMark.fill(markOpen);
         if (c.choose > 0) {
             state.discardCount = c.choose;
-            chooseComputerCards(app);
+            chooseComputerCards(ctx);
             return -1;
         }
-        const auto speech = takeComputerTurn(app);
+        const auto speech = takeComputerTurn(ctx);
         return speech ? static_cast<int>(*speech) : -1;
     }
 };

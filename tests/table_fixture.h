@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game_screen/game_table.h"
 #include "platform/recording_platform.h"
 #include "rules/cards.h"
 #include "state/game_state.h"
@@ -36,6 +37,8 @@ protected:
     RecordingPlatform recorder;
     App app{recorder.platform(), {}};
     GameState& state = app.state;
+    GameTable game{app};
+    OpponentsContext& ctx = game.context();
 
     // Puts the cards into a seat's hand and sorts it under the current rules.
     void setHand(int seat, const std::vector<Card>& cards) {

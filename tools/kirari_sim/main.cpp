@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "game_screen/game_table.h"
 #include "opponents/strategies.h"
 #include "platform/recording_platform.h"
 #include "position.h"
@@ -38,6 +39,7 @@ struct BadInput {
 struct Table {
     RecordingPlatform platform;
     App app{platform.platform(), {}};
+    GameTable game{app};
 };
 
 std::unique_ptr<Table> loadTable(const std::string& path) {
@@ -116,8 +118,8 @@ int runCheck(const std::string& path, const std::vector<Card>& cards) {
             chosen.push_back(tested.hands[tested.currentSeat][slot]);
     }
     const PlayClass play = classifyPlay(tested, chosen);
-    const bool allowed = checkPlay(testTable->app, /*apply=*/false);
-    checkPlay(applyTable->app, /*apply=*/true);
+    const bool allowed = checkPlay(testTable->game.context(), /*apply=*/false);
+    checkPlay(applyTable->game.context(), /*apply=*/true);
 
     std::cout << "kind: " << playKindName(play.kind) << '\n'
               << "strength: " << play.strength << '\n'
@@ -143,15 +145,15 @@ std::string cardsText(const GameState& state, int seat, const CandidateGroup& gr
 }
 
 // The groups as the seat's scoring rule leaves them, with their scores.
-void printGroups(const GameState& state, int seat, bool choosing) {
+void printGroups(const GameState& state, const RuleState& rules, int seat, bool choosing) {
     const CharacterStrategy& strategy = characterStrategies[seat];
     GroupList groups =
-        groupHand(state, seat, choosing ? strategy.choiceGrouping : strategy.turnGrouping);
+        groupHand(state, rules, seat, choosing ? strategy.choiceGrouping : strategy.turnGrouping);
     ScoreTable scores{};
     Seat2Scores seat2;
-    if (seat == 1) scores = scoreSeat1(state, groups);
-    if (seat == 2) seat2 = scoreSeat2(state, groups);
-    if (seat == 3) scores = scoreSeat3(state, groups);
+    if (seat == 1) scores = scoreSeat1(state, rules, groups);
+    if (seat == 2) seat2 = scoreSeat2(state, rules, groups);
+    if (seat == 3) scores = scoreSeat3(state, rules, groups);
     for (int g = 0; g < groups.count; ++g) {
         const CandidateGroup& group = groups.groups[g];
         std::cout << "group " << g << ": " << playKindName(group.kind)
@@ -171,8 +173,8 @@ void printGroups(const GameState& state, int seat, bool choosing) {
 
 int runDecide(const std::string& path, int choose) {
     auto table = loadTable(path);
-    App& app = table->app;
-    GameState& state = app.state;
+    OpponentsContext& ctx = table->game.context();
+    GameState& state = table->app.state;
     state.gamePhase = 4;  // a turn in progress
     const int seat = state.currentSeat;
     if (seat == 0)
@@ -184,14 +186,13 @@ int runDecide(const std::string& path, int choose) {
     if (choose > 0) {
         state.discardCount = choose;
         // The choice is made with Ｊバック off; so are its scores.
-        const bool jackBack = state.jackBack;
-        state.jackBack = false;
-        printGroups(state, seat, /*choosing=*/true);
-        state.jackBack = jackBack;
-        chooseComputerCards(app);
+        RuleState rules = state;
+        rules.jackBack = false;
+        printGroups(state, rules, seat, /*choosing=*/true);
+        chooseComputerCards(ctx);
     } else {
-        printGroups(state, seat, /*choosing=*/false);
-        speech = takeComputerTurn(app);
+        printGroups(state, state, seat, /*choosing=*/false);
+        speech = takeComputerTurn(ctx);
     }
 
     std::string choice;
