@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup.sh
-install_missing
+install_missing "${game_packages[@]}"
 configure_and_build build
 exec ./build/kirari "$@"

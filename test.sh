@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup.sh
-install_missing
+install_missing "${game_packages[@]}" "${test_packages[@]}"
 
 configure_and_build build -DKIRARI_WERROR=ON
 (cd build && ctest --output-on-failure -j "$(nproc)")

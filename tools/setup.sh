@@ -1,21 +1,26 @@
 #!/usr/bin/env bash
 # Shared by play.sh and test.sh: installs the Debian packages that are
-# missing, then configures and builds into build/ (incrementally).
+# missing, then configures and builds into a build folder (incrementally).
 set -euo pipefail
 
-packages=(
+# What building and playing the game need.
+game_packages=(
     cmake g++ make pkg-config
     libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev
     fonts-ipafont-gothic
     libvorbis-dev zlib1g-dev nlohmann-json3-dev
+)
+# What only the tests, benchmarks and fuzzers need.
+test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth
     clang libclang-rt-dev
 )
 
+# install_missing PACKAGE...
 install_missing() {
     local missing=()
-    for package in "${packages[@]}"; do
+    for package in "$@"; do
         if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
             missing+=("$package")
         fi
