@@ -3,8 +3,6 @@
 
 namespace kirari {
 
-void loadGameResources(App&) {}
-void unloadGameResources(App&) {}
 void startGame(App& app) { app.state.gameOver = false; }
 void showRecordsScreen(App&) {}
 
@@ -15,11 +13,7 @@ void drawComputerHands(App&) {}
 void drawCardSprites(App&) {}
 void drawRuleIcons(App&) {}
 void drawOutlineEffects(App&) {}
-void drawSpeechBubbles(App&) {}
-void drawMessageWindow(App&) {}
-void drawGameCursor(App&) {}
 
-bool messageWaiting(const App&) { return false; }
-void dismissMessage(App&) {}
+bool messageWaiting(const App& app) { return !app.state.messageQueue.empty(); }
 
 }  // namespace kirari

@@ -15,6 +15,7 @@ public:
 
     // For the rules (a RulesContext) and the characters alike.
     OpponentsContext& context() { return context_; }
+    App& app() { return app_; }
 
     void playGameSound(GameSound sound) override;
     void playSystemSound(SystemSound sound) override;

@@ -2,6 +2,7 @@
 
 #include "game_screen/game_screen.h"
 #include "game_screen/game_table.h"
+#include "game_screen/messages.h"
 #include "platform/little_endian.h"
 #include "rules/round_flow.h"
 #include "screens/screens.h"
@@ -120,7 +121,7 @@ void runGameScene(App& app) {
             drawRuleIcons(app);
             // The round flow stands still while a message waits for its click.
             if (messageWaiting(app)) {
-                dismissMessage(app);
+                dismissMessage(table);
             } else {
                 runGameStep(table.context());
             }

@@ -7,9 +7,10 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "state/frame_services_state.h"
+#include "state/game_screen_state.h"
 #include "state/opponents_state.h"
 #include "state/rules_state.h"
-#include "state/frame_services_state.h"
 #include "state/shared_random.h"
 
 namespace kirari {
@@ -24,7 +25,7 @@ struct ShellState {
     int mouseRightCounter = 0;
 };
 
-struct GameState : ShellState, FrameServicesState, RulesState, OpponentsState {
+struct GameState : ShellState, FrameServicesState, RulesState, OpponentsState, GameScreenState {
     SharedRandom random;
 };
 

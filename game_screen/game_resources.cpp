@@ -1,0 +1,130 @@
+#include "game_screen/game_resources.h"
+
+#include <string>
+
+namespace kirari {
+
+namespace {
+
+struct SoundFile {
+    const char* path;
+    int volume;
+};
+
+// In GameSound order.
+constexpr std::array<SoundFile, gameSoundCount> soundFiles{{
+    {"data/res/game/se_message.ogg", 9375},
+    {"data/res/game/se_magic.ogg", 9984},
+    {"data/res/game/se_put.ogg", 9744},
+    {"data/res/game/se_pass.ogg", 10000},
+    {"data/res/game/se_boo.ogg", 9984},
+    {"data/res/game/se_throw.ogg", 10000},
+    {"data/res/game/se_win.ogg", 10000},
+}};
+
+constexpr const char* fontFace = "ＭＳ ゴシック";
+
+// Loads a picture that is cut into cells; the whole picture is kept so that
+// unloading can delete it too.
+class CellLoader {
+public:
+    CellLoader(Screen& screen, GameResources& res) : screen_(screen), res_(res) {}
+    ImageHandle load(const char* path) {
+        const ImageHandle image = screen_.loadImage(path);
+        res_.sources[next_++] = image;
+        return image;
+    }
+    ImageHandle cut(ImageHandle source, int x, int y, int width, int height) {
+        return screen_.cutImage(source, x, y, width, height);
+    }
+
+private:
+    Screen& screen_;
+    GameResources& res_;
+    std::size_t next_ = 0;
+};
+
+template <std::size_t n>
+void deleteAll(Screen& screen, std::array<ImageHandle, n>& images) {
+    for (ImageHandle& image : images) {
+        screen.deleteImage(image);
+        image = invalidHandle;
+    }
+}
+
+}  // namespace
+
+void loadGameResources(App& app) {
+    Screen& screen = app.platform.screen;
+    GameState& state = app.state;
+    GameResources& res = state.resources;
+    res = GameResources{};
+    CellLoader cells(screen, res);
+
+    res.background = screen.loadImage("data/res/game/back.jpg");
+    for (int seat = 0; seat < 4; ++seat) {
+        const std::string path = "data/res/game/tback" + std::to_string(seat) + ".jpg";
+        res.turnHighlights[seat] = screen.loadImage(path);
+    }
+    res.table = cells.cut(cells.load("data/res/game/table.png"), 0, 0, 209, 220);
+    res.backText = cells.cut(cells.load("data/res/game/backtext.png"), 0, 0, 400, 200);
+    const ImageHandle characters = cells.load("data/res/game/chara.png");
+    for (int i = 0; i < 3; ++i) res.characters[i] = cells.cut(characters, 0, 200 * i, 164, 200);
+    // Column = number, row = suit; 52 and 53 the jokers, 54 the back.
+    const ImageHandle cards = cells.load("data/res/game/card.png");
+    for (int k = 0; k < cardCells; ++k)
+        res.cards[k] = cells.cut(cards, 65 * (k / 4) + 1, 97 * (k % 4) + 1, 64, 96);
+    const ImageHandle buttons = cells.load("data/res/game/ok.png");
+    for (int i = 0; i < 4; ++i) res.buttons[i] = cells.cut(buttons, 0, 25 * i, 80, 25);
+    const ImageHandle window = cells.load("data/res/game/magicwnd.png");
+    res.messageWindow = cells.cut(window, 0, 0, 640, 190);
+    res.speechBubble = cells.cut(window, 650, 0, 157, 81);
+    const ImageHandle magic = cells.load("data/res/game/magic.png");
+    for (int i = 0; i < rulePictureCount; ++i)
+        res.rulePictures[i] = cells.cut(magic, 196 * (i % 5), 180 * (i / 5), 196, 180);
+    const ImageHandle icons = cells.load("data/res/game/effect.png");
+    for (int i = 0; i < ruleIconCount; ++i) res.ruleIcons[i] = cells.cut(icons, 35 * i, 0, 35, 23);
+    const ImageHandle mouse = cells.load("data/res/game/mouse.png");
+    res.cursor = cells.cut(mouse, 0, 0, 30, 30);
+    res.cursorSpark = cells.cut(mouse, 32, 0, 32, 32);
+
+    res.labelFont = screen.createFont(fontFace, 32);
+    res.titleFont = screen.createFont(fontFace, 48);
+    res.lineFont = screen.createFont(fontFace, 24);
+    res.bubbleFont = screen.createFont(fontFace, 18);
+
+    for (int i = 0; i < gameSoundCount; ++i)
+        state.gameSounds[i] = app.platform.sound.loadSound(soundFiles[i].path, 3, /*streamed=*/false);
+}
+
+void unloadGameResources(App& app) {
+    Screen& screen = app.platform.screen;
+    GameState& state = app.state;
+    GameResources& res = state.resources;
+    // Cells first, then the pictures they were cut from.
+    deleteAll(screen, res.cards);
+    deleteAll(screen, res.characters);
+    deleteAll(screen, res.buttons);
+    deleteAll(screen, res.rulePictures);
+    deleteAll(screen, res.ruleIcons);
+    deleteAll(screen, res.turnHighlights);
+    for (ImageHandle image : {res.table, res.backText, res.messageWindow, res.speechBubble,
+                              res.cursor, res.cursorSpark, res.background})
+        screen.deleteImage(image);
+    deleteAll(screen, res.sources);
+    for (FontHandle font : {res.labelFont, res.titleFont, res.lineFont, res.bubbleFont})
+        screen.deleteFont(font);
+    res = GameResources{};
+    for (SoundHandle& sound : state.gameSounds) {
+        app.platform.sound.deleteSound(sound);
+        sound = invalidHandle;
+    }
+    state.messageQueue.clear();
+}
+
+void setGameSoundVolumes(App& app) {
+    for (int i = 0; i < gameSoundCount; ++i)
+        app.platform.sound.setVolume(app.state.gameSounds[i], soundFiles[i].volume);
+}
+
+}  // namespace kirari

@@ -1,0 +1,236 @@
+#include "game_screen/messages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "services/frame_services.h"
+
+namespace kirari {
+
+namespace {
+
+constexpr Colour white{255, 255, 255};
+constexpr Colour refusalRed{200, 0, 0};
+constexpr Colour bubbleInk{66, 45, 42};
+constexpr std::string_view blank = " ";
+
+// Continuation lines start with three ideographic spaces, so that they line
+// up under the text after "条件：" and "効果：".
+constexpr std::array<MessageText, 17> ruleTexts{{
+    {"８切り(+50)", {"条件：８を出す。", blank, "効果：みんな強制パス。", blank}},
+    {"４切り(+300)",
+     {"条件：８が出たとき", "　　　二倍の枚数の４を出す。", "効果：８切りをキャンセルして、",
+      "　　　みんな強制パス。"}},
+    {"10捨て(+50)",
+     {"条件：10を出す。", blank, "効果：出した10の枚数だけ、", "　　　好きな手札を捨てる。"}},
+    {"５飛び(+50)",
+     {"条件：５を出す。", blank, "効果：出した５の枚数だけ、", "　　　他の人の順番を飛ばす。"}},
+    {"縛り(+100)",
+     {"条件：２回目に出されたカードと", "　　　１回目とのマークが同じ。", "効果：流れるまで、それらと",
+      "　　　同じマークしか出せない。"}},
+    {"ナナシバ(+50)",
+     {"条件：７を出す。", blank, "効果：流れるまで、出した７と", "　　　同じマークしか出せない。"}},
+    {"Ｑ解き(+150)", {"条件：Ｑを出す。", blank, "効果：縛りを無効にする。", blank}},
+    {"下出し(+100)",
+     {"条件：場と同じマークの", "　　　一つ弱い数字のカードを出す。", "効果：出せる。", blank}},
+    {"Ｊバック(+50)",
+     {"条件：Ｊを出す。", blank, "効果：流れるまで、カードの強弱が", "　　　逆になる。"}},
+    {"９リバース(+50)",
+     {"条件：９を出す。", blank, "効果：流れるまで、出す人の順番が", "　　　逆になる。"}},
+    {"階段(+150)",
+     {"条件：同じマークで連続した強さの", "　　　カードを３枚以上出す。",
+      "効果：流れるまで、同様の形式しか", "　　　出せない。"}},
+    {"エンペラー(+300)",
+     {"条件：違うマークで連続した強さの", "　　　カードを４枚出す。",
+      "効果：流れるまで、同様の形式しか", "　　　出せない。"}},
+    {"砂嵐(+200)", {"条件：３を３枚出す。", blank, "効果：どんな時でも出せる。", blank}},
+    {"スペ３返し(+300)",
+     {"条件：ジョーカーが出ている時に", "　　　スペードの３を出す。", "効果：出せる。", blank}},
+    {"革命(+1000)",
+     {"条件：同じ数字のカードを", "　　　４枚出す。", "効果：ゲーム終了まで",
+      "　　　カードの強さが逆になる。"}},
+    {"永久革命(+1500)",
+     {"条件：同じ数字のカードを", "　　　５枚以上出す。", "効果：カードの強さが逆になり、",
+      "　　　以後革命も受け付けない。"}},
+    {"クーデター(+500)",
+     {"条件：９を３枚出す。", blank, "効果：ゲーム終了まで", "　　　カードの強さが逆になる。"}},
+}};
+
+constexpr std::string_view refusalTitle = "無効な手";
+
+constexpr std::array<std::array<std::string_view, 4>, 16> refusalLines{{
+    {"場札が無いときは", "パスできません。", blank, blank},
+    {"場札と同じ形式で", "出してください。", blank, blank},
+    {"階段中です。", "同じマークで連続した強さの", "カードを出してください。", blank},
+    {"エンペラー中です。", "違うマークで連続した強さの", "４枚のカードを出してください。", blank},
+    {"８切り中です。", blank, blank, blank},
+    {"５飛び中です。", blank, blank, blank},
+    {"場札と同じ枚数のカードを", "出してください。", blank, blank},
+    {"場札よりも強いカードしか", "出せません。", blank, blank},
+    {"縛り中です。", "場札と同じマークのカードしか", "出せません。", blank},
+    {"10捨て中です。", "出した10の枚数分", "捨てる手札を選択してください。", blank},
+    {"出せない組み合わせです。", blank, blank, blank},
+    {"場札よりも強いカードしか", "出せません。", "Ｊバック中につき、", "カードの強さが逆になります。"},
+    {"場札よりも強いカードしか", "出せません。", "革命中につき、", "カードの強さが逆になります。"},
+    {"４切り中です。", blank, blank, blank},
+    {"大富豪は不要なカードを２枚", "選んでください。", blank, blank},
+    {"富豪は不要なカードを１枚", "選んでください。", blank, blank},
+}};
+
+constexpr std::array<MessageText, 3> announcementTexts{{
+    {"交換",
+     {"大貧民の最強カード２枚と", "大富豪の不要カード２枚を交換。", "貧民の最強カード１枚と",
+      "富豪の不要カード１枚を交換。"}},
+    {"交換", {"交換完了です。", blank, blank, blank}},
+    {"対戦開始", {"対戦を開始します。", blank, blank, blank}},
+}};
+
+bool isRefusal(int code) {
+    return code >= 100 && code < 200;
+}
+
+void removeFirstMessage(App& app) {
+    GameState& state = app.state;
+    playSystemSound(app, SystemSound::Ok);
+    state.messageQueue.pop_front();
+    state.messageFlash = state.messageQueue.empty() ? 0 : 255;
+}
+
+// Sine and cosine of whole degrees from the shared table; cos a is read as
+// sin(90 - |a|), every index brought into 0..359.
+float sineOf(const GameState& state, int degrees) {
+    return state.sineTable[((degrees % 360) + 360) % 360];
+}
+float cosineOf(const GameState& state, int degrees) {
+    return sineOf(state, 90 - std::abs(degrees));
+}
+
+}  // namespace
+
+MessageText messageText(MessageCode code) {
+    const int value = static_cast<int>(code);
+    if (value >= 0 && value < static_cast<int>(ruleTexts.size())) return ruleTexts[value];
+    if (isRefusal(value) && value - 100 < static_cast<int>(refusalLines.size()))
+        return {refusalTitle, refusalLines[value - 100]};
+    if (value >= 200 && value - 200 < static_cast<int>(announcementTexts.size()))
+        return announcementTexts[value - 200];
+    return {blank, {blank, blank, blank, blank}};
+}
+
+void dismissMessage(GameTable& table) {
+    App& app = table.app();
+    GameState& state = app.state;
+    tickIdleChatter(table.context(), state.frameCounter);
+    if (state.messageQueue.empty()) return;
+    if (state.mouseLeftCounter == 1) {
+        playSystemSound(app, SystemSound::Select);
+        removeFirstMessage(app);
+    } else if (state.handCount[0] == 0 && state.gamePhase >= 3) {
+        // Once the human is out, the rest of the game's messages go by at
+        // one a frame.
+        removeFirstMessage(app);
+    }
+}
+
+void drawMessageWindow(App& app) {
+    GameState& state = app.state;
+    Screen& screen = app.platform.screen;
+    const GameResources& res = state.resources;
+    if (state.messageFlash != 0) {
+        screen.setBrightness(white);
+        screen.setBlendAlpha(state.messageFlash);
+        screen.drawBox(0, 290, 640, 480, white, true);
+        state.messageFlash = std::max(state.messageFlash - 8, 0);
+    }
+    if (state.messageQueue.empty()) return;
+
+    const int code = static_cast<int>(state.messageQueue.front());
+    const MessageText text = messageText(state.messageQueue.front());
+    if (isRefusal(code)) {
+        screen.setBrightness(refusalRed);
+        screen.setBlendAlpha(150);
+        screen.drawBox(0, 290, 640, 480, refusalRed, true);
+    } else {
+        screen.setBrightness(white);
+        screen.setBlendAlpha(255);
+        screen.drawImage(res.messageWindow, 0, 290);
+    }
+    if (code >= 0 && code < rulePictureCount) {
+        screen.setBrightness(white);
+        screen.setBlendAlpha(255);
+        screen.drawImage(res.rulePictures[code], 5, 295);
+    }
+    screen.setBrightness(white);
+    screen.setBlendAlpha(255);
+    screen.drawText(228, 306, text.title, white, res.titleFont);
+    for (int i = 0; i < 4; ++i) screen.drawText(228, 368 + 23 * i, text.lines[i], white, res.lineFont);
+}
+
+void drawSpeechBubbles(App& app) {
+    struct BubblePlace {
+        float x, y;
+        bool mirrored;
+        int textX, textY;
+    };
+    // Bubble b belongs to seat b + 1; the right-hand ones face left.
+    constexpr std::array<BubblePlace, 3> places{{
+        {150, 24, false, 175, 36},
+        {340, 24, true, 352, 36},
+        {340, 380, true, 352, 392},
+    }};
+    GameState& state = app.state;
+    Screen& screen = app.platform.screen;
+    for (int b = 0; b < 3; ++b) {
+        SpeechBubble& bubble = state.speechBubbles[b];
+        if (bubble.timer == 0) continue;
+        // Opaque for the first half, then fading over the last 32 frames.
+        const int alpha =
+            bubble.timer > 32 ? 255 : static_cast<int>(static_cast<float>(bubble.timer) * 7.96875f);
+        const BubblePlace& place = places[b];
+        screen.setBrightness(white);
+        screen.setBlendAlpha(alpha);
+        if (place.mirrored) {
+            screen.drawImageMirrored(state.resources.speechBubble, place.x, place.y);
+        } else {
+            screen.drawImage(state.resources.speechBubble, place.x, place.y);
+        }
+        for (int row = 0; row < speechRows; ++row) {
+            if (bubble.rows[row].empty()) continue;
+            screen.setBrightness(bubbleInk);
+            screen.setBlendAlpha(alpha);
+            screen.drawText(place.textX, place.textY + 20 * row, bubble.rows[row], bubbleInk,
+                            state.resources.bubbleFont);
+        }
+        bubble.timer = std::max(bubble.timer - 1, 0);
+    }
+}
+
+void drawGameCursor(App& app) {
+    GameState& state = app.state;
+    Screen& screen = app.platform.screen;
+    // Both buttons going down together make one sound.
+    if (state.mouseLeftCounter == 1 || state.mouseRightCounter == 1) {
+        playSystemSound(app, SystemSound::Select);
+        state.cursorPulse = 2.0f;
+    }
+    const MousePoint mouse = mouseOnCanvas(app);
+    const float cx = static_cast<float>(static_cast<int>(mouse.x) - 2);
+    const float cy = static_cast<float>(static_cast<int>(mouse.y) - 2);
+    screen.setBrightness(white);
+    screen.setBlendAlpha(255);
+    screen.drawImage(state.resources.cursor, cx, cy);
+
+    state.cursorPulse = std::max(state.cursorPulse - 0.15f, 0.0f);
+    // A click throws the sparks out to about 200 pixels and back to 30.
+    const float radius = (1.0f - std::fabs(state.cursorPulse - 1.0f)) * 180.0f + 30.0f;
+    for (int i = 0; i < 3; ++i) {
+        const int angle = static_cast<int>((state.frameCounter * 12) % 360) + 120 * i;
+        screen.setBrightness(white);
+        screen.setBlendAlpha(200);
+        screen.drawImage(state.resources.cursorSpark, cx + radius * cosineOf(state, angle) - 16,
+                         cy + radius * sineOf(state, angle) - 16);
+    }
+}
+
+}  // namespace kirari

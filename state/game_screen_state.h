@@ -1,0 +1,55 @@
+// The game screen's part of the game state: the table's pictures and fonts,
+// and the cursor's pulse.
+#pragma once
+
+#include <array>
+
+#include "platform/platform.h"
+
+namespace kirari {
+
+inline constexpr int cardCells = 55;  // the 54 cards by code, then the back
+inline constexpr int cardBackCell = 54;
+inline constexpr int rulePictureCount = 17;
+inline constexpr int ruleIconCount = 11;
+
+template <std::size_t n>
+constexpr std::array<int, n> noHandles() {
+    std::array<int, n> handles{};
+    handles.fill(invalidHandle);
+    return handles;
+}
+
+// Handles of the table's pictures (whole or cut into cells) and fonts;
+// invalid until loaded, and again once unloaded.
+struct GameResources {
+    ImageHandle background = invalidHandle;
+    std::array<ImageHandle, 4> turnHighlights = noHandles<4>();
+    ImageHandle table = invalidHandle;
+    ImageHandle backText = invalidHandle;
+    std::array<ImageHandle, 3> characters = noHandles<3>();
+    std::array<ImageHandle, cardCells> cards = noHandles<cardCells>();
+    // playButton enabled and disabled, passButton enabled and disabled.
+    std::array<ImageHandle, 4> buttons = noHandles<4>();
+    ImageHandle messageWindow = invalidHandle;
+    ImageHandle speechBubble = invalidHandle;
+    std::array<ImageHandle, rulePictureCount> rulePictures = noHandles<rulePictureCount>();
+    std::array<ImageHandle, ruleIconCount> ruleIcons = noHandles<ruleIconCount>();
+    ImageHandle cursor = invalidHandle;
+    ImageHandle cursorSpark = invalidHandle;
+    // The whole pictures the cells above were cut from, deleted with them.
+    std::array<ImageHandle, 11> sources = noHandles<11>();
+
+    FontHandle labelFont = invalidHandle;   // 32: seat labels
+    FontHandle titleFont = invalidHandle;   // 48: message and page titles
+    FontHandle lineFont = invalidHandle;    // 24: message lines, records text
+    FontHandle bubbleFont = invalidHandle;  // 18: speech bubbles
+};
+
+struct GameScreenState {
+    GameResources resources;
+    // 0 at rest; a click sets 2.0 and it decays back to 0.
+    float cursorPulse = 0.0f;
+};
+
+}  // namespace kirari
