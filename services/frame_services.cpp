@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "services/shut_down.h"
 
@@ -201,6 +202,19 @@ void stepMusic(App& app) {
     float remaining = 1.0f - elapsed * elapsed * elapsed * elapsed;
     app.platform.sound.setVolume(music.musicHandle, static_cast<int>(std::floor(10000.0f * remaining)));
     if (music.musicFadeFrame >= musicFadeFrames) stopMusic(app);
+}
+
+void updateMouseCounters(App& app) {
+    GameState& state = app.state;
+    const int buttons = app.platform.input.mouseButtons();
+    for (auto [counter, mask] : {std::pair{&state.mouseLeftCounter, mouseLeftMask},
+                                 std::pair{&state.mouseRightCounter, mouseRightMask}}) {
+        if (!(buttons & mask)) {
+            *counter = 0;
+        } else if (*counter < 2) {
+            ++*counter;
+        }
+    }
 }
 
 MousePoint mouseOnCanvas(App& app) {

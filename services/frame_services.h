@@ -40,6 +40,10 @@ void fadeOutMusic(App& app);
 
 void playSystemSound(App& app, SystemSound sound);
 
+// The game scene's and the records pages' button counters: 0 up, 1 on the
+// frame a button goes down, 2 while it is held.
+void updateMouseCounters(App& app);
+
 // The mouse in canvas coordinates: the platform's position divided by the
 // window magnification.
 struct MousePoint {

@@ -106,15 +106,7 @@ void runGameScene(App& app) {
             frameServices(app);
             drawTableBackground(app);
             drawSeats(app);
-            int buttons = app.platform.input.mouseButtons();
-            for (auto [counter, mask] : {std::pair{&state.mouseLeftCounter, mouseLeftMask},
-                                         std::pair{&state.mouseRightCounter, mouseRightMask}}) {
-                if (!(buttons & mask)) {
-                    *counter = 0;
-                } else if (*counter < 2) {
-                    ++*counter;
-                }
-            }
+            updateMouseCounters(app);
             drawPlayerHand(app);
             drawComputerHands(app);
             drawCardSprites(app);

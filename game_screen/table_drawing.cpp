@@ -1,0 +1,272 @@
+#include "game_screen/table_drawing.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "rules/table_geometry.h"
+#include "services/frame_services.h"
+
+namespace kirari {
+
+namespace {
+
+constexpr Colour white{255, 255, 255};
+constexpr Colour darkened{150, 150, 150};
+constexpr Colour openTint{150, 150, 255};
+constexpr Colour chosenTint{255, 150, 150};
+
+void drawPlain(Screen& screen, ImageHandle image, float x, float y, Colour brightness = white,
+               int alpha = 255) {
+    screen.setBrightness(brightness);
+    screen.setBlendAlpha(alpha);
+    screen.drawImage(image, x, y);
+}
+
+void fillBox(Screen& screen, int x1, int y1, int x2, int y2, Colour colour, int alpha) {
+    screen.setBrightness(colour);
+    screen.setBlendAlpha(alpha);
+    screen.drawBox(x1, y1, x2, y2, colour, true);
+}
+
+ImageHandle cardFace(const GameResources& res, Card card) {
+    return card >= 0 && card < cardCells ? res.cards[card] : invalidHandle;
+}
+
+bool atTarget(const CardSprite& sprite) {
+    return sprite.x == sprite.targetX && sprite.y == sprite.targetY;
+}
+
+void startOutline(GameState& state, const CardSprite& sprite) {
+    state.outlineEffects.push_back(OutlineEffect{sprite.x, sprite.y, 32, 48, state.frameCounter});
+}
+
+// An exchanged card lands in the slot whose centre it reached. Should it
+// ever reach none, it takes the receiver's first empty slot rather than
+// vanish; the exchange gives every card a slot centre, so this stays unused.
+void landExchangedCard(GameState& state, const CardSprite& sprite, int receiver) {
+    for (int seat = 0; seat < seatCount; ++seat) {
+        for (int slot = 0; slot < handSlots; ++slot) {
+            const CanvasPoint centre = slotCentre(state, seat, slot);
+            if (centre.x == sprite.x && centre.y == sprite.y) {
+                state.hands[seat][slot] = sprite.card;
+                return;
+            }
+        }
+    }
+    Hand& hand = state.hands[receiver];
+    const auto empty = std::find(hand.begin(), hand.end(), emptySlot);
+    if (empty != hand.end()) *empty = sprite.card;
+}
+
+// The seat whose hand a flight ends in: the nearest slot centre's seat.
+int nearestSeat(const GameState& state, const CardSprite& sprite) {
+    int best = 0;
+    float bestDistance = 0;
+    for (int seat = 0; seat < seatCount; ++seat) {
+        const CanvasPoint centre = slotCentre(state, seat, 0);
+        const float distance = std::fabs(centre.x - sprite.targetX) + std::fabs(centre.y - sprite.targetY);
+        if (seat == 0 || distance < bestDistance) {
+            best = seat;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+void drawScrollingPattern(App& app) {
+    Screen& screen = app.platform.screen;
+    const float o = static_cast<float>(8 * (app.state.frameCounter % 50));
+    for (int i = -2; i <= 2; ++i) {
+        for (int j = 0; j <= 2; ++j) {
+            drawPlain(screen, app.state.resources.backText, static_cast<float>(400 * j) - o,
+                      static_cast<float>(200 * i) + o);
+        }
+    }
+}
+
+void drawTableBackground(App& app) {
+    const GameState& state = app.state;
+    const GameResources& res = state.resources;
+    Screen& screen = app.platform.screen;
+    drawPlain(screen, res.background, 0, 0);
+
+    constexpr std::array<std::array<float, 2>, seatCount> highlights{{{0, 240}, {0, 0}, {320, 0}, {320, 240}}};
+    if (state.currentSeat >= 0 && state.currentSeat < seatCount) {
+        const auto& at = highlights[state.currentSeat];
+        drawPlain(screen, res.turnHighlights[state.currentSeat], at[0], at[1]);
+    }
+
+    if (state.fieldOwner != -1) {
+        // The field owner's label blinks yellow and white every 4 frames.
+        constexpr std::array<std::array<int, 2>, seatCount> labels{{{0, 240}, {0, 200}, {433, 200}, {433, 240}}};
+        int x = 0, y = 0;
+        if (state.fieldOwner >= 0 && state.fieldOwner < seatCount) {
+            x = labels[state.fieldOwner][0];
+            y = labels[state.fieldOwner][1];
+        }
+        const Colour colour{255, 255, static_cast<std::uint8_t>((state.frameCounter & 4) ? 0 : 255)};
+        fillBox(screen, x, y, x + 207, y + 3, colour, 200);
+        fillBox(screen, x, y + 37, x + 207, y + 40, colour, 200);
+        fillBox(screen, x, y + 3, x + 3, y + 37, colour, 200);
+        fillBox(screen, x + 204, y + 3, x + 207, y + 37, colour, 200);
+    }
+
+    drawScrollingPattern(app);
+    drawPlain(screen, res.table, 215.5f, 130);
+}
+
+void drawSeats(App& app) {
+    const GameState& state = app.state;
+    const GameResources& res = state.resources;
+    Screen& screen = app.platform.screen;
+    drawPlain(screen, res.characters[0], 0, 0);
+    drawPlain(screen, res.characters[1], 476, 0);
+    drawPlain(screen, res.characters[2], 476, 280);
+
+    // The right-hand labels end at x = 634.
+    const auto label = [&](int seat, int x, int y) {
+        screen.setBrightness(white);
+        screen.setBlendAlpha(255);
+        screen.drawText(x, y, state.seatLabels[seat], white, res.labelFont);
+    };
+    label(0, 5, 244);
+    label(1, 5, 204);
+    label(2, 634 - screen.textWidth(state.seatLabels[2], res.labelFont), 204);
+    label(3, 634 - screen.textWidth(state.seatLabels[3], res.labelFont), 244);
+}
+
+void drawPlayerHand(App& app) {
+    const GameState& state = app.state;
+    const GameResources& res = state.resources;
+    Screen& screen = app.platform.screen;
+    const int n = state.handCount[0];
+    const float f = state.spreadFactor[0];
+    const int rows = (n + 4) / 5;
+    // From the last row down to row 0, left to right: row 0 and the
+    // right-hand cards lie on top.
+    for (int row = rows - 1; row >= 0; --row) {
+        const int columns = row == rows - 1 ? ((n + 4) % 5) + 1 : 5;
+        for (int col = 0; col < columns; ++col) {
+            const int slot = row * 5 + col;
+            const Card card = state.hands[0][slot];
+            if (card == emptySlot) continue;
+            Colour tint = white;
+            if (state.currentSeat == 0) {
+                const int mark = state.slotMark[slot];
+                if (mark == markOpen) {
+                    tint = openTint;
+                } else if (mark == markChosen) {
+                    tint = chosenTint;
+                } else if (mark != markNone) {
+                    continue;
+                }
+            }
+            drawPlain(screen, cardFace(res, card), 16 + 32 * static_cast<float>(col) * f,
+                      366 - 36 * static_cast<float>(row) * f, tint);
+        }
+    }
+    drawPlain(screen, res.buttons[state.playButtonEnabled ? 0 : 1], 217, 410);
+    drawPlain(screen, res.buttons[state.passButtonEnabled ? 2 : 3], 217, 439);
+}
+
+void drawComputerHands(App& app) {
+    const GameState& state = app.state;
+    Screen& screen = app.platform.screen;
+    for (int seat = 1; seat < seatCount; ++seat) {
+        // From the last slot, so that slot 0 lies on top.
+        for (int slot = state.handCount[seat] - 1; slot >= 0; --slot) {
+            if (state.hands[seat][slot] == emptySlot) continue;
+            const CanvasPoint centre = slotCentre(state, seat, slot);
+            screen.setBrightness(white);
+            screen.setBlendAlpha(255);
+            screen.drawImageStretched(state.resources.cards[cardBackCell], centre.x - 16, centre.y - 24,
+                                      centre.x + 16, centre.y + 24);
+        }
+    }
+}
+
+void drawCardSprites(App& app) {
+    GameState& state = app.state;
+    const GameResources& res = state.resources;
+    Screen& screen = app.platform.screen;
+    auto& moving = state.movingCards;
+    if (state.gamePhase == 12) {
+        // The exchange flight: backs fly to their new slots.
+        for (auto it = moving.begin(); it != moving.end();) {
+            drawPlain(screen, res.cards[cardBackCell], it->x - 32, it->y - 48, darkened);
+            const int receiver = nearestSeat(state, *it);
+            if (moveSpriteOneStep(*it)) {
+                startOutline(state, *it);
+                landExchangedCard(state, *it, receiver);
+                it = moving.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (moving.empty()) {
+            state.messageQueue.push_back(MessageCode::ExchangeDone);
+            state.messageFlash = 255;
+            playSystemSound(app, SystemSound::Ok);
+            state.gamePhase = 3;
+            state.phaseFrame = -1;
+        }
+    } else {
+        // Covered and discarded cards lie darkened; swept ones leave below.
+        for (auto it = moving.begin(); it != moving.end();) {
+            drawPlain(screen, cardFace(res, it->card), it->x - 32, it->y - 48, darkened);
+            moveSpriteOneStep(*it);
+            it = it->y >= 528 ? moving.erase(it) : it + 1;
+        }
+    }
+    for (CardSprite& sprite : state.field) {
+        drawPlain(screen, cardFace(res, sprite.card), sprite.x - 32, sprite.y - 48);
+        if (atTarget(sprite)) continue;
+        if (moveSpriteOneStep(sprite)) startOutline(state, sprite);
+    }
+}
+
+void drawRuleIcons(App& app) {
+    const GameState& state = app.state;
+    Screen& screen = app.platform.screen;
+    const std::array<std::pair<bool, int>, 10> icons{{
+        {state.permanentRevolution, 10},
+        {state.revolution, 1},
+        {state.stairsOnField, 9},
+        {state.suitLock, 0},
+        {state.reverseOrder, 6},
+        {state.jackBack, 5},
+        {state.skipCount != 0, 2},
+        {state.cutMode == 1, 3},
+        {state.cutMode == 2, 4},
+        {state.discardCount != 0, 7},
+    }};
+    int drawn = 0;
+    for (const auto& [shown, cell] : icons) {
+        if (!shown) continue;
+        drawPlain(screen, state.resources.ruleIcons[cell], 226.5f + 38.0f * static_cast<float>(drawn++), 141);
+    }
+}
+
+void drawOutlineEffects(App& app) {
+    GameState& state = app.state;
+    Screen& screen = app.platform.screen;
+    auto& effects = state.outlineEffects;
+    for (auto it = effects.begin(); it != effects.end();) {
+        const auto age = static_cast<int>(state.frameCounter - it->startFrame);
+        // Below 0 the blend value counts as 0: visible for 60 frames.
+        const int alpha = std::clamp(255 - static_cast<int>(4.25f * static_cast<float>(age)), 0, 255);
+        for (const int d : {4 * age, 2 * age}) {
+            const auto fd = static_cast<float>(d);
+            screen.setBrightness(white);
+            screen.setBlendAlpha(alpha);
+            screen.drawBox(static_cast<int>(it->x - it->halfWidth - fd), static_cast<int>(it->y - it->halfHeight - fd),
+                           static_cast<int>(it->x + it->halfWidth + fd), static_cast<int>(it->y + it->halfHeight + fd),
+                           white, false);
+        }
+        it = age > 60 ? effects.erase(it) : it + 1;
+    }
+}
+
+}  // namespace kirari
