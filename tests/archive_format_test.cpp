@@ -306,8 +306,8 @@ class CountingStream : public MemoryStream {
 public:
     CountingStream(Bytes bytes, std::size_t& count)
         : MemoryStream(std::move(bytes)), count_(count) {}
-    std::size_t read(void* buffer, std::size_t size) override {
-        std::size_t got = MemoryStream::read(buffer, size);
+    std::size_t readAt(std::int64_t offset, void* buffer, std::size_t size) const override {
+        std::size_t got = MemoryStream::readAt(offset, buffer, size);
         count_ += got;
         return got;
     }
