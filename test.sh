@@ -12,6 +12,7 @@ configure_and_build build -DKIRARI_WERROR=ON
 
 configure_and_build build-asan -DKIRARI_WERROR=ON -DKIRARI_SANITIZE=ON -DKIRARI_BUILD_GAME=OFF -DCMAKE_BUILD_TYPE=Debug
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$(nproc)")
+tools/run_tsan.sh
 
 if [ -x tools/run_fuzzers.sh ]; then
     tools/run_fuzzers.sh

@@ -23,6 +23,9 @@ public:
     CountedStream& operator=(const CountedStream&) = delete;
 
     std::size_t read(void* buffer, std::size_t size) override { return inner_->read(buffer, size); }
+    std::size_t readAt(std::int64_t offset, void* buffer, std::size_t size) const override {
+        return inner_->readAt(offset, buffer, size);
+    }
     bool seek(std::int64_t offset) override { return inner_->seek(offset); }
     std::int64_t tell() const override { return inner_->tell(); }
     std::int64_t size() const override { return inner_->size(); }

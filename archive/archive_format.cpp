@@ -63,7 +63,8 @@ std::string upperCaseName(std::string_view name) {
     return upper;
 }
 
-ConvertedName convertName(std::string_view name) {
+std::optional<ConvertedName> convertName(std::string_view name) {
+    if (name.size() > longestName) return std::nullopt;
     ConvertedName converted;
     std::string upper = upperCaseName(name);
     converted.units = static_cast<std::uint16_t>((upper.size() + 4) / 4);
@@ -138,12 +139,13 @@ std::optional<FileEntry> ArchiveTable::findFile(std::span<const std::string> com
     auto directory = directoryAt(0);
     for (std::size_t i = 0; directory && i < components.size(); ++i) {
         bool last = i + 1 == components.size();
-        ConvertedName name = convertName(components[i]);
+        auto name = convertName(components[i]);
+        if (!name) return std::nullopt;
         std::optional<FileEntry> found;
         for (std::uint32_t k = 0; k < directory->count && !found; ++k) {
             std::uint64_t at = directory->firstEntry + std::uint64_t{k} * entrySize;
             auto entry = entryAt(at);
-            if (entry && entry->isDirectory() != last && nameMatches(at, name)) found = entry;
+            if (entry && entry->isDirectory() != last && nameMatches(at, *name)) found = entry;
         }
         if (!found) return std::nullopt;
         if (last) return found;

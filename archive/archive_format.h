@@ -42,7 +42,10 @@ struct ConvertedName {
     std::uint16_t parity = 0;
     std::vector<std::uint8_t> upper;
 };
-ConvertedName convertName(std::string_view name);
+// The most bytes a 16-bit count of units holds with the terminating zero.
+inline constexpr std::size_t longestName = 0xFFFF * 4 - 1;
+// Nothing for a name longer than longestName: no table can hold it.
+std::optional<ConvertedName> convertName(std::string_view name);
 
 inline constexpr std::uint16_t archiveMagic = 0x5844;
 inline constexpr std::size_t headerSize = 24;

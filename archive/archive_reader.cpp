@@ -19,15 +19,17 @@ public:
           size_(expanded_.size()) {}
 
     std::size_t read(void* buffer, std::size_t count) override {
-        std::size_t n = std::min<std::uint64_t>(count, size_ - position_);
-        if (n == 0) return 0;
-        auto* out = static_cast<std::uint8_t*>(buffer);
-        if (inMemory_) {
-            std::copy_n(expanded_.begin() + static_cast<std::ptrdiff_t>(position_), n, out);
-        } else {
-            n = archive_->readAt(dataAt_ + position_, {out, n});
-        }
+        std::size_t n = readAt(static_cast<std::int64_t>(position_), buffer, count);
         position_ += n;
+        return n;
+    }
+    std::size_t readAt(std::int64_t offset, void* buffer, std::size_t count) const override {
+        if (offset < 0 || static_cast<std::uint64_t>(offset) >= size_) return 0;
+        auto at = static_cast<std::uint64_t>(offset);
+        std::size_t n = std::min<std::uint64_t>(count, size_ - at);
+        auto* out = static_cast<std::uint8_t*>(buffer);
+        if (!inMemory_) return archive_->readAt(dataAt_ + at, {out, n});
+        std::copy_n(expanded_.begin() + static_cast<std::ptrdiff_t>(at), n, out);
         return n;
     }
     bool seek(std::int64_t offset) override {
@@ -47,10 +49,10 @@ private:
     std::uint64_t position_ = 0;
 };
 
-bool readExactly(FileStream& file, std::uint64_t offset, std::span<std::uint8_t> bytes) {
+bool readExactly(const FileStream& file, std::uint64_t offset, std::span<std::uint8_t> bytes) {
     if (offset + bytes.size() > static_cast<std::uint64_t>(file.size())) return false;
-    return file.seek(static_cast<std::int64_t>(offset)) &&
-           file.read(bytes.data(), bytes.size()) == bytes.size();
+    return file.readAt(static_cast<std::int64_t>(offset), bytes.data(), bytes.size()) ==
+           bytes.size();
 }
 
 }  // namespace
@@ -87,9 +89,8 @@ std::shared_ptr<OpenArchive> OpenArchive::open(std::unique_ptr<FileStream> file,
                                          ArchiveTable(header, std::move(block)));
 }
 
-std::size_t OpenArchive::readAt(std::uint64_t offset, std::span<std::uint8_t> bytes) {
-    if (!file_->seek(static_cast<std::int64_t>(offset))) return 0;
-    std::size_t got = file_->read(bytes.data(), bytes.size());
+std::size_t OpenArchive::readAt(std::uint64_t offset, std::span<std::uint8_t> bytes) const {
+    std::size_t got = file_->readAt(static_cast<std::int64_t>(offset), bytes.data(), bytes.size());
     decipher(bytes.first(got), offset, key_);
     return got;
 }

@@ -28,14 +28,17 @@ public:
     const ArchiveTable& table() const { return table_; }
     const ArchiveKey& key() const { return key_; }
 
-    // Reads and deciphers bytes at an absolute offset; the count read.
-    std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> bytes);
+    // Reads and deciphers bytes at an absolute offset; the count read. The
+    // file's position is not used, so streams on different threads may call
+    // this at once.
+    std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> bytes) const;
 
     OpenArchive(std::unique_ptr<FileStream> file, const ArchiveKey& key, ArchiveTable table)
         : file_(std::move(file)), key_(key), table_(std::move(table)) {}
 
 private:
-    std::unique_ptr<FileStream> file_;
+    // Read only by offset: it has no position of its own to share.
+    std::unique_ptr<const FileStream> file_;
     ArchiveKey key_;
     ArchiveTable table_;
 };

@@ -187,7 +187,9 @@ std::vector<std::uint8_t> buildArchive(const std::vector<PackedFile>& files,
     std::vector<std::uint8_t> names, fileTable, directoryTable, data;
     auto addName = [&names](std::string_view name) {
         auto offset = static_cast<std::uint32_t>(names.size());
-        ConvertedName converted = convertName(name);
+        // Names from a folder are far shorter; a longer one throws rather
+        // than writing a table that cannot be read.
+        ConvertedName converted = convertName(name).value();
         appendU16(names, converted.units);
         appendU16(names, converted.parity);
         names.insert(names.end(), converted.upper.begin(), converted.upper.end());

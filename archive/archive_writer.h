@@ -28,7 +28,8 @@ struct PackedFile {
     std::vector<std::uint8_t> bytes;
 };
 
-// The archive holding these files, folders made from their paths.
+// The archive holding these files, folders made from their paths. A path
+// component longer than longestName throws std::bad_optional_access.
 std::vector<std::uint8_t> buildArchive(const std::vector<PackedFile>& files,
                                        const PackOptions& options);
 

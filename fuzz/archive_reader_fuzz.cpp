@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "archive/archive_format.h"
@@ -33,5 +34,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string> paths[] = {
         {"nerio.als"}, {"game", "bgm.ogg"}, {"GAME", "DEEP", "x"}};
     for (const auto& path : paths) opened->openFile(path);
+
+    // Bytes after the table block (a written archive has none) are one more
+    // path, '/'-separated, so lookups also see names of any length and content.
+    const auto& header = opened->table().header();
+    std::uint64_t tableEnd = std::uint64_t{header.tableOffset} + header.tableSize;
+    if (tableEnd < size) {
+        std::string_view rest(reinterpret_cast<const char*>(data) + tableEnd, size - tableEnd);
+        std::vector<std::string> path;
+        for (std::size_t slash; (slash = rest.find('/')) != rest.npos;
+             rest.remove_prefix(slash + 1)) {
+            path.emplace_back(rest.substr(0, slash));
+        }
+        path.emplace_back(rest);
+        opened->openFile(path);
+    }
     return 0;
 }

@@ -1,4 +1,7 @@
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -18,10 +21,15 @@ std::optional<std::vector<std::uint8_t>> FileAccess::readWhole(std::string_view 
 }
 
 std::size_t MemoryStream::read(void* buffer, std::size_t size) {
-    auto available = static_cast<std::size_t>(this->size() - position_);
-    std::size_t count = std::min(size, available);
-    if (count > 0) std::memcpy(buffer, bytes_.data() + position_, count);
+    std::size_t count = readAt(position_, buffer, size);
     position_ += static_cast<std::int64_t>(count);
+    return count;
+}
+
+std::size_t MemoryStream::readAt(std::int64_t offset, void* buffer, std::size_t size) const {
+    if (offset < 0 || offset >= this->size()) return 0;
+    std::size_t count = std::min(size, static_cast<std::size_t>(this->size() - offset));
+    if (count > 0) std::memcpy(buffer, bytes_.data() + offset, count);
     return count;
 }
 
@@ -35,7 +43,8 @@ namespace {
 
 class PlainFileStream : public FileStream {
 public:
-    PlainFileStream(std::FILE* file, std::int64_t size) : file_(file), size_(size) {}
+    PlainFileStream(std::FILE* file, std::int64_t size)
+        : file_(file), descriptor_(::fileno(file)), size_(size) {}
     ~PlainFileStream() override { std::fclose(file_); }
     PlainFileStream(const PlainFileStream&) = delete;
     PlainFileStream& operator=(const PlainFileStream&) = delete;
@@ -43,6 +52,21 @@ public:
     std::size_t read(void* buffer, std::size_t size) override {
         std::size_t got = std::fread(buffer, 1, size, file_);
         position_ += static_cast<std::int64_t>(got);
+        return got;
+    }
+    // pread leaves the descriptor's offset and the FILE's buffer alone.
+    std::size_t readAt(std::int64_t offset, void* buffer, std::size_t size) const override {
+        if (offset < 0 || offset >= size_) return 0;
+        size = std::min(size, static_cast<std::size_t>(size_ - offset));
+        auto* out = static_cast<char*>(buffer);
+        std::size_t got = 0;
+        while (got < size) {
+            ssize_t n = ::pread(descriptor_, out + got, size - got,
+                                static_cast<off_t>(offset) + static_cast<off_t>(got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
         return got;
     }
     bool seek(std::int64_t offset) override {
@@ -56,6 +80,7 @@ public:
 
 private:
     std::FILE* file_;
+    int descriptor_;
     std::int64_t size_;
     std::int64_t position_ = 0;
 };

@@ -31,6 +31,10 @@ public:
     virtual ~FileStream() = default;
     // Reads up to size bytes; returns the number read (0 at the end).
     virtual std::size_t read(void* buffer, std::size_t size) = 0;
+    // The same from an absolute offset, leaving the position alone. Safe on
+    // several threads at once: the streams of one archive all read its file
+    // this way, one of them on the audio thread.
+    virtual std::size_t readAt(std::int64_t offset, void* buffer, std::size_t size) const = 0;
     // Moves to an absolute offset; false when the offset is outside the file.
     virtual bool seek(std::int64_t offset) = 0;
     virtual std::int64_t tell() const = 0;
@@ -162,6 +166,7 @@ class MemoryStream : public FileStream {
 public:
     explicit MemoryStream(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
     std::size_t read(void* buffer, std::size_t size) override;
+    std::size_t readAt(std::int64_t offset, void* buffer, std::size_t size) const override;
     bool seek(std::int64_t offset) override;
     std::int64_t tell() const override { return position_; }
     std::int64_t size() const override { return static_cast<std::int64_t>(bytes_.size()); }

@@ -51,11 +51,12 @@ TEST(ArchiveNames, UpperCaseOnlyAsciiLettersAndKeepDoubleByteCharacters) {
     EXPECT_EQ(upperCaseName("bgm_01.ogg"), "BGM_01.OGG");
     // 0x83 0x61 is one Shift-JIS character: its second byte is not 'a'.
     EXPECT_EQ(upperCaseName("\x83\x61z"), "\x83\x61Z");
-    ConvertedName name = convertName("ab");
-    EXPECT_EQ(name.units, 1);  // (2 + 4) / 4
-    EXPECT_EQ(name.parity, 'A' + 'B');
-    EXPECT_EQ(name.upper, (Bytes{'A', 'B', 0, 0}));
-    EXPECT_EQ(convertName("abcd").units, 2);  // room for the terminating zero
+    auto name = convertName("ab");
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->units, 1);  // (2 + 4) / 4
+    EXPECT_EQ(name->parity, 'A' + 'B');
+    EXPECT_EQ(name->upper, (Bytes{'A', 'B', 0, 0}));
+    EXPECT_EQ(convertName("abcd")->units, 2);  // room for the terminating zero
 }
 
 // ---- Decompression
@@ -258,6 +259,29 @@ TEST(ArchiveLookup, MatchesNamesWithoutRegardToCaseAndNeverADirectoryAsAFile) {
     EXPECT_TRUE(archive->openFile(split("title/logo.png")));
 }
 
+// A name's length is kept in 16-bit units of 4 bytes with room for its
+// zero, so 65535 * 4 - 1 bytes is the longest; one byte more would wrap the
+// count. Longer names are simply not found, wherever they are in the path.
+TEST(ArchiveLookup, NamesUpToTheLongestAreFoundAndLongerOnesRefused) {
+    constexpr std::size_t longest = 0xFFFF * 4 - 1;
+    const std::string name(longest, 'n');
+    auto archive =
+        openBytes(buildArchive({{"game/" + name, bytesOf("long")}, {"x", {1}}}, {}), std::nullopt);
+    ASSERT_TRUE(archive);
+    auto found = archive->openFile(std::vector<std::string>{"GAME", name});
+    ASSERT_TRUE(found);
+    EXPECT_EQ(readAll(*found), bytesOf("long"));
+
+    // Five bytes more wrap the count to 1 (the count of "x"), one more to 0.
+    for (std::size_t length : {longest + 5, longest + 1}) {
+        const std::string tooLong(length, 'n');
+        EXPECT_FALSE(archive->openFile(std::vector<std::string>{"game", tooLong})) << length;
+        EXPECT_FALSE(archive->openFile(std::vector<std::string>{tooLong})) << length;
+        EXPECT_FALSE(archive->openFile(std::vector<std::string>{tooLong, "x"})) << length;
+    }
+    EXPECT_TRUE(archive->openFile(std::vector<std::string>{"x"}));
+}
+
 TEST(ArchiveLookup, WrongKeyDoesNotOpen) {
     EXPECT_FALSE(openBytes(buildArchive(sampleTree(), {2, "right", true}), "wrong"));
 }
@@ -282,8 +306,8 @@ class CountingStream : public MemoryStream {
 public:
     CountingStream(Bytes bytes, std::size_t& count)
         : MemoryStream(std::move(bytes)), count_(count) {}
-    std::size_t read(void* buffer, std::size_t size) override {
-        std::size_t got = MemoryStream::read(buffer, size);
+    std::size_t readAt(std::int64_t offset, void* buffer, std::size_t size) const override {
+        std::size_t got = MemoryStream::readAt(offset, buffer, size);
         count_ += got;
         return got;
     }
