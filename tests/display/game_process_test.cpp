@@ -1,5 +1,6 @@
-// The built game as a player starts it: one copy at a time, a clean end when
-// its window is closed, and a clear refusal when its resources don't match.
+// The built game as a player starts it: one copy of an installation at a
+// time, a clean end when its window is closed, and a clear refusal when its
+// resources don't match.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -9,8 +10,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -62,12 +65,40 @@ Finished run(const std::string& game, const fs::path& errors) {
 
 class GameProcessTest : public testing::Test {
 protected:
+    // The games started here keep their locks in the test's folder, so that
+    // none are left behind in the shared temporary folder.
     void SetUp() override {
         folder = fs::temp_directory_path() / ("kirari_game_test_" + std::to_string(::getpid()));
-        fs::create_directories(folder);
+        fs::create_directories(folder / "locks");
+        if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) previousRuntime = runtime;
+        setenv("XDG_RUNTIME_DIR", (folder / "locks").c_str(), 1);
     }
-    void TearDown() override { fs::remove_all(folder); }
+    void TearDown() override {
+        if (previousRuntime) {
+            setenv("XDG_RUNTIME_DIR", previousRuntime->c_str(), 1);
+        } else {
+            unsetenv("XDG_RUNTIME_DIR");
+        }
+        fs::remove_all(folder);
+    }
+
+    // A copy of the game with its packed archive, as a shipped copy is.
+    std::string install(const std::string& name) {
+        fs::path at = folder / name;
+        fs::create_directories(at / "data");
+        fs::copy_file(KIRARI_GAME, at / "kirari");
+        fs::copy_file(fs::path(KIRARI_BINARY_DIR) / "data" / "res.am", at / "data" / "res.am");
+        return (at / "kirari").string();
+    }
+
+    // Lets the game start: true while it still runs after a while.
+    bool startsAndRuns(pid_t game) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        return waitFor(game, std::chrono::milliseconds(1)) == -1;
+    }
+
     fs::path folder;
+    std::optional<std::string> previousRuntime;
 };
 
 TEST_F(GameProcessTest, OneCopyRunsAndClosingItsWindowEndsItCleanly) {
@@ -122,6 +153,60 @@ TEST_F(GameProcessTest, ADamagedSavedFileStopsStartUpAndIsKept) {
     EXPECT_EQ(finished.status, 1);
     EXPECT_NE(finished.errors.find("data/sd/cfg.am"), std::string::npos) << finished.errors;
     EXPECT_EQ(contents(folder / "data" / "sd" / "cfg.am"), damaged);
+}
+
+// The lock is kept per installation in the user's runtime folder: a second
+// copy of one installation is refused, another installation runs beside it.
+TEST_F(GameProcessTest, EachInstallationRunsOnceAndTwoRunSideBySide) {
+    const fs::path runtime = folder / "locks";
+    const std::string first = install("first");
+    const std::string second = install("second");
+    pid_t one = start(first, folder / "one.txt");
+    pid_t other = start(second, folder / "other.txt");
+    EXPECT_TRUE(startsAndRuns(one)) << contents(folder / "one.txt");
+    EXPECT_TRUE(startsAndRuns(other)) << contents(folder / "other.txt");
+
+    Finished again = run(first, folder / "again.txt");
+    EXPECT_NE(again.status, 0);
+    EXPECT_NE(again.errors.find("already running"), std::string::npos) << again.errors;
+
+    int locks = 0;
+    for (const auto& entry : fs::directory_iterator(runtime)) {
+        ++locks;
+        EXPECT_EQ(entry.status().permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write)
+            << entry.path();
+    }
+    EXPECT_EQ(locks, 2);
+    EXPECT_FALSE(fs::exists(folder / "first" / ".kirari.lock"));
+
+    kill(one, SIGTERM);
+    kill(other, SIGTERM);
+    EXPECT_EQ(waitFor(one, std::chrono::seconds(5)), 0) << contents(folder / "one.txt");
+    EXPECT_EQ(waitFor(other, std::chrono::seconds(5)), 0) << contents(folder / "other.txt");
+}
+
+// A link planted where the lock goes is not followed: the game refuses to
+// start rather than create or lock the file it points to.
+TEST_F(GameProcessTest, ALinkInPlaceOfTheLockIsNotFollowed) {
+    const fs::path runtime = folder / "locks";
+    const std::string game = install("installed");
+    // A first run shows the lock's name.
+    pid_t first = start(game, folder / "first.txt");
+    ASSERT_TRUE(startsAndRuns(first)) << contents(folder / "first.txt");
+    kill(first, SIGTERM);
+    ASSERT_EQ(waitFor(first, std::chrono::seconds(5)), 0) << contents(folder / "first.txt");
+    ASSERT_EQ(std::distance(fs::directory_iterator(runtime), fs::directory_iterator()), 1);
+    const fs::path lock = fs::directory_iterator(runtime)->path();
+
+    fs::remove(lock);
+    fs::create_symlink(folder / "elsewhere", lock);
+    pid_t second = start(game, folder / "second.txt");
+    int status = waitFor(second, std::chrono::seconds(5));
+    if (status < 0) kill(second, SIGKILL), waitpid(second, nullptr, 0);
+    EXPECT_EQ(status, 1) << contents(folder / "second.txt");
+    EXPECT_NE(contents(folder / "second.txt").find("lock file"), std::string::npos);
+    EXPECT_FALSE(fs::exists(folder / "elsewhere"));
 }
 
 }  // namespace
