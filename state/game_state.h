@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/platform.h"
 #include "state/opponents_state.h"
@@ -24,6 +25,8 @@ struct ShellState {
     int mouseRightCounter = 0;
     // Set by the round flow when a game has ended; cleared by startGame.
     bool gameOver = false;
+    // Where this run keeps its saved files; chosen once at start.
+    std::string savedFolder = "data/sd";
 };
 
 struct GameState : ShellState, FrameServicesState, RulesState, OpponentsState {

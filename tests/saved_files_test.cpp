@@ -1,6 +1,8 @@
 #include "services/saved_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -107,6 +109,8 @@ protected:
     }
     void TearDown() override { std::filesystem::current_path(previous); }
 
+    std::string pathOf(const char* file) const { return savedFilePath(app, file); }
+
     // The failure the program ended with, or nothing if it went on.
     template <typename Action>
     std::optional<ProgramEnd> endOf(Action action) {
@@ -142,9 +146,9 @@ TEST_F(SavedFilesTest, WritesCreateTheFolderAndReadBack) {
     record.gamesPlayed = 12;
     record.achievements[3] = true;
     writeProgressRecord(app, record);
-    EXPECT_EQ(std::filesystem::file_size(padButtonConfigPath), 84u);
-    EXPECT_EQ(std::filesystem::file_size(progressRecordPath), 232u);
-    EXPECT_FALSE(std::filesystem::exists(std::string(progressRecordPath) + ".new"));
+    EXPECT_EQ(std::filesystem::file_size(pathOf(padButtonConfigFile)), 84u);
+    EXPECT_EQ(std::filesystem::file_size(pathOf(progressRecordFile)), 232u);
+    EXPECT_FALSE(std::filesystem::exists(pathOf(progressRecordFile) + ".new"));
 
     app.state.padButtons = {};
     readPadButtonConfigAtStartUp(app);
@@ -155,22 +159,22 @@ TEST_F(SavedFilesTest, WritesCreateTheFolderAndReadBack) {
 
 TEST_F(SavedFilesTest, ADamagedFileEndsTheProgramNamingItAndIsLeftAlone) {
     writeProgressRecord(app, {});
-    Bytes damaged = readBytes(progressRecordPath);
+    Bytes damaged = readBytes(pathOf(progressRecordFile));
     damaged[10] ^= 1;
-    writeBytes(progressRecordPath, damaged);
+    writeBytes(pathOf(progressRecordFile), damaged);
 
     auto end = endOf([&] { readProgressRecord(app); });
     ASSERT_TRUE(end);
     EXPECT_NE(end->status, 0);
     EXPECT_NE(end->failure.find("data/sd/sd0.am"), std::string::npos);
     EXPECT_TRUE(recording.ended());
-    EXPECT_EQ(readBytes(progressRecordPath), damaged);
+    EXPECT_EQ(readBytes(pathOf(progressRecordFile)), damaged);
 }
 
 TEST_F(SavedFilesTest, StartUpChecksTheScoreFileAndConfiguration) {
-    writeSavedFile(app, scoreFilePath, Bytes(scoreFileSize, 0x20));
+    writeSavedFile(app, scoreFile, Bytes(scoreFileSize, 0x20));
     EXPECT_FALSE(endOf([&] { checkScoreFileAtStartUp(app); }));
-    writeBytes(padButtonConfigPath, Bytes(83, 0));  // one byte short
+    writeBytes(pathOf(padButtonConfigFile), Bytes(83, 0));  // one byte short
     auto end = endOf([&] { readPadButtonConfigAtStartUp(app); });
     ASSERT_TRUE(end);
     EXPECT_NE(end->failure.find("data/sd/cfg.am"), std::string::npos);
@@ -180,16 +184,104 @@ TEST_F(SavedFilesTest, AFailedWriteKeepsTheOldFileAndTheGameGoesOn) {
     ProgressRecord first;
     first.winStreak = 3;
     writeProgressRecord(app, first);
-    Bytes before = readBytes(progressRecordPath);
+    Bytes before = readBytes(pathOf(progressRecordFile));
     // The temporary file cannot be created where a folder stands.
-    std::filesystem::create_directory(std::string(progressRecordPath) + ".new");
+    std::filesystem::create_directory(pathOf(progressRecordFile) + ".new");
     ProgressRecord second;
     second.winStreak = 4;
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(writeSavedFile(app, progressRecordPath, encodeProgressRecord(second)));
+    EXPECT_FALSE(writeSavedFile(app, progressRecordFile, encodeProgressRecord(second)));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("sd0.am"), std::string::npos);
-    EXPECT_EQ(readBytes(progressRecordPath), before);
+    EXPECT_EQ(readBytes(pathOf(progressRecordFile)), before);
     EXPECT_EQ(readProgressRecord(app), first);
+}
+
+// Where saved files go when data/sd beside the game cannot be made: here
+// data/sd is a plain file, which stops even root from making the folder.
+TEST_F(SavedFilesTest, AnUnusableDataFolderSendsSavedFilesToTheUserDataFolder) {
+    writeBytes("data/sd", bytesOf("not a folder"));
+    writeBytes(folder / "blocked", bytesOf("not a folder either"));
+    const std::string home = folder / "home";
+    const std::string share = home + "/.local/share/kirari/sd";
+    struct Case {
+        const char* name;
+        std::string dataHome;
+        std::string home;
+        std::string chosen;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"XDG_DATA_HOME", folder / "xdg", home, folder / "xdg/kirari/sd", "are kept in"},
+        {"no XDG_DATA_HOME", "", home, share, "are kept in"},
+        {"a relative XDG_DATA_HOME is ignored", "relative", home, share, "are kept in"},
+        {"nowhere to write", folder / "blocked", "", "data/sd", "will not be kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        App run{recording.platform(), {}};
+        testing::internal::CaptureStderr();
+        chooseSavedFolder(run, c.dataHome, c.home);
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(run.state.savedFolder, c.chosen);
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_EQ(said.find('\n'), said.size() - 1) << said;  // one line
+        if (c.chosen != "data/sd") {
+            EXPECT_NE(said.find(c.chosen), std::string::npos) << said;
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file("data/sd"));
+    EXPECT_FALSE(std::filesystem::exists("relative"));
+}
+
+TEST_F(SavedFilesTest, SavedFilesInTheUserDataFolderAreReadFromThereNextRun) {
+    writeBytes("data/sd", bytesOf("not a folder"));
+    const std::string dataHome = folder / "xdg";
+    testing::internal::CaptureStderr();
+    chooseSavedFolder(app, dataHome, "");
+    testing::internal::GetCapturedStderr();
+    ProgressRecord record;
+    record.totalPoints = {120, -40, 0, 75};
+    record.finishPlace = {2, 0, 3, 1};
+    writeProgressRecord(app, record);
+    app.state.padButtons = {7, 8};
+    writePadButtonConfig(app);
+    EXPECT_EQ(std::filesystem::file_size(dataHome + "/kirari/sd/sd0.am"), 232u);
+    EXPECT_EQ(std::filesystem::file_size(dataHome + "/kirari/sd/cfg.am"), 84u);
+
+    App next{recording.platform(), {}};
+    testing::internal::CaptureStderr();
+    chooseSavedFolder(next, dataHome, "");
+    testing::internal::GetCapturedStderr();
+    readPadButtonConfigAtStartUp(next);
+    EXPECT_EQ(next.state.padButtons.decideBit, 7);
+    EXPECT_EQ(next.state.padButtons.cancelBit, 8);
+    EXPECT_EQ(readProgressRecord(next), record);
+}
+
+// The same with the game's folder read-only, as an installed game's is.
+// Root writes there regardless, so the case only shows for other users.
+TEST_F(SavedFilesTest, AReadOnlyGameFolderSendsSavedFilesToTheUserDataFolder) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    std::filesystem::create_directory("data");
+    ASSERT_EQ(chmod("data", 0555), 0);
+    const std::string dataHome = folder / "xdg";
+    testing::internal::CaptureStderr();
+    chooseSavedFolder(app, dataHome, "");
+    std::string said = testing::internal::GetCapturedStderr();
+    chmod("data", 0755);
+    EXPECT_EQ(app.state.savedFolder, dataHome + "/kirari/sd");
+    EXPECT_NE(said.find(dataHome), std::string::npos) << said;
+}
+
+TEST_F(SavedFilesTest, AWritableGameFolderKeepsDataSdAndSaysNothing) {
+    testing::internal::CaptureStderr();
+    chooseSavedFolder(app, folder / "xdg", folder / "home");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(app.state.savedFolder, "data/sd");
+    EXPECT_TRUE(std::filesystem::is_empty("data/sd"));  // the write check leaves nothing
+    EXPECT_FALSE(std::filesystem::exists(folder / "xdg"));
+    writeProgressRecord(app, {});
+    EXPECT_TRUE(std::filesystem::exists("data/sd/sd0.am"));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The built game as a player starts it: one copy of an installation at a
-// time, a clean end when its window is closed, and a clear refusal when its
-// resources don't match.
+// time, from a folder it may not write, a clean end when its window is
+// closed, and a clear refusal when its resources don't match.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -16,6 +16,8 @@
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -26,12 +28,16 @@ struct Finished {
     std::string errors;
 };
 
-// Starts the game with its standard error going to a file.
-pid_t start(const std::string& game, const fs::path& errors) {
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+// Starts the game with its standard error going to a file, and with the
+// given variables set in its environment.
+pid_t start(const std::string& game, const fs::path& errors, const Environment& environment = {}) {
     pid_t pid = fork();
     if (pid == 0) {
         int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(fd, 2);
+        for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
         execl(game.c_str(), game.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -184,6 +190,47 @@ TEST_F(GameProcessTest, EachInstallationRunsOnceAndTwoRunSideBySide) {
     kill(other, SIGTERM);
     EXPECT_EQ(waitFor(one, std::chrono::seconds(5)), 0) << contents(folder / "one.txt");
     EXPECT_EQ(waitFor(other, std::chrono::seconds(5)), 0) << contents(folder / "other.txt");
+}
+
+// A game in a folder it cannot write still starts, its saved files going to
+// the user's data folder. A folder where .kirari.lock and data/sd cannot be
+// made stands in for a read-only one even for root; for other users the
+// folder is made read-only as well.
+TEST_F(GameProcessTest, StartsFromAFolderItCannotWrite) {
+    const std::string game = install("installed");
+    const fs::path installed = folder / "installed";
+    fs::create_directory(installed / ".kirari.lock");
+    std::ofstream(installed / "data" / "sd") << "not a folder";
+    const bool readOnly = geteuid() != 0;
+    if (readOnly) {
+        fs::permissions(installed / "data", fs::perms::owner_write, fs::perm_options::remove);
+        fs::permissions(installed, fs::perms::owner_write, fs::perm_options::remove);
+    }
+    const fs::path dataHome = folder / "share";
+    const fs::path temporary = folder / "tmp";  // with no runtime folder, the lock goes here
+    fs::create_directories(temporary);
+    pid_t pid = start(game, folder / "errors.txt",
+                      {{"XDG_DATA_HOME", dataHome.string()},
+                       {"XDG_RUNTIME_DIR", ""},
+                       {"TMPDIR", temporary.string()}});
+    bool running = startsAndRuns(pid);
+    kill(pid, SIGTERM);
+    int status = waitFor(pid, std::chrono::seconds(5));
+    if (readOnly) {
+        fs::permissions(installed, fs::perms::owner_write, fs::perm_options::add);
+        fs::permissions(installed / "data", fs::perms::owner_write, fs::perm_options::add);
+    }
+    const std::string errors = contents(folder / "errors.txt");
+    EXPECT_TRUE(running) << errors;
+    EXPECT_EQ(status, 0) << errors;
+    EXPECT_NE(errors.find((dataHome / "kirari" / "sd").string()), std::string::npos) << errors;
+    EXPECT_TRUE(fs::is_directory(dataHome / "kirari" / "sd"));
+    // Named for its user too, in a folder all users share.
+    std::vector<std::string> locks;
+    for (const auto& entry : fs::directory_iterator(temporary))
+        locks.push_back(entry.path().filename().string());
+    ASSERT_EQ(locks.size(), 1u);
+    EXPECT_TRUE(locks[0].starts_with("kirari-" + std::to_string(geteuid()) + "-")) << locks[0];
 }
 
 // A link planted where the lock goes is not followed: the game refuses to
