@@ -96,7 +96,13 @@ void readPadButtonConfigAtStartUp(App& app) {
     if (!savedFileExists(app, padButtonConfigFile)) return;
     std::array<std::uint8_t, padButtonConfigSize> payload;
     readSavedFile(app, padButtonConfigFile, payload);
-    app.state.padButtons = decodePadButtonConfig(payload);
+    std::string badField;
+    auto config = decodePadButtonConfig(payload, badField);
+    if (!config) {
+        refuseSavedFile(app, savedFilePath(app, padButtonConfigFile),
+                        "holds a value out of range (" + badField + ")");
+    }
+    app.state.padButtons = *config;
 }
 
 void checkScoreFileAtStartUp(App& app) {
@@ -113,7 +119,13 @@ ProgressRecord readProgressRecord(App& app) {
     if (!savedFileExists(app, progressRecordFile)) return {};
     std::array<std::uint8_t, progressRecordSize> payload;
     readSavedFile(app, progressRecordFile, payload);
-    return decodeProgressRecord(payload);
+    std::string badField;
+    auto record = decodeProgressRecord(payload, badField);
+    if (!record) {
+        refuseSavedFile(app, savedFilePath(app, progressRecordFile),
+                        "holds a value out of range (" + badField + ")");
+    }
+    return *record;
 }
 
 void writeProgressRecord(App& app, const ProgressRecord& record) {

@@ -43,7 +43,8 @@ void checkScoreFileAtStartUp(App& app);
 // The configuration screen: state.padButtons into cfg.am.
 void writePadButtonConfig(App& app);
 
-// sd0.am, or the defaults when it does not exist.
+// sd0.am, or the defaults when it does not exist. A record holding a value
+// the game cannot use ends the program like a damaged file, naming the field.
 ProgressRecord readProgressRecord(App& app);
 void writeProgressRecord(App& app, const ProgressRecord& record);
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 
 #include "build_settings.h"
@@ -91,12 +92,10 @@ TEST(SavedPayloads, AreSigned32BitLittleEndianFields) {
     EXPECT_EQ(Bytes(payload.begin() + 28, payload.begin() + 32), (Bytes{0xFF, 0xFF, 0xFF, 0xFF}));
     EXPECT_EQ(payload[40], 1);
     EXPECT_EQ(payload[152], 1);
-    EXPECT_EQ(decodeProgressRecord(std::span<const std::uint8_t, progressRecordSize>(payload)),
-              record);
-
-    payload[44] = 7;  // any non-zero value is a set flag
-    EXPECT_TRUE(decodeProgressRecord(std::span<const std::uint8_t, progressRecordSize>(payload))
-                    .achievements[1]);
+    std::string badField;
+    EXPECT_EQ(
+        decodeProgressRecord(std::span<const std::uint8_t, progressRecordSize>(payload), badField),
+        record);
 }
 
 // Runs in a fresh folder that stands in for the game's folder.
@@ -194,6 +193,78 @@ TEST_F(SavedFilesTest, AFailedWriteKeepsTheOldFileAndTheGameGoesOn) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("sd0.am"), std::string::npos);
     EXPECT_EQ(readBytes(pathOf(progressRecordFile)), before);
     EXPECT_EQ(readProgressRecord(app), first);
+}
+
+// A payload field by its place in the file, set to any 32-bit value.
+void setField(Bytes& payload, int field, std::int32_t value) {
+    auto bits = static_cast<std::uint32_t>(value);
+    for (int i = 0; i < 4; ++i) payload[field * 4 + i] = static_cast<std::uint8_t>(bits >> (8 * i));
+}
+
+// A file that passes every check of its container but holds a value the
+// game would index or add with is refused like a damaged one, naming the
+// file and the field.
+TEST_F(SavedFilesTest, OutOfRangeFieldsEndTheProgramNamingFileAndField) {
+    struct Case {
+        const char* file;
+        int field;
+        std::int32_t value;
+        const char* named;
+    };
+    const Case cases[] = {
+        {progressRecordFile, 0, 1'000'000'001, "field totalPoints[0] holds 1000000001"},
+        {progressRecordFile, 3, INT_MAX, "field totalPoints[3] holds 2147483647"},
+        {progressRecordFile, 1, -1'000'000'001, "field totalPoints[1] holds -1000000001"},
+        {progressRecordFile, 4, -1, "field winStreak holds -1"},
+        {progressRecordFile, 5, INT_MIN, "field gamesPlayed holds -2147483648"},
+        {progressRecordFile, 5, INT_MAX, "field gamesPlayed holds 2147483647"},
+        {progressRecordFile, 8, 9, "field finishPlace[2] holds 9"},
+        {progressRecordFile, 9, 4, "field finishPlace[3] holds 4"},
+        {progressRecordFile, 6, -2, "field finishPlace[0] holds -2"},
+        {progressRecordFile, 11, 7, "field achievements[1] holds 7"},
+        {progressRecordFile, 38, -1, "field achievements[28] holds -1"},
+        {padButtonConfigFile, 0, 32, "field decideBit holds 32"},
+        {padButtonConfigFile, 1, -1, "field cancelBit holds -1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        const bool progress = std::string(c.file) == progressRecordFile;
+        Bytes payload = progress ? encodeProgressRecord({}) : encodePadButtonConfig({});
+        setField(payload, c.field, c.value);
+        ASSERT_TRUE(writeSavedFile(app, c.file, payload));
+
+        auto end = endOf([&] {
+            if (progress) {
+                readProgressRecord(app);
+            } else {
+                readPadButtonConfigAtStartUp(app);
+            }
+        });
+        ASSERT_TRUE(end);
+        EXPECT_NE(end->status, 0);
+        EXPECT_NE(end->failure.find("data/sd/" + std::string(c.file)), std::string::npos)
+            << end->failure;
+        EXPECT_NE(end->failure.find(c.named), std::string::npos) << end->failure;
+        std::filesystem::remove(pathOf(c.file));
+    }
+}
+
+TEST_F(SavedFilesTest, ValuesAtTheEdgesOfTheirRangesReadBack) {
+    ProgressRecord record;
+    record.totalPoints = {1'000'000'000, -1'000'000'000, 0, -1};
+    record.winStreak = 0;
+    record.gamesPlayed = 1'000'000'000;
+    record.finishPlace = {-1, 3, 0, 2};
+    record.achievements.fill(true);
+    writeProgressRecord(app, record);
+    app.state.padButtons = {0, 31};
+    writePadButtonConfig(app);
+
+    app.state.padButtons = {};
+    readPadButtonConfigAtStartUp(app);
+    EXPECT_EQ(app.state.padButtons.decideBit, 0);
+    EXPECT_EQ(app.state.padButtons.cancelBit, 31);
+    EXPECT_EQ(readProgressRecord(app), record);
 }
 
 // Where saved files go when data/sd beside the game cannot be made: here
