@@ -10,12 +10,15 @@ using namespace kirari;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::span<const std::uint8_t> file(data, size);
     SharedRandom random;
+    std::string badField;
     for (std::size_t payloadSize : {padButtonConfigSize, progressRecordSize, scoreFileSize}) {
         auto payload = decodeSavedFile(file, payloadSize, random, settings::buildId);
         if (payload && payloadSize == progressRecordSize) {
-            decodeProgressRecord(std::span<const std::uint8_t, progressRecordSize>(*payload));
+            decodeProgressRecord(std::span<const std::uint8_t, progressRecordSize>(*payload),
+                                 badField);
         } else if (payload && payloadSize == padButtonConfigSize) {
-            decodePadButtonConfig(std::span<const std::uint8_t, padButtonConfigSize>(*payload));
+            decodePadButtonConfig(std::span<const std::uint8_t, padButtonConfigSize>(*payload),
+                                  badField);
         }
     }
     return 0;

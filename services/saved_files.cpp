@@ -1,6 +1,9 @@
 #include "services/saved_files.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,61 +15,121 @@
 
 namespace kirari {
 
-bool writeSavedFile(App& app, const std::string& path, std::span<const std::uint8_t> payload) {
+namespace {
+
+constexpr const char* folderBesideGame = "data/sd";
+
+// Permission bits don't tell (root passes them, a read-only mount refuses
+// everyone), so a file is made there and removed.
+bool canWriteIn(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) return false;
+    std::string probe = (folder / ".kirari-write-check-XXXXXX").string();
+    int descriptor = mkstemp(probe.data());
+    if (descriptor < 0) return false;
+    ::close(descriptor);
+    std::filesystem::remove(probe, error);
+    return true;
+}
+
+[[noreturn]] void refuseSavedFile(App& app, const std::string& path, const std::string& why) {
+    shutDown(app, "the saved file " + path + " " + why + "; move it away to start afresh");
+}
+
+}  // namespace
+
+void chooseSavedFolder(App& app, std::string_view dataHome, std::string_view home) {
+    app.state.savedFolder = folderBesideGame;
+    if (canWriteIn(folderBesideGame)) return;
+    // A relative $XDG_DATA_HOME is to be ignored, as an unset one is.
+    std::filesystem::path base = dataHome;
+    if (!base.is_absolute()) {
+        base.clear();
+        if (!home.empty()) base = std::filesystem::path(home) / ".local" / "share";
+    }
+    std::filesystem::path userFolder = base / "kirari" / "sd";
+    if (base.empty() || !canWriteIn(userFolder)) {
+        std::fprintf(stderr,
+                     "kirari: neither %s beside the game nor %s can be written; "
+                     "saved files will not be kept\n",
+                     folderBesideGame, base.empty() ? "a data folder" : userFolder.c_str());
+        return;
+    }
+    app.state.savedFolder = userFolder.string();
+    std::fprintf(stderr,
+                 "kirari: %s beside the game cannot be written; saved files are kept in %s\n",
+                 folderBesideGame, app.state.savedFolder.c_str());
+}
+
+std::string savedFilePath(const App& app, std::string_view file) {
+    return (std::filesystem::path(app.state.savedFolder) / file).string();
+}
+
+bool writeSavedFile(App& app, std::string_view file, std::span<const std::uint8_t> payload) {
     auto seconds = static_cast<std::uint32_t>(app.platform.clock.calendarSeconds());
-    auto file = encodeSavedFile(payload, seconds, app.state.random, settings::buildId);
+    auto bytes = encodeSavedFile(payload, seconds, app.state.random, settings::buildId);
     std::string failure;
-    if (replaceFile(path, file, failure)) return true;
+    if (replaceFile(savedFilePath(app, file), bytes, failure)) return true;
     std::fprintf(stderr, "kirari: %s (the old file is kept)\n", failure.c_str());
     return false;
 }
 
-void readSavedFile(App& app, const std::string& path, std::span<std::uint8_t> payload) {
+void readSavedFile(App& app, std::string_view file, std::span<std::uint8_t> payload) {
+    const std::string path = savedFilePath(app, file);
     std::ifstream in(path, std::ios::binary);
     if (!in) shutDown(app, "cannot read the saved file " + path);
-    std::vector<std::uint8_t> file(payload.size() + savedFileOverhead);
-    in.read(reinterpret_cast<char*>(file.data()), static_cast<std::streamsize>(file.size()));
-    file.resize(static_cast<std::size_t>(in.gcount()));
-    auto decoded = decodeSavedFile(file, payload.size(), app.state.random, settings::buildId);
-    if (!decoded) {
-        shutDown(app, "the saved file " + path +
-                          " is damaged or was written by another build; "
-                          "move it away to start afresh");
-    }
+    std::vector<std::uint8_t> bytes(payload.size() + savedFileOverhead);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    auto decoded = decodeSavedFile(bytes, payload.size(), app.state.random, settings::buildId);
+    if (!decoded) refuseSavedFile(app, path, "is damaged or was written by another build");
     std::copy(decoded->begin(), decoded->end(), payload.begin());
 }
 
-bool savedFileExists(const std::string& path) {
+bool savedFileExists(const App& app, std::string_view file) {
     std::error_code error;
-    return std::filesystem::exists(path, error);
+    return std::filesystem::exists(savedFilePath(app, file), error);
 }
 
 void readPadButtonConfigAtStartUp(App& app) {
-    if (!savedFileExists(padButtonConfigPath)) return;
+    if (!savedFileExists(app, padButtonConfigFile)) return;
     std::array<std::uint8_t, padButtonConfigSize> payload;
-    readSavedFile(app, padButtonConfigPath, payload);
-    app.state.padButtons = decodePadButtonConfig(payload);
+    readSavedFile(app, padButtonConfigFile, payload);
+    std::string badField;
+    auto config = decodePadButtonConfig(payload, badField);
+    if (!config) {
+        refuseSavedFile(app, savedFilePath(app, padButtonConfigFile),
+                        "holds a value out of range (" + badField + ")");
+    }
+    app.state.padButtons = *config;
 }
 
 void checkScoreFileAtStartUp(App& app) {
-    if (!savedFileExists(scoreFilePath)) return;
+    if (!savedFileExists(app, scoreFile)) return;
     std::array<std::uint8_t, scoreFileSize> payload;
-    readSavedFile(app, scoreFilePath, payload);
+    readSavedFile(app, scoreFile, payload);
 }
 
 void writePadButtonConfig(App& app) {
-    writeSavedFile(app, padButtonConfigPath, encodePadButtonConfig(app.state.padButtons));
+    writeSavedFile(app, padButtonConfigFile, encodePadButtonConfig(app.state.padButtons));
 }
 
 ProgressRecord readProgressRecord(App& app) {
-    if (!savedFileExists(progressRecordPath)) return {};
+    if (!savedFileExists(app, progressRecordFile)) return {};
     std::array<std::uint8_t, progressRecordSize> payload;
-    readSavedFile(app, progressRecordPath, payload);
-    return decodeProgressRecord(payload);
+    readSavedFile(app, progressRecordFile, payload);
+    std::string badField;
+    auto record = decodeProgressRecord(payload, badField);
+    if (!record) {
+        refuseSavedFile(app, savedFilePath(app, progressRecordFile),
+                        "holds a value out of range (" + badField + ")");
+    }
+    return *record;
 }
 
 void writeProgressRecord(App& app, const ProgressRecord& record) {
-    writeSavedFile(app, progressRecordPath, encodeProgressRecord(record));
+    writeSavedFile(app, progressRecordFile, encodeProgressRecord(record));
 }
 
 }  // namespace kirari

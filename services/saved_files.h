@@ -1,37 +1,50 @@
-// The saved files under data/sd/. They are plain files, never read through
-// the resource archives.
+// The saved files: data/sd/ beside the game, or the player's own data folder
+// when the game's folder cannot be written. They are plain files, never read
+// through the resource archives.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "state/game_state.h"
 #include "state/saved_file_format.h"
 
 namespace kirari {
 
-inline constexpr const char* padButtonConfigPath = "data/sd/cfg.am";
-inline constexpr const char* progressRecordPath = "data/sd/sd0.am";
-inline constexpr const char* scoreFilePath = "data/sd/sd.am";
+inline constexpr const char* padButtonConfigFile = "cfg.am";
+inline constexpr const char* progressRecordFile = "sd0.am";
+inline constexpr const char* scoreFile = "sd.am";
+
+// Decides once, at start, where this run keeps its saved files:
+// state.savedFolder stays data/sd beside the game when that folder can be
+// created and written; otherwise it becomes DATA_HOME/kirari/sd, where
+// DATA_HOME is dataHome ($XDG_DATA_HOME) when that is an absolute path and
+// home/.local/share otherwise, and the choice is said on standard error.
+void chooseSavedFolder(App& app, std::string_view dataHome, std::string_view home);
+
+// The path of the saved file named `file` in state.savedFolder.
+std::string savedFilePath(const App& app, std::string_view file);
 
 // Replaces the file (through a temporary file beside it, so a failed write
 // leaves the old one whole); a failure is reported on standard error and
 // the game goes on. False when the file could not be written.
-bool writeSavedFile(App& app, const std::string& path, std::span<const std::uint8_t> payload);
+bool writeSavedFile(App& app, std::string_view file, std::span<const std::uint8_t> payload);
 // Fills the payload from the file; a file that cannot be read or fails its
 // checks ends the program through shutDown, naming the file.
-void readSavedFile(App& app, const std::string& path, std::span<std::uint8_t> payload);
-bool savedFileExists(const std::string& path);
+void readSavedFile(App& app, std::string_view file, std::span<std::uint8_t> payload);
+bool savedFileExists(const App& app, std::string_view file);
 
-// Start-up: data/sd/cfg.am into state.padButtons, when the file exists.
+// Start-up: cfg.am into state.padButtons, when the file exists.
 void readPadButtonConfigAtStartUp(App& app);
-// Start-up: data/sd/sd.am is read and checked when it exists.
+// Start-up: sd.am is read and checked when it exists.
 void checkScoreFileAtStartUp(App& app);
-// The configuration screen: state.padButtons into data/sd/cfg.am.
+// The configuration screen: state.padButtons into cfg.am.
 void writePadButtonConfig(App& app);
 
-// data/sd/sd0.am, or the defaults when it does not exist.
+// sd0.am, or the defaults when it does not exist. A record holding a value
+// the game cannot use ends the program like a damaged file, naming the field.
 ProgressRecord readProgressRecord(App& app);
 void writeProgressRecord(App& app, const ProgressRecord& record);
 

@@ -1,13 +1,18 @@
-// The entry point: find data/ beside the executable, open the platform and
-// run the scene loop until something ends the program.
+// The entry point: find data/ beside the executable, decide where saved
+// files go, open the platform and run the scene loop until something ends
+// the program.
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "archive/archive_file_access.h"
 #include "build_settings.h"
 #include "platform/sdl_platform.h"
+#include "services/saved_files.h"
 #include "shell/shell.h"
 
 namespace {
@@ -20,6 +25,21 @@ bool enterExecutableFolder() {
     if (error) return false;
     std::filesystem::current_path(executable.parent_path(), error);
     return !error;
+}
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// $HOME, or the account's home folder when it is not set.
+std::string homeFolder() {
+    std::string home = environment("HOME");
+    if (home.empty()) {
+        if (const passwd* account = getpwuid(getuid()); account && account->pw_dir)
+            home = account->pw_dir;
+    }
+    return home;
 }
 
 }  // namespace
@@ -36,6 +56,7 @@ int main() {
     files.setKeyString(kirari::settings::archiveKey);
     kirari::SdlPlatform sdl(files);
     auto app = std::make_unique<kirari::App>(kirari::App{sdl.platform(), {}});
+    kirari::chooseSavedFolder(*app, environment("XDG_DATA_HOME"), homeFolder());
     try {
         kirari::runSceneLoop(*app);
     } catch (const kirari::ProgramEnd& end) {

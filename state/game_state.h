@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/platform.h"
 #include "state/frame_services_state.h"
@@ -23,6 +24,8 @@ struct ShellState {
     // Game scene only: 0 up, 1 on the frame the button goes down, 2 while held.
     int mouseLeftCounter = 0;
     int mouseRightCounter = 0;
+    // Where this run keeps its saved files; chosen once at start.
+    std::string savedFolder = "data/sd";
 };
 
 struct GameState : ShellState, FrameServicesState, RulesState, OpponentsState, GameScreenState {

@@ -26,6 +26,30 @@ std::int32_t fieldAt(std::span<const std::uint8_t> payload, int index) {
     return static_cast<std::int32_t>(readU32(payload, static_cast<std::size_t>(index) * 4));
 }
 
+// Reads the payload's fields in order; the first one outside its range is
+// named in badField and ends the reading.
+class FieldReader {
+public:
+    FieldReader(std::span<const std::uint8_t> payload, std::string& badField)
+        : payload_(payload), badField_(badField) {}
+
+    // index: the element of an array field, -1 for a single field.
+    bool read(std::int32_t& value, std::int32_t low, std::int32_t high, const char* name,
+              int index = -1) {
+        value = fieldAt(payload_, next_++);
+        if (value >= low && value <= high) return true;
+        badField_ = std::string("field ") + name;
+        if (index >= 0) badField_ += "[" + std::to_string(index) + "]";
+        badField_ += " holds " + std::to_string(value);
+        return false;
+    }
+
+private:
+    std::span<const std::uint8_t> payload_;
+    std::string& badField_;
+    int next_ = 0;
+};
+
 }  // namespace
 
 std::vector<std::uint8_t> encodeSavedFile(std::span<const std::uint8_t> payload,
@@ -72,8 +96,15 @@ std::vector<std::uint8_t> encodePadButtonConfig(const PadButtonConfig& config) {
     return payload;
 }
 
-PadButtonConfig decodePadButtonConfig(std::span<const std::uint8_t, padButtonConfigSize> payload) {
-    return {fieldAt(payload, 0), fieldAt(payload, 1)};
+std::optional<PadButtonConfig> decodePadButtonConfig(
+    std::span<const std::uint8_t, padButtonConfigSize> payload, std::string& badField) {
+    PadButtonConfig config;
+    FieldReader fields(payload, badField);
+    if (!fields.read(config.decideBit, 0, highestPadBit, "decideBit") ||
+        !fields.read(config.cancelBit, 0, highestPadBit, "cancelBit")) {
+        return std::nullopt;
+    }
+    return config;
 }
 
 std::vector<std::uint8_t> encodeProgressRecord(const ProgressRecord& record) {
@@ -86,14 +117,29 @@ std::vector<std::uint8_t> encodeProgressRecord(const ProgressRecord& record) {
     return payload;
 }
 
-ProgressRecord decodeProgressRecord(std::span<const std::uint8_t, progressRecordSize> payload) {
+std::optional<ProgressRecord> decodeProgressRecord(
+    std::span<const std::uint8_t, progressRecordSize> payload, std::string& badField) {
     ProgressRecord record;
-    int field = 0;
-    for (std::int32_t& points : record.totalPoints) points = fieldAt(payload, field++);
-    record.winStreak = fieldAt(payload, field++);
-    record.gamesPlayed = fieldAt(payload, field++);
-    for (std::int32_t& place : record.finishPlace) place = fieldAt(payload, field++);
-    for (bool& set : record.achievements) set = fieldAt(payload, field++) != 0;
+    FieldReader fields(payload, badField);
+    for (int seat = 0; seat < seatCount; ++seat) {
+        if (!fields.read(record.totalPoints[seat], -savedTotalLimit, savedTotalLimit, "totalPoints",
+                         seat)) {
+            return std::nullopt;
+        }
+    }
+    if (!fields.read(record.winStreak, 0, savedTotalLimit, "winStreak") ||
+        !fields.read(record.gamesPlayed, 0, savedTotalLimit, "gamesPlayed")) {
+        return std::nullopt;
+    }
+    for (int seat = 0; seat < seatCount; ++seat) {
+        if (!fields.read(record.finishPlace[seat], -1, seatCount - 1, "finishPlace", seat))
+            return std::nullopt;
+    }
+    for (int k = 0; k < achievementCount; ++k) {
+        std::int32_t flag = 0;
+        if (!fields.read(flag, 0, 1, "achievements", k)) return std::nullopt;
+        record.achievements[k] = flag == 1;
+    }
     return record;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "state/rules_state.h"
@@ -44,9 +45,23 @@ std::optional<std::vector<std::uint8_t>> decodeSavedFile(std::span<const std::ui
                                                          SharedRandom& random,
                                                          std::uint32_t buildId);
 
+// A file passes its checks whatever its fields hold, so each field is also
+// held to the values the game can use: totals within a billion either way
+// (the next game's points must not overflow), counts not negative and below
+// that too, places -1 to 3 (they index the records table), flags 0 or 1 and
+// pad buttons a bit of the 32-bit pad word.
+inline constexpr std::int32_t savedTotalLimit = 1'000'000'000;
+inline constexpr std::int32_t highestPadBit = 31;
+
 std::vector<std::uint8_t> encodePadButtonConfig(const PadButtonConfig& config);
-PadButtonConfig decodePadButtonConfig(std::span<const std::uint8_t, padButtonConfigSize> payload);
+// Nothing when a field is out of range; badField then names it and its value
+// ("field cancelBit holds 40").
+std::optional<PadButtonConfig> decodePadButtonConfig(
+    std::span<const std::uint8_t, padButtonConfigSize> payload, std::string& badField);
 std::vector<std::uint8_t> encodeProgressRecord(const ProgressRecord& record);
-ProgressRecord decodeProgressRecord(std::span<const std::uint8_t, progressRecordSize> payload);
+// Nothing when a field is out of range; badField then names the first such
+// field and its value ("field finishPlace[2] holds 9").
+std::optional<ProgressRecord> decodeProgressRecord(
+    std::span<const std::uint8_t, progressRecordSize> payload, std::string& badField);
 
 }  // namespace kirari

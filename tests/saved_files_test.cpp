@@ -1,7 +1,10 @@
 #include "services/saved_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 
 #include "build_settings.h"
@@ -89,12 +92,10 @@ TEST(SavedPayloads, AreSigned32BitLittleEndianFields) {
     EXPECT_EQ(Bytes(payload.begin() + 28, payload.begin() + 32), (Bytes{0xFF, 0xFF, 0xFF, 0xFF}));
     EXPECT_EQ(payload[40], 1);
     EXPECT_EQ(payload[152], 1);
-    EXPECT_EQ(decodeProgressRecord(std::span<const std::uint8_t, progressRecordSize>(payload)),
-              record);
-
-    payload[44] = 7;  // any non-zero value is a set flag
-    EXPECT_TRUE(decodeProgressRecord(std::span<const std::uint8_t, progressRecordSize>(payload))
-                    .achievements[1]);
+    std::string badField;
+    EXPECT_EQ(
+        decodeProgressRecord(std::span<const std::uint8_t, progressRecordSize>(payload), badField),
+        record);
 }
 
 // Runs in a fresh folder that stands in for the game's folder.
@@ -106,6 +107,8 @@ protected:
         recording.setCalendarSeconds(1'800'000'123);
     }
     void TearDown() override { std::filesystem::current_path(previous); }
+
+    std::string pathOf(const char* file) const { return savedFilePath(app, file); }
 
     // The failure the program ended with, or nothing if it went on.
     template <typename Action>
@@ -142,9 +145,9 @@ TEST_F(SavedFilesTest, WritesCreateTheFolderAndReadBack) {
     record.gamesPlayed = 12;
     record.achievements[3] = true;
     writeProgressRecord(app, record);
-    EXPECT_EQ(std::filesystem::file_size(padButtonConfigPath), 84u);
-    EXPECT_EQ(std::filesystem::file_size(progressRecordPath), 232u);
-    EXPECT_FALSE(std::filesystem::exists(std::string(progressRecordPath) + ".new"));
+    EXPECT_EQ(std::filesystem::file_size(pathOf(padButtonConfigFile)), 84u);
+    EXPECT_EQ(std::filesystem::file_size(pathOf(progressRecordFile)), 232u);
+    EXPECT_FALSE(std::filesystem::exists(pathOf(progressRecordFile) + ".new"));
 
     app.state.padButtons = {};
     readPadButtonConfigAtStartUp(app);
@@ -155,22 +158,22 @@ TEST_F(SavedFilesTest, WritesCreateTheFolderAndReadBack) {
 
 TEST_F(SavedFilesTest, ADamagedFileEndsTheProgramNamingItAndIsLeftAlone) {
     writeProgressRecord(app, {});
-    Bytes damaged = readBytes(progressRecordPath);
+    Bytes damaged = readBytes(pathOf(progressRecordFile));
     damaged[10] ^= 1;
-    writeBytes(progressRecordPath, damaged);
+    writeBytes(pathOf(progressRecordFile), damaged);
 
     auto end = endOf([&] { readProgressRecord(app); });
     ASSERT_TRUE(end);
     EXPECT_NE(end->status, 0);
     EXPECT_NE(end->failure.find("data/sd/sd0.am"), std::string::npos);
     EXPECT_TRUE(recording.ended());
-    EXPECT_EQ(readBytes(progressRecordPath), damaged);
+    EXPECT_EQ(readBytes(pathOf(progressRecordFile)), damaged);
 }
 
 TEST_F(SavedFilesTest, StartUpChecksTheScoreFileAndConfiguration) {
-    writeSavedFile(app, scoreFilePath, Bytes(scoreFileSize, 0x20));
+    writeSavedFile(app, scoreFile, Bytes(scoreFileSize, 0x20));
     EXPECT_FALSE(endOf([&] { checkScoreFileAtStartUp(app); }));
-    writeBytes(padButtonConfigPath, Bytes(83, 0));  // one byte short
+    writeBytes(pathOf(padButtonConfigFile), Bytes(83, 0));  // one byte short
     auto end = endOf([&] { readPadButtonConfigAtStartUp(app); });
     ASSERT_TRUE(end);
     EXPECT_NE(end->failure.find("data/sd/cfg.am"), std::string::npos);
@@ -180,16 +183,176 @@ TEST_F(SavedFilesTest, AFailedWriteKeepsTheOldFileAndTheGameGoesOn) {
     ProgressRecord first;
     first.winStreak = 3;
     writeProgressRecord(app, first);
-    Bytes before = readBytes(progressRecordPath);
+    Bytes before = readBytes(pathOf(progressRecordFile));
     // The temporary file cannot be created where a folder stands.
-    std::filesystem::create_directory(std::string(progressRecordPath) + ".new");
+    std::filesystem::create_directory(pathOf(progressRecordFile) + ".new");
     ProgressRecord second;
     second.winStreak = 4;
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(writeSavedFile(app, progressRecordPath, encodeProgressRecord(second)));
+    EXPECT_FALSE(writeSavedFile(app, progressRecordFile, encodeProgressRecord(second)));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("sd0.am"), std::string::npos);
-    EXPECT_EQ(readBytes(progressRecordPath), before);
+    EXPECT_EQ(readBytes(pathOf(progressRecordFile)), before);
     EXPECT_EQ(readProgressRecord(app), first);
+}
+
+// A payload field by its place in the file, set to any 32-bit value.
+void setField(Bytes& payload, int field, std::int32_t value) {
+    auto bits = static_cast<std::uint32_t>(value);
+    for (int i = 0; i < 4; ++i) payload[field * 4 + i] = static_cast<std::uint8_t>(bits >> (8 * i));
+}
+
+// A file that passes every check of its container but holds a value the
+// game would index or add with is refused like a damaged one, naming the
+// file and the field.
+TEST_F(SavedFilesTest, OutOfRangeFieldsEndTheProgramNamingFileAndField) {
+    struct Case {
+        const char* file;
+        int field;
+        std::int32_t value;
+        const char* named;
+    };
+    const Case cases[] = {
+        {progressRecordFile, 0, 1'000'000'001, "field totalPoints[0] holds 1000000001"},
+        {progressRecordFile, 3, INT_MAX, "field totalPoints[3] holds 2147483647"},
+        {progressRecordFile, 1, -1'000'000'001, "field totalPoints[1] holds -1000000001"},
+        {progressRecordFile, 4, -1, "field winStreak holds -1"},
+        {progressRecordFile, 5, INT_MIN, "field gamesPlayed holds -2147483648"},
+        {progressRecordFile, 5, INT_MAX, "field gamesPlayed holds 2147483647"},
+        {progressRecordFile, 8, 9, "field finishPlace[2] holds 9"},
+        {progressRecordFile, 9, 4, "field finishPlace[3] holds 4"},
+        {progressRecordFile, 6, -2, "field finishPlace[0] holds -2"},
+        {progressRecordFile, 11, 7, "field achievements[1] holds 7"},
+        {progressRecordFile, 38, -1, "field achievements[28] holds -1"},
+        {padButtonConfigFile, 0, 32, "field decideBit holds 32"},
+        {padButtonConfigFile, 1, -1, "field cancelBit holds -1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        const bool progress = std::string(c.file) == progressRecordFile;
+        Bytes payload = progress ? encodeProgressRecord({}) : encodePadButtonConfig({});
+        setField(payload, c.field, c.value);
+        ASSERT_TRUE(writeSavedFile(app, c.file, payload));
+
+        auto end = endOf([&] {
+            if (progress) {
+                readProgressRecord(app);
+            } else {
+                readPadButtonConfigAtStartUp(app);
+            }
+        });
+        ASSERT_TRUE(end);
+        EXPECT_NE(end->status, 0);
+        EXPECT_NE(end->failure.find("data/sd/" + std::string(c.file)), std::string::npos)
+            << end->failure;
+        EXPECT_NE(end->failure.find(c.named), std::string::npos) << end->failure;
+        std::filesystem::remove(pathOf(c.file));
+    }
+}
+
+TEST_F(SavedFilesTest, ValuesAtTheEdgesOfTheirRangesReadBack) {
+    ProgressRecord record;
+    record.totalPoints = {1'000'000'000, -1'000'000'000, 0, -1};
+    record.winStreak = 0;
+    record.gamesPlayed = 1'000'000'000;
+    record.finishPlace = {-1, 3, 0, 2};
+    record.achievements.fill(true);
+    writeProgressRecord(app, record);
+    app.state.padButtons = {0, 31};
+    writePadButtonConfig(app);
+
+    app.state.padButtons = {};
+    readPadButtonConfigAtStartUp(app);
+    EXPECT_EQ(app.state.padButtons.decideBit, 0);
+    EXPECT_EQ(app.state.padButtons.cancelBit, 31);
+    EXPECT_EQ(readProgressRecord(app), record);
+}
+
+// Where saved files go when data/sd beside the game cannot be made: here
+// data/sd is a plain file, which stops even root from making the folder.
+TEST_F(SavedFilesTest, AnUnusableDataFolderSendsSavedFilesToTheUserDataFolder) {
+    writeBytes("data/sd", bytesOf("not a folder"));
+    writeBytes(folder / "blocked", bytesOf("not a folder either"));
+    const std::string home = folder / "home";
+    const std::string share = home + "/.local/share/kirari/sd";
+    struct Case {
+        const char* name;
+        std::string dataHome;
+        std::string home;
+        std::string chosen;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"XDG_DATA_HOME", folder / "xdg", home, folder / "xdg/kirari/sd", "are kept in"},
+        {"no XDG_DATA_HOME", "", home, share, "are kept in"},
+        {"a relative XDG_DATA_HOME is ignored", "relative", home, share, "are kept in"},
+        {"nowhere to write", folder / "blocked", "", "data/sd", "will not be kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        App run{recording.platform(), {}};
+        testing::internal::CaptureStderr();
+        chooseSavedFolder(run, c.dataHome, c.home);
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(run.state.savedFolder, c.chosen);
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_EQ(said.find('\n'), said.size() - 1) << said;  // one line
+        if (c.chosen != "data/sd") {
+            EXPECT_NE(said.find(c.chosen), std::string::npos) << said;
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file("data/sd"));
+    EXPECT_FALSE(std::filesystem::exists("relative"));
+}
+
+TEST_F(SavedFilesTest, SavedFilesInTheUserDataFolderAreReadFromThereNextRun) {
+    writeBytes("data/sd", bytesOf("not a folder"));
+    const std::string dataHome = folder / "xdg";
+    testing::internal::CaptureStderr();
+    chooseSavedFolder(app, dataHome, "");
+    testing::internal::GetCapturedStderr();
+    ProgressRecord record;
+    record.totalPoints = {120, -40, 0, 75};
+    record.finishPlace = {2, 0, 3, 1};
+    writeProgressRecord(app, record);
+    app.state.padButtons = {7, 8};
+    writePadButtonConfig(app);
+    EXPECT_EQ(std::filesystem::file_size(dataHome + "/kirari/sd/sd0.am"), 232u);
+    EXPECT_EQ(std::filesystem::file_size(dataHome + "/kirari/sd/cfg.am"), 84u);
+
+    App next{recording.platform(), {}};
+    testing::internal::CaptureStderr();
+    chooseSavedFolder(next, dataHome, "");
+    testing::internal::GetCapturedStderr();
+    readPadButtonConfigAtStartUp(next);
+    EXPECT_EQ(next.state.padButtons.decideBit, 7);
+    EXPECT_EQ(next.state.padButtons.cancelBit, 8);
+    EXPECT_EQ(readProgressRecord(next), record);
+}
+
+// The same with the game's folder read-only, as an installed game's is.
+// Root writes there regardless, so the case only shows for other users.
+TEST_F(SavedFilesTest, AReadOnlyGameFolderSendsSavedFilesToTheUserDataFolder) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    std::filesystem::create_directory("data");
+    ASSERT_EQ(chmod("data", 0555), 0);
+    const std::string dataHome = folder / "xdg";
+    testing::internal::CaptureStderr();
+    chooseSavedFolder(app, dataHome, "");
+    std::string said = testing::internal::GetCapturedStderr();
+    chmod("data", 0755);
+    EXPECT_EQ(app.state.savedFolder, dataHome + "/kirari/sd");
+    EXPECT_NE(said.find(dataHome), std::string::npos) << said;
+}
+
+TEST_F(SavedFilesTest, AWritableGameFolderKeepsDataSdAndSaysNothing) {
+    testing::internal::CaptureStderr();
+    chooseSavedFolder(app, folder / "xdg", folder / "home");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(app.state.savedFolder, "data/sd");
+    EXPECT_TRUE(std::filesystem::is_empty("data/sd"));  // the write check leaves nothing
+    EXPECT_FALSE(std::filesystem::exists(folder / "xdg"));
+    writeProgressRecord(app, {});
+    EXPECT_TRUE(std::filesystem::exists("data/sd/sd0.am"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The built game as a player starts it: one copy at a time, a clean end when
-// its window is closed, and a clear refusal when its resources don't match.
+// The built game as a player starts it: one copy of an installation at a
+// time, from a folder it may not write, a clean end when its window is
+// closed, and a clear refusal when its resources don't match.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -9,10 +10,14 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -23,12 +28,16 @@ struct Finished {
     std::string errors;
 };
 
-// Starts the game with its standard error going to a file.
-pid_t start(const std::string& game, const fs::path& errors) {
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+// Starts the game with its standard error going to a file, and with the
+// given variables set in its environment.
+pid_t start(const std::string& game, const fs::path& errors, const Environment& environment = {}) {
     pid_t pid = fork();
     if (pid == 0) {
         int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(fd, 2);
+        for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
         execl(game.c_str(), game.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -62,12 +71,40 @@ Finished run(const std::string& game, const fs::path& errors) {
 
 class GameProcessTest : public testing::Test {
 protected:
+    // The games started here keep their locks in the test's folder, so that
+    // none are left behind in the shared temporary folder.
     void SetUp() override {
         folder = fs::temp_directory_path() / ("kirari_game_test_" + std::to_string(::getpid()));
-        fs::create_directories(folder);
+        fs::create_directories(folder / "locks");
+        if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) previousRuntime = runtime;
+        setenv("XDG_RUNTIME_DIR", (folder / "locks").c_str(), 1);
     }
-    void TearDown() override { fs::remove_all(folder); }
+    void TearDown() override {
+        if (previousRuntime) {
+            setenv("XDG_RUNTIME_DIR", previousRuntime->c_str(), 1);
+        } else {
+            unsetenv("XDG_RUNTIME_DIR");
+        }
+        fs::remove_all(folder);
+    }
+
+    // A copy of the game with its packed archive, as a shipped copy is.
+    std::string install(const std::string& name) {
+        fs::path at = folder / name;
+        fs::create_directories(at / "data");
+        fs::copy_file(KIRARI_GAME, at / "kirari");
+        fs::copy_file(fs::path(KIRARI_BINARY_DIR) / "data" / "res.am", at / "data" / "res.am");
+        return (at / "kirari").string();
+    }
+
+    // Lets the game start: true while it still runs after a while.
+    bool startsAndRuns(pid_t game) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        return waitFor(game, std::chrono::milliseconds(1)) == -1;
+    }
+
     fs::path folder;
+    std::optional<std::string> previousRuntime;
 };
 
 TEST_F(GameProcessTest, OneCopyRunsAndClosingItsWindowEndsItCleanly) {
@@ -122,6 +159,101 @@ TEST_F(GameProcessTest, ADamagedSavedFileStopsStartUpAndIsKept) {
     EXPECT_EQ(finished.status, 1);
     EXPECT_NE(finished.errors.find("data/sd/cfg.am"), std::string::npos) << finished.errors;
     EXPECT_EQ(contents(folder / "data" / "sd" / "cfg.am"), damaged);
+}
+
+// The lock is kept per installation in the user's runtime folder: a second
+// copy of one installation is refused, another installation runs beside it.
+TEST_F(GameProcessTest, EachInstallationRunsOnceAndTwoRunSideBySide) {
+    const fs::path runtime = folder / "locks";
+    const std::string first = install("first");
+    const std::string second = install("second");
+    pid_t one = start(first, folder / "one.txt");
+    pid_t other = start(second, folder / "other.txt");
+    EXPECT_TRUE(startsAndRuns(one)) << contents(folder / "one.txt");
+    EXPECT_TRUE(startsAndRuns(other)) << contents(folder / "other.txt");
+
+    Finished again = run(first, folder / "again.txt");
+    EXPECT_NE(again.status, 0);
+    EXPECT_NE(again.errors.find("already running"), std::string::npos) << again.errors;
+
+    int locks = 0;
+    for (const auto& entry : fs::directory_iterator(runtime)) {
+        ++locks;
+        EXPECT_EQ(entry.status().permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write)
+            << entry.path();
+    }
+    EXPECT_EQ(locks, 2);
+    EXPECT_FALSE(fs::exists(folder / "first" / ".kirari.lock"));
+
+    kill(one, SIGTERM);
+    kill(other, SIGTERM);
+    EXPECT_EQ(waitFor(one, std::chrono::seconds(5)), 0) << contents(folder / "one.txt");
+    EXPECT_EQ(waitFor(other, std::chrono::seconds(5)), 0) << contents(folder / "other.txt");
+}
+
+// A game in a folder it cannot write still starts, its saved files going to
+// the user's data folder. A folder where .kirari.lock and data/sd cannot be
+// made stands in for a read-only one even for root; for other users the
+// folder is made read-only as well.
+TEST_F(GameProcessTest, StartsFromAFolderItCannotWrite) {
+    const std::string game = install("installed");
+    const fs::path installed = folder / "installed";
+    fs::create_directory(installed / ".kirari.lock");
+    std::ofstream(installed / "data" / "sd") << "not a folder";
+    const bool readOnly = geteuid() != 0;
+    if (readOnly) {
+        fs::permissions(installed / "data", fs::perms::owner_write, fs::perm_options::remove);
+        fs::permissions(installed, fs::perms::owner_write, fs::perm_options::remove);
+    }
+    const fs::path dataHome = folder / "share";
+    const fs::path temporary = folder / "tmp";  // with no runtime folder, the lock goes here
+    fs::create_directories(temporary);
+    pid_t pid = start(game, folder / "errors.txt",
+                      {{"XDG_DATA_HOME", dataHome.string()},
+                       {"XDG_RUNTIME_DIR", ""},
+                       {"TMPDIR", temporary.string()}});
+    bool running = startsAndRuns(pid);
+    kill(pid, SIGTERM);
+    int status = waitFor(pid, std::chrono::seconds(5));
+    if (readOnly) {
+        fs::permissions(installed, fs::perms::owner_write, fs::perm_options::add);
+        fs::permissions(installed / "data", fs::perms::owner_write, fs::perm_options::add);
+    }
+    const std::string errors = contents(folder / "errors.txt");
+    EXPECT_TRUE(running) << errors;
+    EXPECT_EQ(status, 0) << errors;
+    EXPECT_NE(errors.find((dataHome / "kirari" / "sd").string()), std::string::npos) << errors;
+    EXPECT_TRUE(fs::is_directory(dataHome / "kirari" / "sd"));
+    // Named for its user too, in a folder all users share.
+    std::vector<std::string> locks;
+    for (const auto& entry : fs::directory_iterator(temporary))
+        locks.push_back(entry.path().filename().string());
+    ASSERT_EQ(locks.size(), 1u);
+    EXPECT_TRUE(locks[0].starts_with("kirari-" + std::to_string(geteuid()) + "-")) << locks[0];
+}
+
+// A link planted where the lock goes is not followed: the game refuses to
+// start rather than create or lock the file it points to.
+TEST_F(GameProcessTest, ALinkInPlaceOfTheLockIsNotFollowed) {
+    const fs::path runtime = folder / "locks";
+    const std::string game = install("installed");
+    // A first run shows the lock's name.
+    pid_t first = start(game, folder / "first.txt");
+    ASSERT_TRUE(startsAndRuns(first)) << contents(folder / "first.txt");
+    kill(first, SIGTERM);
+    ASSERT_EQ(waitFor(first, std::chrono::seconds(5)), 0) << contents(folder / "first.txt");
+    ASSERT_EQ(std::distance(fs::directory_iterator(runtime), fs::directory_iterator()), 1);
+    const fs::path lock = fs::directory_iterator(runtime)->path();
+
+    fs::remove(lock);
+    fs::create_symlink(folder / "elsewhere", lock);
+    pid_t second = start(game, folder / "second.txt");
+    int status = waitFor(second, std::chrono::seconds(5));
+    if (status < 0) kill(second, SIGKILL), waitpid(second, nullptr, 0);
+    EXPECT_EQ(status, 1) << contents(folder / "second.txt");
+    EXPECT_NE(contents(folder / "second.txt").find("lock file"), std::string::npos);
+    EXPECT_FALSE(fs::exists(folder / "elsewhere"));
 }
 
 }  // namespace

@@ -64,6 +64,11 @@ check "config fields" diff <("$tool" save-show cfg.am) - <<'CONFIG'
 decideBit 4
 cancelBit 11
 CONFIG
+# A value the game would refuse is named, not printed.
+"$tool" save-write bad.am progress finishPlace.2=9
+if "$tool" save-show bad.am > shown 2> refused; then echo "FAILED: out-of-range field" >&2; exit 1; fi
+check "out-of-range field named" grep -q 'finishPlace\[2\] holds 9' refused
+check "nothing printed for an out-of-range file" test ! -s shown
 printf '\x01' | dd of=cfg.am bs=1 seek=3 conv=notrunc status=none
 if "$tool" save-show cfg.am > /dev/null 2>&1; then echo "FAILED: damaged saved file" >&2; exit 1; fi
 set +e

@@ -175,15 +175,19 @@ int saveShowCommand(const Arguments& arguments) {
     auto payload =
         decodeSavedFile(file, file.size() - savedFileOverhead, random, settings::buildId);
     if (!payload) return fail(path + ": damaged, or written by another build");
+    // A value the game would refuse is reported as it would be, not printed.
     std::vector<std::int32_t> values;
+    std::string badField;
     if (progress) {
-        values = valuesOf(
-            decodeProgressRecord(std::span<const std::uint8_t, progressRecordSize>(*payload)));
+        auto record = decodeProgressRecord(
+            std::span<const std::uint8_t, progressRecordSize>(*payload), badField);
+        if (record) values = valuesOf(*record);
     } else {
-        auto config =
-            decodePadButtonConfig(std::span<const std::uint8_t, padButtonConfigSize>(*payload));
-        values = {config.decideBit, config.cancelBit};
+        auto config = decodePadButtonConfig(
+            std::span<const std::uint8_t, padButtonConfigSize>(*payload), badField);
+        if (config) values = {config->decideBit, config->cancelBit};
     }
+    if (values.empty()) return fail(path + ": holds a value out of range (" + badField + ")");
     auto names = fieldNames(progress);
     for (std::size_t i = 0; i < names.size(); ++i)
         std::printf("%s %d\n", names[i].c_str(), values[i]);
