@@ -122,7 +122,7 @@ void runGameScene(App& app) {
             if (messageWaiting(app)) {
                 dismissMessage(app);
             } else {
-                runGameStep(table.context());
+                runGameStep(table.roundContext());
             }
             drawOutlineEffects(app);
             drawSpeechBubbles(app);
