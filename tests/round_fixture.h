@@ -86,6 +86,7 @@ protected:
     GameState state;
     FakeRoundHost host{state};
     RoundContext ctx{{state, state.random, host}, state, state, host};
+    std::vector<MessageCode> shown;  // messages clicked away, in order
 
     // Seats at rest between sorts, hands spread to 0.875.
     void setHand(int seat, const std::vector<Card>& cards) {
@@ -110,10 +111,13 @@ protected:
         enterPhase(state, TurnStart);
     }
 
-    // One frame as the scene runs it: a waiting message is clicked away.
+    // One frame as the scene runs it: the cards move, then a waiting
+    // message is clicked away or the round flow takes its step.
     void frame() {
         ++state.frameCounter;
+        moveTableCards(ctx);
         if (!state.messageQueue.empty()) {
+            shown.push_back(state.messageQueue.front());
             state.messageQueue.pop_front();
         } else {
             runGameStep(ctx);
