@@ -1,11 +1,15 @@
 #include "game_screen/game_table.h"
 
+#include "opponents/strategies.h"
 #include "services/frame_services.h"
+#include "services/saved_files.h"
 
 namespace kirari {
 
 GameTable::GameTable(App& app)
-    : app_(app), context_{{app.state, app.state.random, *this}, app.state} {}
+    : app_(app),
+      context_{{app.state, app.state.random, *this}, app.state},
+      roundContext_{{app.state, app.state.random, *this}, app.state, app.state, *this} {}
 
 void GameTable::playGameSound(GameSound sound) {
     app_.platform.sound.play(app_.state.gameSounds[static_cast<int>(sound)], /*loop=*/false);
@@ -17,6 +21,46 @@ void GameTable::playSystemSound(SystemSound sound) {
 
 void GameTable::raiseSpeech(SpeechSituation situation) {
     sayLine(context_, situation);
+}
+
+void GameTable::takeComputerTurn() {
+    kirari::takeComputerTurn(context_);
+}
+
+void GameTable::chooseComputerCards() {
+    kirari::chooseComputerCards(context_);
+}
+
+void GameTable::tickIdleChatter() {
+    kirari::tickIdleChatter(context_, app_.state.frameCounter);
+}
+
+CanvasPoint GameTable::mouseOnCanvas() {
+    const MousePoint point = kirari::mouseOnCanvas(app_);
+    return {point.x, point.y};
+}
+
+void GameTable::drawCardBack(float x, float y) {
+    Screen& screen = app_.platform.screen;
+    screen.setBrightness({255, 255, 255});
+    screen.setBlendAlpha(255);
+    screen.drawImage(app_.state.cardBackImage, x, y);
+}
+
+void GameTable::startFadeOut() {
+    kirari::startFadeOut(app_.state);
+}
+
+bool GameTable::fadeRunning() {
+    return kirari::fadeRunning(app_.state);
+}
+
+void GameTable::setGameSoundVolume(GameSound sound, int volume) {
+    app_.platform.sound.setVolume(app_.state.gameSounds[static_cast<int>(sound)], volume);
+}
+
+void GameTable::writeProgressRecord(const ProgressRecord& record) {
+    kirari::writeProgressRecord(app_, record);
 }
 
 }  // namespace kirari

@@ -1,8 +1,392 @@
 #include "rules/round_flow.h"
 
+#include <algorithm>
+
+#include "rules/cards.h"
+#include "rules/exchange.h"
+#include "rules/local_rules.h"
+#include "rules/play_check.h"
+#include "rules/series.h"
+#include "rules/table_geometry.h"
+
 namespace kirari {
 
-// Stand-in until the round flow is built: the table stays as it is.
-void runGameStep(RulesContext&) {}
+namespace {
+
+constexpr float deckX = 288;
+constexpr float deckY = 192;
+// The frames of a sort: the hand closes up to frame 8, where it is sorted,
+// and spreads out again from frame 16 to rest at 0.875 on frame 23.
+constexpr int sortFrame = 8;
+constexpr int sortEndFrame = 23;
+
+bool humanOut(const RulesState& state) {
+    return state.handCount[0] == 0;
+}
+
+void drawDeck(RoundHost& host, int cards) {
+    for (int i = 0; i < cards; ++i) host.drawCardBack(deckX, deckY - static_cast<float>(i) / 3);
+}
+
+// Closes and opens the hands as they are sorted; true on the last frame.
+bool animateSort(RulesState& state, int firstSeat, int lastSeat) {
+    const int frame = state.phaseFrame;
+    for (int seat = firstSeat; seat <= lastSeat; ++seat) {
+        if (frame < sortFrame) {
+            state.spreadFactor[seat] = 1 - static_cast<float>(frame) * 0.125f;
+        } else if (frame == sortFrame) {
+            state.spreadFactor[seat] = 0;
+            sortHand(state, seat);
+        } else if (frame >= 16) {
+            state.spreadFactor[seat] = static_cast<float>(frame - 16) * 0.125f;
+        }
+    }
+    return frame == sortEndFrame;
+}
+
+// After a sort: the 10捨て discards first, else the next seat's turn.
+void discardsOrNextTurn(RoundContext& ctx) {
+    if (ctx.state.discardCount > 0) return enterPhase(ctx.state, ChooseDiscards);
+    advanceTurn(ctx);
+    enterPhase(ctx.state, TurnStart);
+}
+
+void runDeckBuildsUp(RoundContext& ctx) {
+    const int frame = ctx.state.phaseFrame;
+    if (frame == 0) ctx.effects.raiseSpeech(SpeechSituation::GameNumber);
+    drawDeck(ctx.host, static_cast<int>(static_cast<float>(frame) * 1.6875f));
+    if (frame == 32) enterPhase(ctx.state, DeckShown);
+}
+
+void runDeckShown(RoundContext& ctx) {
+    drawDeck(ctx.host, deckSize);
+    if (ctx.state.phaseFrame == 16) enterPhase(ctx.state, Deal);
+}
+
+void runDeal(RoundContext& ctx) {
+    RulesState& state = ctx.state;
+    const int frame = state.phaseFrame;
+    const int step = frame / 4;
+    const int stack = 53 - step;
+    drawDeck(ctx.host, stack);
+    const float top = deckY - static_cast<float>(stack) / 3;
+    // The flights toward seats 0 to 3: bottom left, top left, top right, bottom right.
+    constexpr float towardX[seatCount] = {-288, -288, 288, 288};
+    constexpr float towardY[seatCount] = {288, -288, -288, 288};
+    for (int seat = std::max(0, step - 52); seat < std::min(step, seatCount); ++seat) {
+        const int p = ((3 - seat) * 4 + frame) % 16;
+        const float t = static_cast<float>(p) * 0.06666667f;
+        ctx.host.drawCardBack(deckX + t * towardX[seat], top + t * towardY[seat]);
+    }
+    dealCardsOfFrame(state, ctx.random, frame);
+    // The characters greet in turn; the reply comes at the fourth beat.
+    if (frame == 0 || frame == 39 || frame == 78) {
+        ctx.effects.raiseSpeech(static_cast<SpeechSituation>(
+            static_cast<int>(SpeechSituation::DealGreeting) + frame / 39));
+    } else if (frame == 156) {
+        ctx.effects.raiseSpeech(SpeechSituation::DealReply);
+    }
+    if (frame == 238) {
+        // The two cards left over stay out of the game.
+        state.deck.clear();
+        enterPhase(state, SortAllHands);
+    }
+}
+
+void runSortAllHands(RoundContext& ctx) {
+    RulesState& state = ctx.state;
+    if (humanOut(state)) {
+        for (int seat = 0; seat < seatCount; ++seat) sortHand(state, seat);
+        return discardsOrNextTurn(ctx);
+    }
+    if (!animateSort(state, 0, seatCount - 1)) return;
+    ctx.effects.playGameSound(GameSound::Put);
+    if (state.exchangePending) {
+        state.exchangePending = false;
+        postMessage(ctx, MessageCode::ExchangeStarts);
+        return enterPhase(state, ChooseExchange);
+    }
+    discardsOrNextTurn(ctx);
+}
+
+void runTurnStart(RoundContext& ctx) {
+    RulesState& state = ctx.state;
+    if (state.currentSeat == state.fieldOwner) clearField(state);
+    if (state.phaseFrame == 0 &&
+        std::count(state.handCount.begin(), state.handCount.end(), 0) >= seatCount - 1) {
+        enterPhase(state, GameOver);
+        return endGame(ctx);
+    }
+    if (state.currentSeat != 0) {
+        setAllMarks(state, markOpen);
+        ctx.host.takeComputerTurn();
+        return enterPhase(state, Resolve);
+    }
+    ctx.host.tickIdleChatter();
+    if (state.phaseFrame == 0) {
+        buildHitAreas(state, /*passAllowed=*/true);
+        setAllMarks(state, markOpen);
+    }
+    const int button = readLeftPress(ctx);
+    if (button == passButtonId) setAllMarks(state, markOpen);
+    if ((button == playButtonId || button == passButtonId) && checkPlay(ctx, /*apply=*/false)) {
+        // This frame's right press no longer undoes the choice.
+        return enterPhase(state, Resolve);
+    }
+    readRightPress(ctx);
+}
+
+void runResolve(RoundContext& ctx) {
+    RulesState& state = ctx.state;
+    const int seat = state.currentSeat;
+    if (state.skipCount > 0) --state.skipCount;
+    checkPlay(ctx, /*apply=*/true);
+    Hand& hand = state.hands[seat];
+    const auto chosen = [&](int slot) {
+        return state.slotMark[slot] == markChosen && hand[slot] != emptySlot;
+    };
+    int count = 0;
+    for (int slot = 0; slot < handSlots; ++slot) count += chosen(slot) ? 1 : 0;
+    if (count > 0) {
+        // The covered cards stay where they lay, darkened, until the trick ends.
+        state.movingCards.insert(state.movingCards.end(), state.field.begin(), state.field.end());
+        state.field.clear();
+        for (int slot = 0; slot < handSlots; ++slot) {
+            if (!chosen(slot)) continue;
+            const CanvasPoint from = slotCentre(state, seat, slot);
+            state.field.push_back({from.x, from.y, from.x, from.y, hand[slot]});
+            hand[slot] = emptySlot;
+        }
+        placeField(state.field, ctx.random);
+        ++state.playsOnField;
+        state.fieldOwner = seat;
+        ctx.effects.playGameSound(GameSound::Throw);
+    } else if (seat == 0) {
+        ctx.effects.playGameSound(GameSound::Pass);
+    } else {
+        ctx.effects.raiseSpeech(
+            static_cast<SpeechSituation>(static_cast<int>(SpeechSituation::Passed) + seat - 1));
+    }
+    if (seat == 0) releaseHitAreas(state);
+    setAllMarks(state, markNone);
+
+    // Looking one turn ahead: when it comes back to the field's owner the
+    // field clears, and a Ｊバック ends with it, so the hands are re-sorted
+    // before the trick goes.
+    advanceTurn(ctx);
+    const int next = state.currentSeat;
+    state.currentSeat = seat;
+    if (next == state.fieldOwner && state.jackBack) {
+        state.jackBack = false;
+        state.resortPending = true;
+    }
+    if (state.resortPending) {
+        state.resortPending = false;
+        return enterPhase(state, SortAllHands);
+    }
+    enterPhase(state, count > 0 ? SortCurrentHand : PauseAfterPass);
+}
+
+void runSortCurrentHand(RoundContext& ctx) {
+    RulesState& state = ctx.state;
+    const int seat = state.currentSeat;
+    if (humanOut(state)) {
+        sortHand(state, seat);
+        return discardsOrNextTurn(ctx);
+    }
+    if (!animateSort(state, seat, seat)) return;
+    ctx.effects.playGameSound(GameSound::Put);
+    discardsOrNextTurn(ctx);
+}
+
+void runChooseDiscards(RoundContext& ctx) {
+    RulesState& state = ctx.state;
+    if (state.currentSeat != 0) {
+        setAllMarks(state, markOpen);
+        // Ｊバック never sways which cards go.
+        const bool jackBack = state.jackBack;
+        state.jackBack = false;
+        ctx.host.chooseComputerCards();
+        state.jackBack = jackBack;
+        state.discardCount = 0;
+        return enterPhase(state, CarryOutDiscards);
+    }
+    ctx.host.tickIdleChatter();
+    if (state.phaseFrame == 0) {
+        buildHitAreas(state, /*passAllowed=*/false);
+        setAllMarks(state, markOpen);
+    }
+    if (readLeftPress(ctx) == playButtonId) {
+        if (chosenCount(state) == state.discardCount) {
+            state.discardCount = 0;
+            return enterPhase(state, CarryOutDiscards);
+        }
+        postMessage(ctx, MessageCode::ChooseDiscards);
+    }
+    readRightPress(ctx);
+}
+
+void runCarryOutDiscards(RoundContext& ctx) {
+    RulesState& state = ctx.state;
+    const int seat = state.currentSeat;
+    Hand& hand = state.hands[seat];
+    bool thrown = false;
+    for (int slot = 0; slot < handSlots; ++slot) {
+        if (state.slotMark[slot] != markChosen || hand[slot] == emptySlot) continue;
+        const CanvasPoint from = slotCentre(state, seat, slot);
+        const float targetX = static_cast<float>(ctx.random.random(100) + 320 - 50);
+        const float targetY = static_cast<float>(ctx.random.random(25) + 290);
+        state.movingCards.push_back({from.x, from.y, targetX, targetY, hand[slot]});
+        hand[slot] = emptySlot;
+        thrown = true;
+    }
+    if (thrown) ctx.effects.playGameSound(GameSound::Throw);
+    if (seat == 0) releaseHitAreas(state);
+    setAllMarks(state, markNone);
+    enterPhase(state, SortCurrentHand);
+}
+
+void runPauseAfterPass(RoundContext& ctx) {
+    if (ctx.state.phaseFrame < 16 && !humanOut(ctx.state)) return;
+    advanceTurn(ctx);
+    enterPhase(ctx.state, TurnStart);
+}
+
+void runGameOver(RoundContext& ctx) {
+    if (ctx.shell.mouseLeftCounter == 0) return;
+    enterPhase(ctx.state, FadeOut);
+    ctx.effects.playSystemSound(SystemSound::Ok);
+}
+
+void runFadeOut(RoundContext& ctx) {
+    if (ctx.state.phaseFrame == 0) ctx.host.startFadeOut();
+    if (!ctx.host.fadeRunning()) ctx.state.gameOver = true;
+}
+
+}  // namespace
+
+void enterPhase(RulesState& state, int phase) {
+    state.gamePhase = phase;
+    state.phaseFrame = -1;
+}
+
+void setAllMarks(CardTable& table, int mark) {
+    table.slotMark.fill(mark);
+}
+
+int chosenCount(const CardTable& table) {
+    return static_cast<int>(std::count(table.slotMark.begin(), table.slotMark.end(), markChosen));
+}
+
+int readLeftPress(RoundContext& ctx) {
+    if (ctx.shell.mouseLeftCounter != 1) return noHit;
+    RulesState& state = ctx.state;
+    ctx.effects.playSystemSound(SystemSound::Select);
+    const int id = hitTest(state, ctx.host.mouseOnCanvas());
+    if (id < 0 || id >= handSlots) return id;
+    state.slotMark[id] = 3 - state.slotMark[id];
+    // Where the card rests in a hand spread to 0.875.
+    const CanvasPoint centre{48 + 28 * static_cast<float>(id % 5),
+                             414 - 32 * static_cast<float>(id / 5)};
+    startOutlineEffect(state, centre, ctx.shell.frameCounter);
+    return noHit;
+}
+
+void readRightPress(RoundContext& ctx) {
+    if (ctx.shell.mouseRightCounter != 1) return;
+    ctx.effects.playSystemSound(SystemSound::Select);
+    setAllMarks(ctx.state, markOpen);
+}
+
+void advanceTurn(RoundContext& ctx) {
+    RulesState& state = ctx.state;
+    if (state.handCount[state.currentSeat] == 0) recordFinish(ctx);
+    const int step = state.reverseOrder ? 3 : 1;
+    bool ownerPassed = false;
+    // Four steps at most: with every hand empty the turn stays where it is.
+    int seat = state.currentSeat;
+    for (int i = 0; i < seatCount; ++i) {
+        seat = (seat + step) % seatCount;
+        if (state.handCount[seat] > 0) {
+            state.currentSeat = seat;
+            if (ownerPassed) state.fieldOwner = seat;
+            return;
+        }
+        ownerPassed = ownerPassed || seat == state.fieldOwner;
+    }
+}
+
+void clearField(RulesState& state) {
+    state.movingCards.insert(state.movingCards.end(), state.field.begin(), state.field.end());
+    state.field.clear();
+    for (CardSprite& sprite : state.movingCards) {
+        sprite.targetX = 320;
+        sprite.targetY = 600;
+    }
+    state.fieldOwner = -1;
+    state.playsOnField = 1;
+    state.suitLock = false;
+    state.jackBack = false;
+    state.cutMode = 0;
+    state.skipCount = 0;
+    state.reverseOrder = false;
+    state.stairsOnField = false;
+}
+
+void moveTableCards(RoundContext& ctx) {
+    RulesState& state = ctx.state;
+    if (state.gamePhase == ExchangeFlight) {
+        flyExchangedCards(ctx);
+    } else {
+        // Swept cards are gone once they are below the screen.
+        std::erase_if(state.movingCards, [](CardSprite& sprite) {
+            moveSpriteOneStep(sprite);
+            return sprite.y >= 528;
+        });
+    }
+    for (CardSprite& sprite : state.field) {
+        if (sprite.x == sprite.targetX && sprite.y == sprite.targetY) continue;
+        if (moveSpriteOneStep(sprite))
+            startOutlineEffect(state, {sprite.x, sprite.y}, ctx.shell.frameCounter);
+    }
+}
+
+void runGameStep(RoundContext& ctx) {
+    RulesState& state = ctx.state;
+    ++state.phaseFrame;
+    switch (state.gamePhase) {
+        case DeckBuildsUp:
+            return runDeckBuildsUp(ctx);
+        case DeckShown:
+            return runDeckShown(ctx);
+        case Deal:
+            return runDeal(ctx);
+        case SortAllHands:
+            return runSortAllHands(ctx);
+        case TurnStart:
+            return runTurnStart(ctx);
+        case Resolve:
+            return runResolve(ctx);
+        case SortCurrentHand:
+            return runSortCurrentHand(ctx);
+        case ChooseDiscards:
+            return runChooseDiscards(ctx);
+        case CarryOutDiscards:
+            return runCarryOutDiscards(ctx);
+        case PauseAfterPass:
+            return runPauseAfterPass(ctx);
+        case ChooseExchange:
+            return chooseExchangeCards(ctx);
+        case CarryOutExchange:
+            return carryOutExchange(ctx);
+        case GameOver:
+            return runGameOver(ctx);
+        case FadeOut:
+            return runFadeOut(ctx);
+        default:
+            // The exchange flight is ended by the cards' movement.
+            return;
+    }
+}
 
 }  // namespace kirari

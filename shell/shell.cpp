@@ -115,7 +115,7 @@ void runGameScene(App& app) {
             if (messageWaiting(app)) {
                 dismissMessage(table);
             } else {
-                runGameStep(table.context());
+                runGameStep(table.roundContext());
             }
             drawOutlineEffects(app);
             drawSpeechBubbles(app);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <limits>
 #include <string>
@@ -147,6 +148,9 @@ public:
     // Counting the game in progress.
     int gamesPlayed() const { return gamesPlayed_; }
     void setGamesPlayed(int games) { gamesPlayed_ = games; }
+    // Games in a row that ended with the human's total level with the highest.
+    int winStreak() const { return winStreak_; }
+    void setWinStreak(int games) { winStreak_ = games; }
 
 private:
     static int saturatedSum(int a, int b) {
@@ -159,6 +163,7 @@ private:
     std::array<int, seatCount> gamePoints_{};
     std::array<bool, achievementCount> achievementFlags_{};
     int gamesPlayed_ = 0;
+    int winStreak_ = 0;
 };
 
 // Where one game stands in its frame-driven flow.
@@ -167,9 +172,44 @@ struct RoundState {
     int phaseFrame = -1;  // frames since the phase began
     // Set by the round flow when a game has ended; cleared by startGame.
     bool gameOver = false;
+    // The game opens with the card exchange (someone has a place to trade on).
+    bool exchangePending = false;
+    int finishCounter = 0;  // the next place to give
+    // The seat whose turn it was when the exchange began; it is given back
+    // after the exchange, so the last 大貧民 still leads.
+    int exchangeSeat = 0;
 };
 
-struct RulesState : CardTable, RuleState, MessageBoard, ScoreBook, RoundState {
+// One expanding white outline round a card.
+struct OutlineEffect {
+    float x = 0, y = 0;  // centre
+    float halfWidth = 32, halfHeight = 48;
+    std::uint32_t startFrame = 0;  // frameCounter when it began
+};
+
+// Ids of the hit areas beside the hand slots (0..12); -1 is a miss.
+inline constexpr int playButtonId = 100;
+inline constexpr int passButtonId = 101;
+inline constexpr int noHit = -1;
+
+struct HitArea {
+    int x = 0, y = 0, width = 0, height = 0;
+    int id = noHit;
+};
+
+// What the human can click, and the outlines drawn over the table.
+struct TableControls {
+    // Only while the human chooses cards; the card drawn on top comes first.
+    std::vector<HitArea> hitAreas;
+    bool playButtonEnabled = false;
+    bool passButtonEnabled = false;
+    std::vector<OutlineEffect> outlineEffects;
+    // Cell 54 of the card sheet (set with the game's resources); an invalid
+    // handle draws nothing.
+    ImageHandle cardBackImage = invalidHandle;
+};
+
+struct RulesState : CardTable, RuleState, MessageBoard, ScoreBook, RoundState, TableControls {
     // A rule changed the strength order: the round flow re-sorts every hand.
     bool resortPending = false;
 };

@@ -1,0 +1,62 @@
+// What links the games of the series: finishing places and their titles,
+// the reset and count at a game's start, the streak and achievements at its
+// end, and the progress record that carries them to the next run.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "rules/rules_context.h"
+
+namespace kirari {
+
+struct PlaceTitle {
+    std::string_view label;  // the SeatLabel once the place is reached
+    int bonus = 0;
+};
+
+// By finishing place: 大富豪, 富豪, 貧民, 大貧民.
+inline constexpr std::array<PlaceTitle, seatCount> placeTitles{{
+    {"大富豪 +1000", 1000},
+    {"富豪 +500", 500},
+    {"貧民 +250", 250},
+    {"大貧民 +100", 100},
+}};
+
+inline constexpr std::array<std::string_view, seatCount> seatNames{"ＹＯＵ", "ゆらのえ", "セタ",
+                                                                   "カズネ"};
+
+// By GameSound: se_message, se_magic, se_put, se_pass, se_boo, se_throw, se_win.
+inline constexpr std::array<int, gameSoundCount> gameSoundVolumes{9375, 9984,  9744, 10000,
+                                                                  9984, 10000, 10000};
+
+// Achievements of the series: a milestone and the flag it sets.
+struct Milestone {
+    int value = 0;
+    int achievement = 0;
+};
+// Reached by the count of games as a game starts.
+inline constexpr std::array<Milestone, 4> gameCountMilestones{{{5, 0}, {10, 1}, {30, 2}, {100, 3}}};
+// Reached exactly by the win streak.
+inline constexpr std::array<Milestone, 3> streakMilestones{{{5, 4}, {10, 5}, {30, 6}}};
+// Reached or passed at a game's end by the human's total and by its points of the game.
+inline constexpr std::array<Milestone, 3> totalMilestones{{{10000, 7}, {30000, 8}, {50000, 9}}};
+inline constexpr std::array<Milestone, 2> gamePointMilestones{{{2000, 26}, {2500, 27}}};
+
+// The reset before every game: rules, table, messages, labels and bubbles;
+// the first seat (the one before the last 大貧民); the game count and its
+// achievements; the opening announcement and the sounds at full volume.
+void beginGame(RoundContext& ctx);
+
+// The seat takes the next place: its title, its bonus.
+void giveFinishPlace(RulesState& state, int seat);
+// The current seat has just gone out: its place, the se_win fanfare, and
+// when it is the human, silence for the sounds of the rest of the game.
+void recordFinish(RoundContext& ctx);
+// Three seats are out: the current seat comes last, the streak and the
+// achievements are booked and the progress record is written.
+void endGame(RoundContext& ctx);
+
+ProgressRecord progressRecordOf(const RulesState& state);
+
+}  // namespace kirari

@@ -1,0 +1,97 @@
+#include "rules/table_geometry.h"
+
+#include <algorithm>
+
+namespace kirari {
+
+CanvasPoint slotCentre(const CardTable& table, int seat, int slot) {
+    const float f = table.spreadFactor[seat];
+    const auto col = static_cast<float>(slot % 5);
+    const auto row = static_cast<float>(slot / 5);
+    switch (seat) {
+        case 0:
+            return {48 + 32 * col * f, 414 - 36 * row * f};
+        case 1:
+            return {196 + 16 * col * f, 42 + 24 * row * f};
+        case 2:
+            return {444 - 16 * col * f, 42 + 24 * row * f};
+        default:
+            return {444 - 16 * col * f, 438 - 24 * row * f};
+    }
+}
+
+void placeField(std::span<CardSprite> field, SharedRandom& random) {
+    const int n = static_cast<int>(field.size());
+    if (n == 0) return;
+    float gap = n > 1 ? 136.0f / static_cast<float>(n - 1) : 136.0f;
+    float slack = 0;
+    if (gap > 48) {
+        slack = n > 1 ? static_cast<float>(n - 1) * (gap - 48) : 136.0f;
+        gap = 48;
+    }
+    const float offset = static_cast<float>(random.random(static_cast<int>(slack * 10))) / 10;
+    for (int j = 0; j < n; ++j) {
+        field[j].targetX = 252 + offset + gap * static_cast<float>(j);
+        field[j].targetY = 215 + static_cast<float>(random.random(50));
+    }
+}
+
+void buildHitAreas(RulesState& state, bool passAllowed) {
+    state.hitAreas.clear();
+    const int n = state.handCount[0];
+    const float f = state.spreadFactor[0];
+    // Row 0 and the right-hand cards are drawn on top, so they are hit first.
+    for (int row = 0; row * 5 < n; ++row) {
+        const int lastCol = std::min(n - row * 5, 5) - 1;
+        for (int col = lastCol; col >= 0; --col) {
+            const auto x = 16 + 32 * static_cast<float>(col) * f;
+            const auto y = 366 - 36 * static_cast<float>(row) * f;
+            state.hitAreas.push_back(
+                {static_cast<int>(x), static_cast<int>(y), 64, 96, row * 5 + col});
+        }
+    }
+    state.hitAreas.push_back({217, 410, 80, 25, playButtonId});
+    if (passAllowed) state.hitAreas.push_back({217, 439, 80, 25, passButtonId});
+    state.playButtonEnabled = true;
+    state.passButtonEnabled = passAllowed;
+}
+
+void releaseHitAreas(RulesState& state) {
+    state.hitAreas.clear();
+    state.playButtonEnabled = false;
+    state.passButtonEnabled = false;
+}
+
+int hitTest(const TableControls& controls, CanvasPoint point) {
+    const int px = static_cast<int>(point.x);
+    const int py = static_cast<int>(point.y);
+    for (const HitArea& area : controls.hitAreas) {
+        if (area.x <= px && px <= area.x + area.width && area.y <= py && py <= area.y + area.height)
+            return area.id;
+    }
+    return noHit;
+}
+
+void startOutlineEffect(TableControls& controls, CanvasPoint centre, std::uint32_t frameCounter) {
+    controls.outlineEffects.push_back({centre.x, centre.y, 32, 48, frameCounter});
+}
+
+namespace {
+
+void stepToward(float& value, float target) {
+    if (value < target) {
+        value = std::min(value + 16, target);
+    } else if (value > target) {
+        value = std::max(value - 16, target);
+    }
+}
+
+}  // namespace
+
+bool moveSpriteOneStep(CardSprite& sprite) {
+    stepToward(sprite.x, sprite.targetX);
+    stepToward(sprite.y, sprite.targetY);
+    return sprite.x == sprite.targetX && sprite.y == sprite.targetY;
+}
+
+}  // namespace kirari

@@ -1,0 +1,33 @@
+// Where the cards lie on the table: the hand slots of each seat, the cards
+// put on the field, what the human's clicks hit, and how cards fly.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "rules/rules_context.h"
+
+namespace kirari {
+
+// Centre of slot k of a seat's hand under that seat's spreadFactor.
+CanvasPoint slotCentre(const CardTable& table, int seat, int slot);
+
+// Targets of the cards just put on the field: evenly within 136 pixels, at
+// most 48 apart, the group's left end floating when it fits loosely. Draws
+// the offset first, then one height per card.
+void placeField(std::span<CardSprite> field, SharedRandom& random);
+
+// The human's hit areas for the counted slots of seat 0, then playButton and
+// (when passing is allowed) passButton; enables the buttons to match.
+void buildHitAreas(RulesState& state, bool passAllowed);
+void releaseHitAreas(RulesState& state);
+// The id of the first area holding the point (edges included), or noHit.
+int hitTest(const TableControls& controls, CanvasPoint point);
+
+void startOutlineEffect(TableControls& controls, CanvasPoint centre, std::uint32_t frameCounter);
+
+// One frame of a card's flight, 16 pixels on each axis, never past the
+// target. True when it now lies on its target.
+bool moveSpriteOneStep(CardSprite& sprite);
+
+}  // namespace kirari

@@ -1,0 +1,145 @@
+// Whole games on the scene's own table (real characters, real saved file),
+// the human leading its weakest card and passing otherwise.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "rules/round_flow.h"
+#include "rules/series.h"
+#include "services/frame_services.h"
+#include "services/saved_files.h"
+#include "table_fixture.h"
+#include "temp_folder.h"
+
+namespace kirari {
+namespace {
+
+class WholeGameTest : public TableFixture, public ::testing::WithParamInterface<std::uint32_t> {
+protected:
+    TempFolder folder;
+    std::filesystem::path previous;
+    RoundContext& round = game.roundContext();
+
+    void SetUp() override {
+        previous = std::filesystem::current_path();
+        std::filesystem::create_directories(folder.path() / "data/sd");
+        std::filesystem::current_path(folder.path());
+    }
+    void TearDown() override { std::filesystem::current_path(previous); }
+
+    void pointAt(int x, int y) {
+        ScriptedInput input;
+        input.mouseX = x;
+        input.mouseY = y;
+        recorder.inputFrom(0, input);
+        state.mouseLeftCounter = 1;
+    }
+    void pointAtSlot(int slot) {
+        for (const HitArea& area : state.hitAreas) {
+            if (area.id == slot) return pointAt(area.x + 2, area.y + 2);
+        }
+    }
+    // The human's click for this frame, if any.
+    void humanMove() {
+        state.mouseLeftCounter = 0;
+        if (state.gamePhase == GameOver) return pointAt(320, 240);
+        if (state.currentSeat != 0 || state.phaseFrame < 0) return;
+        if (state.gamePhase == TurnStart) {
+            if (!state.field.empty()) return pointAt(250, 450);  // pass
+            return chosenCount(state) == 0 ? pointAtSlot(0) : pointAt(250, 420);
+        }
+        if (state.gamePhase == ChooseDiscards) {
+            const int chosen = chosenCount(state);
+            return chosen < state.discardCount ? pointAtSlot(chosen) : pointAt(250, 420);
+        }
+        if (state.gamePhase == ChooseExchange) {
+            // The weakest cards go: two from the 大富豪, one from the 富豪.
+            const int chosen = chosenCount(state);
+            const int count = state.finishPlace[0] == 0 ? 2 : 1;
+            return chosen < count ? pointAtSlot(chosen) : pointAt(250, 420);
+        }
+    }
+
+    // Where each card is: in a hand, on the field, moving (swept or not),
+    // in the deck.
+    enum class Place { Hand, Field, Moving, Swept, Deck };
+    std::map<Card, Place> placesOfCards() {
+        std::map<Card, Place> places;
+        const auto put = [&](Card card, Place place) {
+            EXPECT_TRUE(places.emplace(card, place).second) << "card " << card << " twice";
+        };
+        for (const Hand& hand : state.hands) {
+            for (Card card : hand) {
+                if (card != emptySlot) put(card, Place::Hand);
+            }
+        }
+        for (const CardSprite& sprite : state.field) put(sprite.card, Place::Field);
+        for (const CardSprite& sprite : state.movingCards)
+            put(sprite.card, sprite.targetY == 600 ? Place::Swept : Place::Moving);
+        for (Card card : state.deck) put(card, Place::Deck);
+        return places;
+    }
+};
+
+// Three games in a row: the first opens on the human, the later ones with
+// the exchange the last game's places call for.
+TEST_P(WholeGameTest, GamesRunToGameOverWithEveryCardAccountedForAtEveryFrame) {
+    state.random.seed(GetParam());
+    for (int gameNumber = 1; gameNumber <= 3; ++gameNumber) {
+        SCOPED_TRACE(gameNumber);
+        const std::array<int, seatCount> lastPlaces = state.finishPlace;
+        beginGame(round);
+        EXPECT_EQ(state.exchangePending, gameNumber > 1);
+        std::set<Card> outOfPlay;
+        std::map<Card, Place> before = placesOfCards();
+        ASSERT_EQ(before.size(), 54u);
+        bool exchanged = false;
+        int firstMover = -1;
+        int frames = 0;
+        for (; frames < 20000 && !state.gameOver; ++frames) {
+            ++state.frameCounter;
+            drawFade(app);
+            moveTableCards(round);
+            humanMove();
+            if (!state.messageQueue.empty()) {
+                state.messageQueue.pop_front();
+            } else {
+                runGameStep(round);
+            }
+            exchanged = exchanged || state.gamePhase == ExchangeFlight;
+            if (firstMover < 0 && state.gamePhase == Resolve) firstMover = state.currentSeat;
+            const std::map<Card, Place> now = placesOfCards();
+            for (const auto& [card, place] : before) {
+                if (now.count(card)) continue;
+                // Cards leave the game only as the deal ends or swept off the table.
+                const bool dealEnded = place == Place::Deck && state.gamePhase == SortAllHands;
+                EXPECT_TRUE(dealEnded || place == Place::Swept) << "card " << card << " lost";
+                outOfPlay.insert(card);
+            }
+            ASSERT_EQ(now.size() + outOfPlay.size(), 54u) << "frame " << frames;
+            before = now;
+        }
+        ASSERT_TRUE(state.gameOver) << "no game over after " << frames << " frames";
+        EXPECT_EQ(state.gamePhase, FadeOut);
+        EXPECT_EQ(exchanged, gameNumber > 1);
+        // The human opens the series; after that the last 大貧民 leads.
+        const auto poorest = std::find(lastPlaces.begin(), lastPlaces.end(), 3);
+        EXPECT_EQ(firstMover, gameNumber == 1 ? 0 : poorest - lastPlaces.begin());
+
+        std::array<int, seatCount> places = state.finishPlace;
+        std::sort(places.begin(), places.end());
+        EXPECT_EQ(places, (std::array<int, seatCount>{0, 1, 2, 3}));
+        // The last seat keeps its cards; everyone else is out.
+        for (int seat = 0; seat < seatCount; ++seat)
+            EXPECT_EQ(state.handCount[seat] > 0, state.finishPlace[seat] == 3) << seat;
+        EXPECT_EQ(readProgressRecord(app), progressRecordOf(state));
+        EXPECT_EQ(progressRecordOf(state).gamesPlayed, gameNumber);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, WholeGameTest, ::testing::Values(1u, 20261215u, 4242u));
+
+}  // namespace
+}  // namespace kirari
