@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "services/saved_files.h"
+
 namespace kirari {
 
 namespace {
@@ -52,6 +54,21 @@ void deleteAll(Screen& screen, std::array<ImageHandle, n>& images) {
     }
 }
 
+// The series so far, from the progress file (a fresh one when there is none).
+void restoreProgress(GameState& state, const ProgressRecord& record) {
+    static_cast<ScoreBook&>(state) = ScoreBook{};
+    for (int seat = 0; seat < seatCount; ++seat) {
+        state.setTotalPoints(seat, record.totalPoints[seat]);
+        state.setGamePoints(seat, 0);
+        state.finishPlace[seat] = record.finishPlace[seat];
+    }
+    state.setWinStreak(record.winStreak);
+    state.setGamesPlayed(record.gamesPlayed);
+    for (int i = 0; i < achievementCount; ++i) {
+        if (record.achievements[i]) state.setAchievementFlag(i);
+    }
+}
+
 }  // namespace
 
 void loadGameResources(App& app) {
@@ -95,6 +112,12 @@ void loadGameResources(App& app) {
 
     for (int i = 0; i < gameSoundCount; ++i)
         state.gameSounds[i] = app.platform.sound.loadSound(soundFiles[i].path, 3, /*streamed=*/false);
+
+    state.messageQueue.clear();
+    state.movingCards.clear();
+    state.field.clear();
+    state.outlineEffects.clear();
+    restoreProgress(state, readProgressRecord(app));
 }
 
 void unloadGameResources(App& app) {

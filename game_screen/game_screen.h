@@ -1,21 +1,17 @@
-// The game scene's resources, table drawing, messages and records screen.
+// The game scene's table: its resources, the per-game start, the drawing,
+// the messages and the records screen.
 #pragma once
 
 #include "game_screen/game_resources.h"
-#include "state/game_state.h"
+#include "game_screen/game_table.h"
+#include "game_screen/messages.h"
+#include "game_screen/records_screen.h"
+#include "game_screen/table_drawing.h"
 
 namespace kirari {
 
-void startGame(App& app);
-void showRecordsScreen(App& app);
-
-void drawTableBackground(App& app);
-void drawSeats(App& app);
-void drawPlayerHand(App& app);
-void drawComputerHands(App& app);
-void drawCardSprites(App& app);
-void drawRuleIcons(App& app);
-void drawOutlineEffects(App& app);
+// Before every game, after the records pages.
+void startGame(GameTable& table);
 
 // True while the message queue holds a message (the round flow then waits).
 bool messageWaiting(const App& app);

@@ -44,7 +44,7 @@ void GameTable::drawCardBack(float x, float y) {
     Screen& screen = app_.platform.screen;
     screen.setBrightness({255, 255, 255});
     screen.setBlendAlpha(255);
-    screen.drawImage(app_.state.cardBackImage, x, y);
+    screen.drawImage(app_.state.resources.cards[cardBackCell], x, y);
 }
 
 void GameTable::startFadeOut() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game_screen/messages.h"
+#include "game_screen/table_drawing.h"
 #include "services/frame_services.h"
 
 namespace kirari {

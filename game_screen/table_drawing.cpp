@@ -1,8 +1,8 @@
 #include "game_screen/table_drawing.h"
 
 #include <algorithm>
-#include <cmath>
 
+#include "rules/round_flow.h"
 #include "rules/table_geometry.h"
 #include "services/frame_services.h"
 
@@ -30,47 +30,6 @@ void fillBox(Screen& screen, int x1, int y1, int x2, int y2, Colour colour, int 
 
 ImageHandle cardFace(const GameResources& res, Card card) {
     return card >= 0 && card < cardCells ? res.cards[card] : invalidHandle;
-}
-
-bool atTarget(const CardSprite& sprite) {
-    return sprite.x == sprite.targetX && sprite.y == sprite.targetY;
-}
-
-void startOutline(GameState& state, const CardSprite& sprite) {
-    state.outlineEffects.push_back(OutlineEffect{sprite.x, sprite.y, 32, 48, state.frameCounter});
-}
-
-// An exchanged card lands in the slot whose centre it reached. Should it
-// ever reach none, it takes the receiver's first empty slot rather than
-// vanish; the exchange gives every card a slot centre, so this stays unused.
-void landExchangedCard(GameState& state, const CardSprite& sprite, int receiver) {
-    for (int seat = 0; seat < seatCount; ++seat) {
-        for (int slot = 0; slot < handSlots; ++slot) {
-            const CanvasPoint centre = slotCentre(state, seat, slot);
-            if (centre.x == sprite.x && centre.y == sprite.y) {
-                state.hands[seat][slot] = sprite.card;
-                return;
-            }
-        }
-    }
-    Hand& hand = state.hands[receiver];
-    const auto empty = std::find(hand.begin(), hand.end(), emptySlot);
-    if (empty != hand.end()) *empty = sprite.card;
-}
-
-// The seat whose hand a flight ends in: the nearest slot centre's seat.
-int nearestSeat(const GameState& state, const CardSprite& sprite) {
-    int best = 0;
-    float bestDistance = 0;
-    for (int seat = 0; seat < seatCount; ++seat) {
-        const CanvasPoint centre = slotCentre(state, seat, 0);
-        const float distance = std::fabs(centre.x - sprite.targetX) + std::fabs(centre.y - sprite.targetY);
-        if (seat == 0 || distance < bestDistance) {
-            best = seat;
-            bestDistance = distance;
-        }
-    }
-    return best;
 }
 
 }  // namespace
@@ -187,44 +146,23 @@ void drawComputerHands(App& app) {
     }
 }
 
-void drawCardSprites(App& app) {
-    GameState& state = app.state;
+void drawCardSprites(GameTable& table) {
+    App& app = table.app();
+    const GameState& state = app.state;
     const GameResources& res = state.resources;
     Screen& screen = app.platform.screen;
-    auto& moving = state.movingCards;
-    if (state.gamePhase == 12) {
-        // The exchange flight: backs fly to their new slots.
-        for (auto it = moving.begin(); it != moving.end();) {
-            drawPlain(screen, res.cards[cardBackCell], it->x - 32, it->y - 48, darkened);
-            const int receiver = nearestSeat(state, *it);
-            if (moveSpriteOneStep(*it)) {
-                startOutline(state, *it);
-                landExchangedCard(state, *it, receiver);
-                it = moving.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        if (moving.empty()) {
-            state.messageQueue.push_back(MessageCode::ExchangeDone);
-            state.messageFlash = 255;
-            playSystemSound(app, SystemSound::Ok);
-            state.gamePhase = 3;
-            state.phaseFrame = -1;
-        }
-    } else {
-        // Covered and discarded cards lie darkened; swept ones leave below.
-        for (auto it = moving.begin(); it != moving.end();) {
-            drawPlain(screen, cardFace(res, it->card), it->x - 32, it->y - 48, darkened);
-            moveSpriteOneStep(*it);
-            it = it->y >= 528 ? moving.erase(it) : it + 1;
-        }
+    // In the exchange flight the cards fly face down; otherwise the moving
+    // cards are covered, discarded or swept ones and lie darkened.
+    const bool exchangeFlight = state.gamePhase == ExchangeFlight;
+    for (const CardSprite& sprite : state.movingCards) {
+        const ImageHandle image = exchangeFlight ? res.cards[cardBackCell] : cardFace(res, sprite.card);
+        drawPlain(screen, image, sprite.x - 32, sprite.y - 48, darkened);
     }
-    for (CardSprite& sprite : state.field) {
+    for (const CardSprite& sprite : state.field) {
         drawPlain(screen, cardFace(res, sprite.card), sprite.x - 32, sprite.y - 48);
-        if (atTarget(sprite)) continue;
-        if (moveSpriteOneStep(sprite)) startOutline(state, sprite);
     }
+    // Every card is drawn where it was before this frame's step.
+    moveTableCards(table.roundContext());
 }
 
 void drawRuleIcons(App& app) {

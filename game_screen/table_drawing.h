@@ -3,6 +3,7 @@
 // change the state: cards move, land, leave and end the exchange flight.
 #pragma once
 
+#include "game_screen/game_table.h"
 #include "state/game_state.h"
 
 namespace kirari {
@@ -14,7 +15,8 @@ void drawScrollingPattern(App& app);
 void drawSeats(App& app);
 void drawPlayerHand(App& app);
 void drawComputerHands(App& app);
-void drawCardSprites(App& app);
+// Draws the moving and field cards, then moves them one step.
+void drawCardSprites(GameTable& table);
 void drawRuleIcons(App& app);
 void drawOutlineEffects(App& app);
 

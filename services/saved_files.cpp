@@ -71,7 +71,9 @@ bool writeSavedFile(App& app, std::string_view file, std::span<const std::uint8_
     auto bytes = encodeSavedFile(payload, seconds, app.state.random, settings::buildId);
     std::string failure;
     if (replaceFile(savedFilePath(app, file), bytes, failure)) return true;
-    std::fprintf(stderr, "kirari: %s (the old file is kept)\n", failure.c_str());
+    // Said once a run: a full disk would otherwise repeat it after every game.
+    if (app.state.unwritableSavedFiles.insert(std::string(file)).second)
+        std::fprintf(stderr, "kirari: %s (the old file is kept)\n", failure.c_str());
     return false;
 }
 

@@ -28,8 +28,8 @@ void chooseSavedFolder(App& app, std::string_view dataHome, std::string_view hom
 std::string savedFilePath(const App& app, std::string_view file);
 
 // Replaces the file (through a temporary file beside it, so a failed write
-// leaves the old one whole); a failure is reported on standard error and
-// the game goes on. False when the file could not be written.
+// leaves the old one whole); a failure is reported on standard error (once
+// a run for each file) and the game goes on. False when the file could not be written.
 bool writeSavedFile(App& app, std::string_view file, std::span<const std::uint8_t> payload);
 // Fills the payload from the file; a file that cannot be read or fails its
 // checks ends the program through shutDown, naming the file.

@@ -4,10 +4,13 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "archive/archive_file_access.h"
 #include "build_settings.h"
@@ -42,9 +45,37 @@ std::string homeFolder() {
     return home;
 }
 
+struct Options {
+    std::optional<std::uint32_t> seed;
+};
+
+// kirari [--seed N]; nullopt (after saying why) for anything else.
+std::optional<Options> parseOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--seed" && i + 1 < argc) {
+            const std::string_view text = argv[++i];
+            std::uint32_t seed = 0;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
+            if (error != std::errc{} || end != text.data() + text.size()) {
+                std::fprintf(stderr, "kirari: --seed needs a whole number from 0 to 4294967295\n");
+                return std::nullopt;
+            }
+            options.seed = seed;
+        } else {
+            std::fprintf(stderr, "usage: kirari [--seed N]\n");
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const auto options = parseOptions(argc, argv);
+    if (!options) return 2;
     if (!enterExecutableFolder()) {
         std::fprintf(stderr, "kirari: cannot find the folder of the executable\n");
         return 1;
@@ -56,6 +87,7 @@ int main() {
     files.setKeyString(kirari::settings::archiveKey);
     kirari::SdlPlatform sdl(files);
     auto app = std::make_unique<kirari::App>(kirari::App{sdl.platform(), {}});
+    app->fixedSeed = options->seed;
     kirari::chooseSavedFolder(*app, environment("XDG_DATA_HOME"), homeFolder());
     try {
         kirari::runSceneLoop(*app);

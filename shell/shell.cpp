@@ -1,8 +1,6 @@
 #include "shell/shell.h"
 
 #include "game_screen/game_screen.h"
-#include "game_screen/game_table.h"
-#include "game_screen/messages.h"
 #include "platform/little_endian.h"
 #include "rules/round_flow.h"
 #include "screens/screens.h"
@@ -92,7 +90,9 @@ void runGameScene(App& app) {
     GameState& state = app.state;
     GameTable table(app);
     loadGameResources(app);
-    state.random.seed(static_cast<std::uint32_t>(app.platform.clock.calendarSeconds()));
+    // A seed given at launch plays the same game again.
+    state.random.seed(app.fixedSeed ? *app.fixedSeed
+                                    : static_cast<std::uint32_t>(app.platform.clock.calendarSeconds()));
     // The series has no end of its own: it goes on until the player leaves
     // through the pause menu.
     while (!state.returnToTitle) {
@@ -100,7 +100,7 @@ void runGameScene(App& app) {
         fillBlack(app.platform.screen);
         playMusic(app, "data/res/game/result.ogg");
         showRecordsScreen(app);
-        startGame(app);
+        startGame(table);
         playMusic(app, "data/res/game/bgm.ogg");
         while (!state.returnToTitle) {
             frameServices(app);
@@ -109,7 +109,7 @@ void runGameScene(App& app) {
             updateMouseCounters(app);
             drawPlayerHand(app);
             drawComputerHands(app);
-            drawCardSprites(app);
+            drawCardSprites(table);
             drawRuleIcons(app);
             // The round flow stands still while a message waits for its click.
             if (messageWaiting(app)) {

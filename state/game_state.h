@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <set>
 #include <string>
 
 #include "platform/platform.h"
@@ -26,6 +28,8 @@ struct ShellState {
     int mouseRightCounter = 0;
     // Where this run keeps its saved files; chosen once at start.
     std::string savedFolder = "data/sd";
+    // Saved files whose write has failed this run (said once each).
+    std::set<std::string> unwritableSavedFiles;
 };
 
 struct GameState : ShellState, FrameServicesState, RulesState, OpponentsState, GameScreenState {
@@ -39,6 +43,9 @@ struct App {
     // player chose to end the program. The menus sit above the frame
     // services, so the shell hands it in; none means Escape does nothing.
     bool (*pauseMenu)(App& app) = nullptr;
+    // Seeds the game scene's generator in place of the calendar time, so
+    // that a game can be played again exactly.
+    std::optional<std::uint32_t> fixedSeed{};
 };
 
 }  // namespace kirari

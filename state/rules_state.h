@@ -204,9 +204,6 @@ struct TableControls {
     bool playButtonEnabled = false;
     bool passButtonEnabled = false;
     std::vector<OutlineEffect> outlineEffects;
-    // Cell 54 of the card sheet (set with the game's resources); an invalid
-    // handle draws nothing.
-    ImageHandle cardBackImage = invalidHandle;
 };
 
 struct RulesState : CardTable, RuleState, MessageBoard, ScoreBook, RoundState, TableControls {

@@ -27,7 +27,7 @@ TEST_F(GameTableHostTest, CardBacksDrawOpaqueFromTheSheetAndNothingWithoutIt) {
     EXPECT_TRUE(recorder.draws().empty());
 
     const ImageHandle sheet = recorder.loadImage("data/res/game/card.png");
-    state.cardBackImage = recorder.cutImage(sheet, 65 * 13 + 1, 97 * 2 + 1, 64, 96);
+    state.resources.cards[cardBackCell] = recorder.cutImage(sheet, 65 * 13 + 1, 97 * 2 + 1, 64, 96);
     recorder.setBlendAlpha(40);
     game.drawCardBack(288, 100.5f);
     ASSERT_EQ(recorder.draws().size(), 1u);

@@ -118,36 +118,58 @@ TEST_F(ShellTest, QuitFromTheTitleEndsTheProgramNormally) {
     EXPECT_TRUE(recorder.ended());
 }
 
+// Z on frame 2 enters the game; after the fade-in Z leaves the records
+// pages on frames 40 and 42, and the table follows the closing fade.
+void enterTheTable(RecordingPlatform& recorder) {
+    for (int frame : {2, 40, 42}) {
+        recorder.inputFrom(frame, ScriptedInput{{keyZ}});
+        recorder.inputFrom(frame + 1, ScriptedInput{});
+    }
+}
+
+std::vector<SoundCall> musicPlayed(const RecordingPlatform& recorder) {
+    std::vector<SoundCall> music;
+    for (const SoundCall& call : recorder.soundsPlayed()) {
+        if (call.path == "data/res/game/result.ogg" || call.path == "data/res/game/bgm.ogg")
+            music.push_back(call);
+    }
+    return music;
+}
+
 TEST_F(ShellTest, GameSceneStartsTheRecordsMusicThenTheTableMusic) {
-    recorder.inputFrom(2, ScriptedInput{{keyZ}});
-    recorder.inputFrom(3, ScriptedInput{});
-    recorder.closeAtFrame = 10;
+    enterTheTable(recorder);
+    recorder.closeAtFrame = 120;
     EXPECT_EQ(runUntilEnd().status, 0);
-    ASSERT_EQ(recorder.soundsPlayed().size(), 2u);
-    EXPECT_EQ(recorder.soundsPlayed()[0].path, "data/res/game/result.ogg");
-    EXPECT_EQ(recorder.soundsPlayed()[1].path, "data/res/game/bgm.ogg");
-    EXPECT_TRUE(recorder.soundsPlayed()[1].loop);
+    const auto music = musicPlayed(recorder);
+    ASSERT_EQ(music.size(), 2u);
+    EXPECT_EQ(music[0].path, "data/res/game/result.ogg");
+    EXPECT_EQ(music[1].path, "data/res/game/bgm.ogg");
+    EXPECT_TRUE(music[1].loop);
     // Shutting down stops the music.
     EXPECT_EQ(app.state.music.musicState, MusicState::Idle);
 }
 
 TEST_F(ShellTest, GameSceneCountsMousePresses) {
-    // Z on frame 2 enters the game; frames from 4 on are table frames. The
-    // left button goes down on frame 5; each row closes the window at a
+    // The table's first frame is the one its music starts on; the left
+    // button goes down two frames later; each row closes the window at a
     // later frame, which ends the program before that frame's count.
+    enterTheTable(recorder);
+    recorder.closeAtFrame = 120;
+    runUntilEnd();
+    ASSERT_EQ(musicPlayed(recorder).size(), 2u);
+    const int table = musicPlayed(recorder)[1].frame;
     struct Case {
         int closeAt;
         int left;
     };
-    const Case cases[] = {{5, 0}, {6, 1}, {7, 2}, {9, 2}};
+    const Case cases[] = {{table + 2, 0}, {table + 3, 1}, {table + 4, 2}, {table + 6, 2}};
     for (const Case& c : cases) {
         RecordingPlatform thisRecorder(&files);
         App thisApp{thisRecorder.platform(), {}};
-        thisRecorder.inputFrom(2, ScriptedInput{{keyZ}});
-        thisRecorder.inputFrom(3, ScriptedInput{});
+        enterTheTable(thisRecorder);
         ScriptedInput held;
         held.mouseButtons = mouseLeftMask;
-        thisRecorder.inputFrom(5, held);
+        thisRecorder.inputFrom(table + 2, held);
         thisRecorder.closeAtFrame = c.closeAt;
         endOf([&] { runSceneLoop(thisApp); });
         EXPECT_EQ(thisApp.state.mouseLeftCounter, c.left) << "closed at " << c.closeAt;
