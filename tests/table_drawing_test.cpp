@@ -1,0 +1,147 @@
+#include "game_screen/table_drawing.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game_screen/game_resources.h"
+#include "rules/round_flow.h"
+#include "table_fixture.h"
+
+namespace kirari {
+namespace {
+
+class TableDrawingTest : public TableFixture {
+protected:
+    void SetUp() override { loadGameResources(app); }
+    std::vector<DrawCall> drawOnce(void (*draw)(App&)) {
+        const std::size_t before = recorder.draws().size();
+        draw(app);
+        return {recorder.draws().begin() + static_cast<long>(before), recorder.draws().end()};
+    }
+    std::vector<DrawCall> drawSprites() {
+        const std::size_t before = recorder.draws().size();
+        drawCardSprites(game);
+        return {recorder.draws().begin() + static_cast<long>(before), recorder.draws().end()};
+    }
+};
+
+TEST_F(TableDrawingTest, RuleIconsStandLeftToRightInTheirOrder) {
+    state.revolution = true;
+    state.jackBack = true;
+    auto draws = drawOnce(drawRuleIcons);
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].cellX, 35 * 1);  // revolution first
+    EXPECT_EQ(draws[0].x, 226.5f);
+    EXPECT_EQ(draws[1].cellX, 35 * 5);
+    EXPECT_EQ(draws[1].x, 264.5f);
+    EXPECT_EQ(draws[1].y, 141);
+
+    state.revolution = state.jackBack = false;
+    state.cutMode = 2;
+    state.discardCount = 1;
+    state.permanentRevolution = true;
+    draws = drawOnce(drawRuleIcons);
+    std::vector<int> cells;
+    for (const DrawCall& draw : draws) cells.push_back(draw.cellX / 35);
+    EXPECT_EQ(cells, (std::vector<int>{10, 4, 7}));
+}
+
+TEST_F(TableDrawingTest, HandRowsLieWithRowZeroOnTopAndTintsOnlyOnTheHumansTurn) {
+    std::vector<Card> cards;
+    for (int i = 0; i < 13; ++i) cards.push_back(i * 4);
+    setHand(0, cards);
+    state.currentSeat = 0;
+    state.slotMark.fill(markOpen);
+    state.slotMark[12] = markChosen;
+    state.slotMark[5] = 3;  // not a mark: left undrawn
+    auto draws = drawOnce(drawPlayerHand);
+    ASSERT_EQ(draws.size(), 12u + 2u);  // cards, then the two buttons
+    // Row 2 (three cards, highest on screen) first, row 0 last and on top.
+    EXPECT_EQ(draws[0].y, 366 - 72);
+    EXPECT_EQ(draws[0].x, 16);
+    EXPECT_EQ(draws[2].x, 16 + 64);
+    EXPECT_EQ(draws[2].brightness, (Colour{255, 150, 150}));  // slot 12, chosen
+    EXPECT_EQ(draws[7].y, 366);
+    EXPECT_EQ(draws[7].brightness, (Colour{150, 150, 255}));
+    EXPECT_EQ(draws[12].cellY, 25);  // playButton disabled
+    EXPECT_EQ(draws[13].cellY, 75);  // passButton disabled
+
+    state.currentSeat = 1;
+    draws = drawOnce(drawPlayerHand);
+    ASSERT_EQ(draws.size(), 13u + 2u);
+    for (int i = 0; i < 13; ++i) EXPECT_EQ(draws[i].brightness, (Colour{255, 255, 255}));
+}
+
+TEST_F(TableDrawingTest, AnEmptyHandDrawsOnlyTheButtons) {
+    EXPECT_EQ(drawOnce(drawPlayerHand).size(), 2u);
+}
+
+TEST_F(TableDrawingTest, NoFrameWithoutAFieldOwnerAndNoHighlightOffTheTable) {
+    state.currentSeat = -1;
+    state.fieldOwner = -1;
+    auto draws = drawOnce(drawTableBackground);
+    // back.jpg, fifteen pattern tiles, the table.
+    EXPECT_EQ(draws.size(), 17u);
+    state.currentSeat = 2;
+    state.fieldOwner = 3;
+    state.frameCounter = 4;  // bit 2 set: yellow
+    draws = drawOnce(drawTableBackground);
+    ASSERT_EQ(draws.size(), 17u + 1u + 4u);
+    EXPECT_EQ(draws[1].path, "data/res/game/tback2.jpg");
+    EXPECT_EQ(draws[1].x, 320);
+    EXPECT_EQ(draws[2].kind, DrawKind::Box);
+    EXPECT_EQ(draws[2].x, 433);
+    EXPECT_EQ(draws[2].y, 240);
+    EXPECT_EQ(draws[2].colour, (Colour{255, 255, 0}));
+    EXPECT_EQ(draws[2].alpha, 200);
+}
+
+TEST_F(TableDrawingTest, OutlinesFadeOverSixtyFramesAndGoAfterAgeSixtyOne) {
+    state.outlineEffects.push_back(OutlineEffect{100, 100, 32, 48, 0});
+    std::vector<int> alphas;
+    for (std::uint32_t age = 0; age <= 62; ++age) {
+        state.frameCounter = age;
+        const auto draws = drawOnce(drawOutlineEffects);
+        if (draws.empty()) continue;
+        ASSERT_EQ(draws.size(), 2u);
+        alphas.push_back(draws[0].alpha);
+        if (age == 10) {
+            EXPECT_EQ(draws[0].x, 100 - 32 - 40);
+            EXPECT_EQ(draws[1].y2, 100 + 48 + 20);
+        }
+    }
+    ASSERT_EQ(alphas.size(), 62u);  // ages 0 to 61
+    EXPECT_EQ(alphas[59], 5);
+    EXPECT_EQ(alphas[60], 0);
+    EXPECT_EQ(alphas[61], 0);
+    EXPECT_TRUE(state.outlineEffects.empty());
+}
+
+TEST_F(TableDrawingTest, CardsAreDrawnWhereTheyLayBeforeTheirStep) {
+    state.gamePhase = TurnStart;
+    state.movingCards.push_back(CardSprite{320, 500, 320, 600, cardOf(5, 1)});
+    state.field.push_back(CardSprite{100, 215, 300, 215, cardOf(9, 2)});
+    auto draws = drawSprites();
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].brightness, (Colour{150, 150, 150}));  // covered or swept: darkened
+    EXPECT_EQ(draws[0].y, 500 - 48);
+    EXPECT_EQ(draws[1].x, 100 - 32);
+    EXPECT_EQ(draws[1].brightness, (Colour{255, 255, 255}));
+    EXPECT_FLOAT_EQ(state.field[0].x, 116);
+    // The swept card reaches 532 on its second step and is gone.
+    drawSprites();
+    EXPECT_TRUE(state.movingCards.empty());
+}
+
+TEST_F(TableDrawingTest, TheExchangeFlightShowsBacks) {
+    state.gamePhase = ExchangeFlight;
+    state.movingCards.push_back(CardSprite{320, 240, 48, 414, cardOf(2, 0)});
+    const auto draws = drawSprites();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].cellX, 65 * 13 + 1);
+    EXPECT_EQ(draws[0].cellY, 97 * 2 + 1);
+}
+
+}  // namespace
+}  // namespace kirari
