@@ -111,6 +111,10 @@ public:
     // In 640 x 480 canvas coordinates.
     virtual void mousePosition(int& x, int& y) = 0;
     virtual int mouseButtons() = 0;
+    // Moves the pointer to canvas (x, y) with these buttons held, as a hand
+    // on the mouse would, for whatever reads the input next (the autoplayer
+    // drives the game through this).
+    virtual void pushMouse(int x, int y, int buttons) = 0;
 };
 
 class Clock {

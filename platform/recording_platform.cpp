@@ -185,6 +185,14 @@ void RecordingPlatform::mousePosition(int& x, int& y) {
     y = currentInput().mouseY;
 }
 
+void RecordingPlatform::pushMouse(int x, int y, int buttons) {
+    ScriptedInput next = currentInput();
+    next.mouseX = x;
+    next.mouseY = y;
+    next.mouseButtons = buttons;
+    script_[frame_ + 1] = next;
+}
+
 void RecordingPlatform::sleepMs(std::uint32_t ms) {
     sleeps.push_back(ms);
     now_ += ms;

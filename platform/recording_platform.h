@@ -114,6 +114,8 @@ public:
     std::uint32_t padState() override { return currentInput().pad; }
     void mousePosition(int& x, int& y) override;
     int mouseButtons() override { return currentInput().mouseButtons; }
+    // From the next frame on, keys and pad as they are.
+    void pushMouse(int x, int y, int buttons) override;
 
     // Clock
     std::uint32_t nowMs() override { return now_; }

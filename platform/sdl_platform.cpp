@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -186,6 +187,14 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
     SDL_Joystick* joystick = nullptr;
     bool audioOpen = false;
 
+    // The pointer and buttons as the event queue told them, in window
+    // points. A press seen since the last pump stays held for the frame
+    // that reads it, so a click or key tap shorter than a frame still counts.
+    float pointerX = 0, pointerY = 0;
+    int heldButtons = 0;
+    int latchedButtons = 0;
+    std::bitset<SDL_NUM_SCANCODES> latchedKeys;
+
     // Pictures: a cell shares its picture's texture.
     struct ImageEntry {
         std::shared_ptr<SDL_Texture> texture;
@@ -314,6 +323,10 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
         IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
         openAudio();
         if (SDL_NumJoysticks() > 0) joystick = SDL_JoystickOpen(0);
+        int pointerAtStartX = 0, pointerAtStartY = 0;
+        SDL_GetMouseState(&pointerAtStartX, &pointerAtStartY);
+        pointerX = static_cast<float>(pointerAtStartX);
+        pointerY = static_cast<float>(pointerAtStartY);
         return true;
     }
 
@@ -369,11 +382,33 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
     }
 
     bool pumpMessages() override {
+        latchedButtons = 0;
+        latchedKeys.reset();
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             switch (event.type) {
                 case SDL_QUIT:
                     closing = true;
+                    break;
+                case SDL_MOUSEMOTION:
+                    pointerX = static_cast<float>(event.motion.x);
+                    pointerY = static_cast<float>(event.motion.y);
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP: {
+                    pointerX = static_cast<float>(event.button.x);
+                    pointerY = static_cast<float>(event.button.y);
+                    const int mask = maskOfButton(event.button.button);
+                    if (event.type == SDL_MOUSEBUTTONDOWN) {
+                        heldButtons |= mask;
+                        latchedButtons |= mask;
+                    } else {
+                        heldButtons &= ~mask;
+                    }
+                    break;
+                }
+                case SDL_KEYDOWN:
+                    latchedKeys.set(event.key.keysym.scancode);
                     break;
                 case SDL_JOYDEVICEADDED:
                     if (!joystick) joystick = SDL_JoystickOpen(event.jdevice.which);
@@ -665,7 +700,7 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
     bool keyHeld(int keyCode) override {
         SDL_Scancode scancode = scancodeOf(keyCode);
         if (scancode == SDL_SCANCODE_UNKNOWN || !started) return false;
-        return SDL_GetKeyboardState(nullptr)[scancode] != 0;
+        return SDL_GetKeyboardState(nullptr)[scancode] != 0 || latchedKeys.test(scancode);
     }
 
     std::uint32_t padState() override {
@@ -686,23 +721,59 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
         return state;
     }
 
+    static int maskOfButton(Uint8 button) {
+        switch (button) {
+            case SDL_BUTTON_LEFT:
+                return 1;
+            case SDL_BUTTON_RIGHT:
+                return 2;
+            case SDL_BUTTON_MIDDLE:
+                return 4;
+            default:
+                return 0;
+        }
+    }
+
     void mousePosition(int& x, int& y) override {
-        int windowX = 0, windowY = 0;
-        if (started) SDL_GetMouseState(&windowX, &windowY);
         float scaleX = shownRect.w > 0 ? canvasWidth / shownRect.w : 1.0f;
         float scaleY = shownRect.h > 0 ? canvasHeight / shownRect.h : 1.0f;
-        x = static_cast<int>(std::floor((windowX - shownRect.x) * scaleX));
-        y = static_cast<int>(std::floor((windowY - shownRect.y) * scaleY));
+        x = static_cast<int>(std::floor((pointerX - shownRect.x) * scaleX));
+        y = static_cast<int>(std::floor((pointerY - shownRect.y) * scaleY));
     }
 
     int mouseButtons() override {
         if (!started) return 0;
-        Uint32 state = SDL_GetMouseState(nullptr, nullptr);
-        int buttons = 0;
-        if (state & SDL_BUTTON(SDL_BUTTON_LEFT)) buttons |= 1;
-        if (state & SDL_BUTTON(SDL_BUTTON_RIGHT)) buttons |= 2;
-        if (state & SDL_BUTTON(SDL_BUTTON_MIDDLE)) buttons |= 4;
-        return buttons;
+        return heldButtons | latchedButtons;
+    }
+
+    // The pointer moves and the buttons change through the window's event
+    // queue, exactly as a player's hand would make them.
+    void pushMouse(int x, int y, int buttons) override {
+        if (!window) return;
+        const float windowX = shownRect.x + (static_cast<float>(x) + 0.5f) * shownRect.w / canvasWidth;
+        const float windowY = shownRect.y + (static_cast<float>(y) + 0.5f) * shownRect.h / canvasHeight;
+        const Uint32 windowId = SDL_GetWindowID(window);
+        SDL_WarpMouseInWindow(window, static_cast<int>(windowX), static_cast<int>(windowY));
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.windowID = windowId;
+        motion.motion.x = static_cast<Sint32>(windowX);
+        motion.motion.y = static_cast<Sint32>(windowY);
+        SDL_PushEvent(&motion);
+        const int wanted = buttons;
+        for (const Uint8 button : {Uint8{SDL_BUTTON_LEFT}, Uint8{SDL_BUTTON_RIGHT}, Uint8{SDL_BUTTON_MIDDLE}}) {
+            const int mask = maskOfButton(button);
+            if ((heldButtons & mask) == (wanted & mask)) continue;
+            SDL_Event press{};
+            press.type = (wanted & mask) ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            press.button.windowID = windowId;
+            press.button.button = button;
+            press.button.state = (wanted & mask) ? SDL_PRESSED : SDL_RELEASED;
+            press.button.clicks = 1;
+            press.button.x = motion.motion.x;
+            press.button.y = motion.motion.y;
+            SDL_PushEvent(&press);
+        }
     }
 
     // ---- Clock
