@@ -282,6 +282,18 @@ TEST_F(TurnTest, TheHumansClicksMarkOutlineAndRefuse) {
     EXPECT_EQ(state.currentSeat, 0);
 }
 
+TEST_F(TurnTest, ARightPressWithTheAcceptedPlayDoesNotUndoIt) {
+    startTurnOf(0);
+    ASSERT_TRUE(runUntil([&] { return humanChoosing(); }));
+    clickCard(cardOf(3, 1));
+    state.mouseRightCounter = 1;
+    clickPlay();
+    state.mouseRightCounter = 0;
+    ASSERT_EQ(state.gamePhase, Resolve);
+    frame();
+    EXPECT_EQ(fieldCards(), std::vector<Card>{cardOf(3, 1)});
+}
+
 TEST_F(TurnTest, TensAreDiscardedAfterTheyArePlayed) {
     setHand(0, {cardOf(10, 0), cardOf(3, 1), cardOf(6, 1)});
     startTurnOf(0);
