@@ -222,6 +222,25 @@ TEST_F(TurnTest, AJackBackEndsAndTheHandsAreResortedBeforeTheFieldClears) {
     EXPECT_EQ(humanAfter, (std::vector<Card>{cardOf(3, 1), cardOf(1, 1)}));
 }
 
+// Turned back by a 9, the look-ahead from seat 1 reaches the human, who
+// owns the Ｊバック field: it ends there and the hands are sorted again.
+TEST_F(TurnTest, TheLookAheadRunsBackwardsWithTheOrder) {
+    setHand(0, {cardOf(11, 1), cardOf(3, 1), cardOf(1, 1)});
+    setHand(1, {cardOf(9, 0), cardOf(13, 0)});
+    host.scriptedTurns[1] = {{cardOf(9, 0)}};
+    std::vector<bool> jackBackAtTurns;
+    host.onTurn = [&](int) { jackBackAtTurns.push_back(state.jackBack); };
+    startTurnOf(1);
+    humanPlays({cardOf(11, 1)});
+    ASSERT_TRUE(runUntil([&] { return humanChoosing(); }));
+    EXPECT_EQ(host.turnsTaken, (std::vector<int>{1, 3, 2, 1}));
+    // It holds through every pass but the last.
+    EXPECT_EQ(jackBackAtTurns, (std::vector<bool>{false, true, true, true}));
+    EXPECT_FALSE(state.jackBack);
+    EXPECT_TRUE(state.field.empty());
+    EXPECT_EQ(handOf(0), (std::vector<Card>{cardOf(3, 1), cardOf(1, 1)}));
+}
+
 TEST_F(TurnTest, AfterTheHumanGoesOutTheGameRunsOnSilentAndWithoutPauses) {
     setHand(0, {cardOf(13, 0)});
     setHand(1, {cardOf(3, 0), cardOf(4, 0), cardOf(6, 0)});
