@@ -372,5 +372,31 @@ TEST_F(TurnTest, TheGameEndsWhenThreeSeatsAreOutAndFadesAfterAClick) {
     EXPECT_EQ(frames, 4);  // the fade's three frames, then the flag
 }
 
+class CardMovementTest : public RoundFixture {};
+
+TEST_F(CardMovementTest, SweptCardsLeaveBelowTheScreenAndFieldCardsFlashOnLanding) {
+    state.gamePhase = TurnStart;
+    state.movingCards = {{320, 496, 320, 600, cardOf(3, 0)},   // off after two steps
+                         {320, 512, 320, 600, cardOf(4, 0)},   // off after one
+                         {300, 250, 300, 250, cardOf(6, 0)}};  // covered, lying still
+    state.field = {{300, 200, 300, 200, cardOf(5, 0)},         // already there: no flash
+                   {270, 200, 300, 230, cardOf(13, 0)}};       // lands on the second step
+    state.frameCounter = 40;
+    moveTableCards(ctx);
+    ASSERT_EQ(state.movingCards.size(), 2u);
+    EXPECT_EQ(state.movingCards[0].y, 512);
+    EXPECT_TRUE(state.outlineEffects.empty());
+    state.frameCounter = 41;
+    moveTableCards(ctx);
+    ASSERT_EQ(state.movingCards.size(), 1u);
+    EXPECT_EQ(state.movingCards[0].card, cardOf(6, 0));
+    ASSERT_EQ(state.outlineEffects.size(), 1u);
+    EXPECT_EQ(state.outlineEffects[0].x, 300);
+    EXPECT_EQ(state.outlineEffects[0].y, 230);
+    EXPECT_EQ(state.outlineEffects[0].startFrame, 41u);
+    moveTableCards(ctx);
+    EXPECT_EQ(state.outlineEffects.size(), 1u);
+}
+
 }  // namespace
 }  // namespace kirari
