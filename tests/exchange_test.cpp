@@ -131,6 +131,19 @@ INSTANTIATE_TEST_SUITE_P(
                    MessageCode::ChooseOneToGive}),
     caseName<ChoiceCase>);
 
+// Places written by hand into the progress file need not pair up.
+TEST_F(ExchangeTest, PlacesThatDoNotPairTradeNothing) {
+    setUpExchange({0, 0, 3, -1}, 1);
+    std::array<std::vector<Card>, seatCount> before;
+    for (int seat = 0; seat < seatCount; ++seat) before[seat] = handOf(seat);
+    ASSERT_TRUE(runUntil([&] { return humanChoosing(ChooseExchange); }, 5));
+    clickCard(before[0][0]);
+    clickCard(before[0][1]);
+    clickPlay();
+    ASSERT_TRUE(runUntil([&] { return state.gamePhase == SortAllHands; }, 5));
+    for (int seat = 0; seat < seatCount; ++seat) EXPECT_EQ(handOf(seat), before[seat]) << seat;
+}
+
 TEST_F(ExchangeTest, AFlightWithNoCardsEndsAtOnce) {
     enterPhase(state, ExchangeFlight);
     frame();

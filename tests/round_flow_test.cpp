@@ -222,6 +222,25 @@ TEST_F(TurnTest, AJackBackEndsAndTheHandsAreResortedBeforeTheFieldClears) {
     EXPECT_EQ(humanAfter, (std::vector<Card>{cardOf(3, 1), cardOf(1, 1)}));
 }
 
+// Turned back by a 9, the look-ahead from seat 1 reaches the human, who
+// owns the Ｊバック field: it ends there and the hands are sorted again.
+TEST_F(TurnTest, TheLookAheadRunsBackwardsWithTheOrder) {
+    setHand(0, {cardOf(11, 1), cardOf(3, 1), cardOf(1, 1)});
+    setHand(1, {cardOf(9, 0), cardOf(13, 0)});
+    host.scriptedTurns[1] = {{cardOf(9, 0)}};
+    std::vector<bool> jackBackAtTurns;
+    host.onTurn = [&](int) { jackBackAtTurns.push_back(state.jackBack); };
+    startTurnOf(1);
+    humanPlays({cardOf(11, 1)});
+    ASSERT_TRUE(runUntil([&] { return humanChoosing(); }));
+    EXPECT_EQ(host.turnsTaken, (std::vector<int>{1, 3, 2, 1}));
+    // It holds through every pass but the last.
+    EXPECT_EQ(jackBackAtTurns, (std::vector<bool>{false, true, true, true}));
+    EXPECT_FALSE(state.jackBack);
+    EXPECT_TRUE(state.field.empty());
+    EXPECT_EQ(handOf(0), (std::vector<Card>{cardOf(3, 1), cardOf(1, 1)}));
+}
+
 TEST_F(TurnTest, AfterTheHumanGoesOutTheGameRunsOnSilentAndWithoutPauses) {
     setHand(0, {cardOf(13, 0)});
     setHand(1, {cardOf(3, 0), cardOf(4, 0), cardOf(6, 0)});
@@ -282,6 +301,18 @@ TEST_F(TurnTest, TheHumansClicksMarkOutlineAndRefuse) {
     EXPECT_EQ(state.currentSeat, 0);
 }
 
+TEST_F(TurnTest, ARightPressWithTheAcceptedPlayDoesNotUndoIt) {
+    startTurnOf(0);
+    ASSERT_TRUE(runUntil([&] { return humanChoosing(); }));
+    clickCard(cardOf(3, 1));
+    state.mouseRightCounter = 1;
+    clickPlay();
+    state.mouseRightCounter = 0;
+    ASSERT_EQ(state.gamePhase, Resolve);
+    frame();
+    EXPECT_EQ(fieldCards(), std::vector<Card>{cardOf(3, 1)});
+}
+
 TEST_F(TurnTest, TensAreDiscardedAfterTheyArePlayed) {
     setHand(0, {cardOf(10, 0), cardOf(3, 1), cardOf(6, 1)});
     startTurnOf(0);
@@ -339,6 +370,32 @@ TEST_F(TurnTest, TheGameEndsWhenThreeSeatsAreOutAndFadesAfterAClick) {
     }
     EXPECT_EQ(host.fadeStarts, 1);
     EXPECT_EQ(frames, 4);  // the fade's three frames, then the flag
+}
+
+class CardMovementTest : public RoundFixture {};
+
+TEST_F(CardMovementTest, SweptCardsLeaveBelowTheScreenAndFieldCardsFlashOnLanding) {
+    state.gamePhase = TurnStart;
+    state.movingCards = {{320, 496, 320, 600, cardOf(3, 0)},   // off after two steps
+                         {320, 512, 320, 600, cardOf(4, 0)},   // off after one
+                         {300, 250, 300, 250, cardOf(6, 0)}};  // covered, lying still
+    state.field = {{300, 200, 300, 200, cardOf(5, 0)},         // already there: no flash
+                   {270, 200, 300, 230, cardOf(13, 0)}};       // lands on the second step
+    state.frameCounter = 40;
+    moveTableCards(ctx);
+    ASSERT_EQ(state.movingCards.size(), 2u);
+    EXPECT_EQ(state.movingCards[0].y, 512);
+    EXPECT_TRUE(state.outlineEffects.empty());
+    state.frameCounter = 41;
+    moveTableCards(ctx);
+    ASSERT_EQ(state.movingCards.size(), 1u);
+    EXPECT_EQ(state.movingCards[0].card, cardOf(6, 0));
+    ASSERT_EQ(state.outlineEffects.size(), 1u);
+    EXPECT_EQ(state.outlineEffects[0].x, 300);
+    EXPECT_EQ(state.outlineEffects[0].y, 230);
+    EXPECT_EQ(state.outlineEffects[0].startFrame, 41u);
+    moveTableCards(ctx);
+    EXPECT_EQ(state.outlineEffects.size(), 1u);
 }
 
 }  // namespace
