@@ -5,6 +5,7 @@
 namespace kirari {
 
 void startGame(GameTable& table) {
+    table.app().state.cursorPulse = 0.0f;
     beginGame(table.roundContext());
 }
 
