@@ -187,6 +187,34 @@ TEST_F(SdlPlatformTest, FullScreenWindowMapsTheMouseOntoTheCanvas) {
     }
 }
 
+// A tap that goes down and up between two frames is still seen by the frame
+// that follows, as held, and is gone the frame after.
+TEST_F(SdlPlatformTest, AClickShorterThanAFrameIsSeenOnce) {
+    screen().flip();
+    Input& input = platform.input;
+    input.pushMouse(200, 100, mouseLeftMask);
+    system().pumpMessages();  // the press arrives before the release is made
+    input.pushMouse(200, 100, 0);
+    system().pumpMessages();
+    EXPECT_EQ(input.mouseButtons(), 0);  // a press and release in separate frames
+
+    input.pushMouse(300, 150, mouseLeftMask);
+    SDL_Event release{};
+    release.type = SDL_MOUSEBUTTONUP;
+    release.button.button = SDL_BUTTON_LEFT;
+    release.button.x = 600;  // window points: canvas (300, 150) at twice the size
+    release.button.y = 300;
+    SDL_PushEvent(&release);
+    system().pumpMessages();
+    EXPECT_EQ(input.mouseButtons(), mouseLeftMask);
+    int x = -1, y = -1;
+    input.mousePosition(x, y);
+    EXPECT_EQ(x, 300);
+    EXPECT_EQ(y, 150);
+    system().pumpMessages();
+    EXPECT_EQ(input.mouseButtons(), 0);
+}
+
 TEST_F(SdlPlatformTest, MissingSoundsPlayNothing) {
     SoundHandle sound = platform.sound.loadSound((folder / "missing.ogg").string(), 3, false);
     EXPECT_EQ(sound, invalidHandle);
