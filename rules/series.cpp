@@ -97,7 +97,8 @@ void endGame(RoundContext& ctx) {
     RulesState& state = ctx.state;
     // Its remaining cards are never played.
     giveFinishPlace(state, state.currentSeat);
-    if (ctx.observer) ctx.observer->finished(state.currentSeat, state.finishPlace[state.currentSeat]);
+    if (ctx.observer)
+        ctx.observer->finished(state.currentSeat, state.finishPlace[state.currentSeat]);
 
     // A total level with the highest counts as a win.
     int highest = state.totalPoints(0);

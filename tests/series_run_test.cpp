@@ -18,11 +18,11 @@ using nlohmann::json;
 
 TEST(PositionWriterTest, AWrittenPositionReadsBackToTheSameTable) {
     GameState table;
-    table.hands[0] = {8, 13, 22, 52, emptySlot, emptySlot, emptySlot, emptySlot,
-                      emptySlot, emptySlot, emptySlot, emptySlot, emptySlot};
+    table.hands[0] = {8,         13,        22,        52,        emptySlot, emptySlot, emptySlot,
+                      emptySlot, emptySlot, emptySlot, emptySlot, emptySlot, emptySlot};
     table.handCount[0] = 4;
-    table.hands[2] = {1, 5, 6, 40, 44, emptySlot, emptySlot, emptySlot,
-                      emptySlot, emptySlot, emptySlot, emptySlot, emptySlot};
+    table.hands[2] = {1,         5,         6,         40,        44,        emptySlot, emptySlot,
+                      emptySlot, emptySlot, emptySlot, emptySlot, emptySlot, emptySlot};
     table.handCount[2] = 5;
     table.hands[3][0] = 30;
     table.handCount[3] = 1;

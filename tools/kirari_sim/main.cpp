@@ -275,8 +275,8 @@ int runSeriesCommand(const std::vector<std::string>& args) {
                   << fixed(100.0 * result.firstPlaces[seat] / games, 1) << "%        "
                   << fixed(result.gamePoints[seat] / games, 1) << '\n';
     }
-    std::cout << "games: " << result.games << ", frames per game: "
-              << fixed(static_cast<double>(result.frames) / games, 1)
+    std::cout << "games: " << result.games
+              << ", frames per game: " << fixed(static_cast<double>(result.frames) / games, 1)
               << ", games per second: " << fixed(seconds > 0 ? games / seconds : 0, 1) << '\n';
     return 0;
 }

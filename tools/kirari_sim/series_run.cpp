@@ -109,8 +109,12 @@ class SeriesDriver final : public RoundObserver {
 public:
     SeriesDriver(App& app, RecordingPlatform& platform, const SeriesOptions& options,
                  std::ostream* gameLines, std::ostream* log)
-        : app_(app), state_(app.state), platform_(platform), options_(options),
-          gameLines_(gameLines), log_(log), calendarStart_(platform.calendarSeconds()) {}
+        : state_(app.state),
+          platform_(platform),
+          options_(options),
+          gameLines_(gameLines),
+          log_(log),
+          calendarStart_(platform.calendarSeconds()) {}
 
     SeriesResult& result() { return result_; }
 
@@ -240,7 +244,8 @@ private:
                 ++held;
                 put(card, Place::Hand);
             }
-            if (held > handSlots || state_.handCount[seat] < 0 || state_.handCount[seat] > handSlots)
+            if (held > handSlots || state_.handCount[seat] < 0 ||
+                state_.handCount[seat] > handSlots)
                 fail("seat " + std::to_string(seat) + " holds too many cards");
         }
         for (const CardSprite& sprite : state_.field) put(sprite.card, Place::Field);
@@ -430,7 +435,6 @@ private:
         return press(click);
     }
 
-    App& app_;
     GameState& state_;
     RecordingPlatform& platform_;
     const SeriesOptions& options_;

@@ -26,8 +26,8 @@ struct SeriesResult {
     // Empty when every game ran to its end; else what stopped the run,
     // naming the seed, the game and the frame.
     std::string failure;
-    int games = 0;  // games finished
-    long long frames = 0;  // frames of the finished games
+    int games = 0;                                 // games finished
+    long long frames = 0;                          // frames of the finished games
     std::array<long long, seatCount> placeSums{};  // places counted from 1
     std::array<int, seatCount> firstPlaces{};
     std::array<long long, seatCount> gamePoints{};
