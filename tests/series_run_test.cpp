@@ -112,5 +112,31 @@ TEST(SeriesRunTest, ALoggedSeriesTellsEachGameInOrderAndPlaysAlikeFromItsSeed) {
     EXPECT_NE(lines.str().find("game 3: places"), std::string::npos);
 }
 
+// Offering nothing is refused on an empty field and for a 10捨て (this seed
+// has both within its 30 games): each time seat 0 falls back and the series
+// goes on.
+TEST(SeriesRunTest, SeatZerosRefusedChoicesFallBackAndTheSeriesGoesOn) {
+    SeriesOptions options;
+    options.seed = 1;
+    options.games = 30;
+    options.seat0OffersNothingFirst = true;
+    const SeriesResult result = runSeries(options, nullptr, nullptr);
+    EXPECT_EQ(result.failure, "");
+    EXPECT_EQ(result.games, 30);
+    EXPECT_GT(result.seat0Refusals, 100);
+}
+
+TEST(SeriesRunTest, AGameRunningPastItsFrameLimitStopsTheRunNamingSeedGameAndFrame) {
+    SeriesOptions options;
+    options.seed = 9;
+    options.games = 2;
+    options.frameLimit = 300;
+    std::ostringstream lines;
+    const SeriesResult result = runSeries(options, &lines, nullptr);
+    EXPECT_EQ(result.failure, "seed 9, game 1, frame 301: no game over after 300 frames");
+    EXPECT_EQ(result.games, 0);
+    EXPECT_EQ(lines.str(), "");
+}
+
 }  // namespace
 }  // namespace kirari

@@ -277,7 +277,8 @@ int runSeriesCommand(const std::vector<std::string>& args) {
     }
     std::cout << "games: " << result.games
               << ", frames per game: " << fixed(static_cast<double>(result.frames) / games, 1)
-              << ", games per second: " << fixed(seconds > 0 ? games / seconds : 0, 1) << '\n';
+              << ", games per second: " << fixed(seconds > 0 ? games / seconds : 0, 1) << '\n'
+              << "seat 0's choices refused: " << result.seat0Refusals << '\n';
     return 0;
 }
 

@@ -23,7 +23,6 @@ namespace {
 
 using nlohmann::ordered_json;
 
-constexpr int frameLimit = 50000;
 constexpr CanvasPoint tableCentre{320, 240};
 
 // What a character's procedure causes, heard by no one: the copy it runs
@@ -128,8 +127,8 @@ public:
         ++framesThisGame_;
         // Before the first game the table holds no cards yet.
         if (game_ > 0) checkInvariants();
-        if (!stopping_ && framesThisGame_ > frameLimit)
-            fail("no game over after " + std::to_string(frameLimit) + " frames");
+        if (!stopping_ && framesThisGame_ > options_.frameLimit)
+            fail("no game over after " + std::to_string(options_.frameLimit) + " frames");
         if (stopping_) return;
         if (inGame_ && state_.gameOver) endOfGame();
         if (stopping_) return;
@@ -372,7 +371,9 @@ private:
     // leads its weakest card or gives its weakest cards.
     void planChoice(int choose) {
         clicks_.clear();
-        if (attempts_ == 0) {
+        if (attempts_ == 0 && options_.seat0OffersNothingFirst) {
+            queueClick(choose == 0 ? passButtonId : playButtonId);
+        } else if (attempts_ == 0) {
             const auto marks = askCharacter(choose);
             bool any = false;
             for (int slot = 0; slot < handSlots; ++slot) {
@@ -382,6 +383,7 @@ private:
             }
             queueClick(any || choose > 0 ? playButtonId : passButtonId);
         } else {
+            ++result_.seat0Refusals;
             clicks_.push_back({tableCentre, mouseRightMask});
             if (choose == 0 && !state_.field.empty()) {
                 queueClick(passButtonId);

@@ -20,6 +20,12 @@ struct SeriesOptions {
     // system's (TMPDIR). The game syncs that record to disk after every
     // game, so a folder in memory (/dev/shm) runs many times faster.
     std::string scratchParent;
+    // Seat 0 first offers nothing at every choice (a pass, or Play with no
+    // card marked), which the rules refuse wherever nothing is not allowed:
+    // a way to walk the autoplayer's way out of a refusal.
+    bool seat0OffersNothingFirst = false;
+    // A game that runs longer stops the run.
+    long long frameLimit = 50000;
 };
 
 struct SeriesResult {
@@ -31,6 +37,8 @@ struct SeriesResult {
     std::array<long long, seatCount> placeSums{};  // places counted from 1
     std::array<int, seatCount> firstPlaces{};
     std::array<long long, seatCount> gamePoints{};
+    // Seat 0's choices the rules refused (the autoplayer then fell back).
+    int seat0Refusals = 0;
 };
 
 // Runs until `games` games have ended or a game breaks the table's
