@@ -218,8 +218,8 @@ void runChooseDiscards(RoundContext& ctx) {
     RulesState& state = ctx.state;
     if (state.currentSeat != 0) {
         setAllMarks(state, markOpen);
-        // Ｊバック never sways which cards go.
         if (ctx.observer) ctx.observer->choosing();
+        // Ｊバック never sways which cards go.
         const bool jackBack = state.jackBack;
         state.jackBack = false;
         ctx.host.chooseComputerCards();
