@@ -56,6 +56,7 @@ ImageHandle RecordingPlatform::cutImage(ImageHandle source, int x, int y, int wi
 void RecordingPlatform::deleteImage(ImageHandle image) { images_.erase(image); }
 
 void RecordingPlatform::recordImage(DrawKind kind, ImageHandle image, float x, float y, float x2, float y2) {
+    if (!keepRecords) return;
     auto it = images_.find(image);
     if (it == images_.end()) return;  // a missing picture draws nothing
     DrawCall call;
@@ -89,6 +90,7 @@ void RecordingPlatform::drawImageStretched(ImageHandle image, float x1, float y1
 }
 
 void RecordingPlatform::drawBox(int x1, int y1, int x2, int y2, Colour colour, bool filled) {
+    if (!keepRecords) return;
     DrawCall call;
     call.kind = DrawKind::Box;
     call.frame = frame_;
@@ -112,6 +114,7 @@ FontHandle RecordingPlatform::createFont(std::string_view, int size) {
 void RecordingPlatform::deleteFont(FontHandle font) { fonts_.erase(font); }
 
 void RecordingPlatform::drawText(int x, int y, std::string_view text, Colour colour, FontHandle font) {
+    if (!keepRecords) return;
     auto it = fonts_.find(font);
     if (it == fonts_.end()) return;
     DrawCall call;
@@ -143,6 +146,7 @@ int RecordingPlatform::textWidth(std::string_view text, FontHandle font) {
 void RecordingPlatform::flip() {
     ++frame_;
     now_ += workPerFrameMs;
+    if (onFlip) onFlip();
 }
 
 SoundHandle RecordingPlatform::loadSound(std::string_view path, int, bool) {
@@ -156,14 +160,14 @@ void RecordingPlatform::play(SoundHandle sound, bool loop) {
     auto it = sounds_.find(sound);
     if (it == sounds_.end()) return;
     it->second.playing = true;
-    soundsPlayed_.push_back(SoundCall{frame_, it->second.path, loop, it->second.volume});
+    if (keepRecords) soundsPlayed_.push_back(SoundCall{frame_, it->second.path, loop, it->second.volume});
 }
 
 void RecordingPlatform::stop(SoundHandle sound) {
     auto it = sounds_.find(sound);
     if (it == sounds_.end()) return;
     it->second.playing = false;
-    soundsStopped_.push_back(it->second.path);
+    if (keepRecords) soundsStopped_.push_back(it->second.path);
 }
 
 void RecordingPlatform::deleteSound(SoundHandle sound) { sounds_.erase(sound); }
@@ -180,6 +184,11 @@ const ScriptedInput& RecordingPlatform::currentInput() const {
     return std::prev(it)->second;
 }
 
+void RecordingPlatform::replaceInput(ScriptedInput input) {
+    script_.clear();
+    script_[frame_] = std::move(input);
+}
+
 void RecordingPlatform::mousePosition(int& x, int& y) {
     x = currentInput().mouseX;
     y = currentInput().mouseY;
@@ -194,7 +203,7 @@ void RecordingPlatform::pushMouse(int x, int y, int buttons) {
 }
 
 void RecordingPlatform::sleepMs(std::uint32_t ms) {
-    sleeps.push_back(ms);
+    if (keepRecords) sleeps.push_back(ms);
     now_ += ms;
 }
 

@@ -1,6 +1,7 @@
 // A platform for tests: it records every draw and sound, replays scripted
 // input frame by frame (a frame ends at each flip) and runs a fake clock
-// whose sleeps advance it. Real game code runs on it unchanged.
+// whose sleeps advance it. Real game code runs on it unchanged. With its
+// records switched off it is a null screen for long headless runs.
 #pragma once
 
 #include <functional>
@@ -63,6 +64,15 @@ public:
 
     // Input from the given frame on (until a later entry takes over).
     void inputFrom(int frame, ScriptedInput input) { script_[frame] = std::move(input); }
+    // Input from the current frame on, in place of everything scripted: a
+    // driver scripting each frame as it comes keeps the script at one entry.
+    void replaceInput(ScriptedInput input);
+    // Called at the end of every flip, once the next frame has begun; a
+    // driver looks at the game there and scripts that frame's input.
+    std::function<void()> onFlip;
+    // Off: draws, sounds and sleeps are no longer recorded, so memory stays
+    // flat over thousands of games (handles and volumes are still kept).
+    bool keepRecords = true;
     // The window closes (the message pump fails) at this frame.
     int closeAtFrame = -1;
     // Extra milliseconds each frame's work takes (the clock advances at each flip).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "rules/local_rules.h"
 #include "rules/round_flow.h"
@@ -85,6 +86,7 @@ void carryOutExchange(RoundContext& ctx) {
         state.currentSeat = seat;
         gives[seat] = giveMarksOf(ctx, seat);
     }
+    std::vector<ExchangeMove> moves;
     for (int seat = 0; seat < seatCount; ++seat) {
         const int partner = partnerOf(state, seat);
         if (partner < 0) continue;
@@ -97,10 +99,12 @@ void carryOutExchange(RoundContext& ctx) {
             const CanvasPoint start = slotCentre(state, seat, from);
             const CanvasPoint end = slotCentre(state, partner, to);
             state.movingCards.push_back({start.x, start.y, end.x, end.y, state.hands[seat][from]});
+            if (ctx.observer) moves.push_back({seat, partner, state.hands[seat][from]});
             state.hands[seat][from] = emptySlot;
             ++to;
         }
     }
+    if (ctx.observer) ctx.observer->exchanged(moves);
     state.currentSeat = state.exchangeSeat;
     releaseHitAreas(state);
     enterPhase(state, ExchangeFlight);

@@ -1,6 +1,7 @@
 #include "rules/round_flow.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "rules/cards.h"
 #include "rules/exchange.h"
@@ -89,6 +90,7 @@ void runDeal(RoundContext& ctx) {
     if (frame == 238) {
         // The two cards left over stay out of the game.
         state.deck.clear();
+        if (ctx.observer) ctx.observer->dealt();
         enterPhase(state, SortAllHands);
     }
 }
@@ -119,6 +121,7 @@ void runTurnStart(RoundContext& ctx) {
     }
     if (state.currentSeat != 0) {
         setAllMarks(state, markOpen);
+        if (ctx.observer) ctx.observer->choosing();
         ctx.host.takeComputerTurn();
         return enterPhase(state, Resolve);
     }
@@ -130,6 +133,7 @@ void runTurnStart(RoundContext& ctx) {
     const int button = readLeftPress(ctx);
     if (button == passButtonId) setAllMarks(state, markOpen);
     if ((button == playButtonId || button == passButtonId) && checkPlay(ctx, /*apply=*/false)) {
+        if (ctx.observer) ctx.observer->choosing();
         // This frame's right press no longer undoes the choice.
         return enterPhase(state, Resolve);
     }
@@ -140,11 +144,22 @@ void runResolve(RoundContext& ctx) {
     RulesState& state = ctx.state;
     const int seat = state.currentSeat;
     if (state.skipCount > 0) --state.skipCount;
+    const std::size_t messagesBefore = state.messageQueue.size();
     checkPlay(ctx, /*apply=*/true);
     Hand& hand = state.hands[seat];
     const auto chosen = [&](int slot) {
         return state.slotMark[slot] == markChosen && hand[slot] != emptySlot;
     };
+    if (ctx.observer) {
+        std::vector<Card> cards;
+        for (int slot = 0; slot < handSlots; ++slot) {
+            if (chosen(slot)) cards.push_back(hand[slot]);
+        }
+        const std::vector<MessageCode> posted(
+            state.messageQueue.begin() + static_cast<std::ptrdiff_t>(messagesBefore),
+            state.messageQueue.end());
+        ctx.observer->moveResolved(seat, cards, posted);
+    }
     int count = 0;
     for (int slot = 0; slot < handSlots; ++slot) count += chosen(slot) ? 1 : 0;
     if (count > 0) {
@@ -203,6 +218,7 @@ void runChooseDiscards(RoundContext& ctx) {
     RulesState& state = ctx.state;
     if (state.currentSeat != 0) {
         setAllMarks(state, markOpen);
+        if (ctx.observer) ctx.observer->choosing();
         // Ｊバック never sways which cards go.
         const bool jackBack = state.jackBack;
         state.jackBack = false;
@@ -218,6 +234,7 @@ void runChooseDiscards(RoundContext& ctx) {
     }
     if (readLeftPress(ctx) == playButtonId) {
         if (chosenCount(state) == state.discardCount) {
+            if (ctx.observer) ctx.observer->choosing();
             state.discardCount = 0;
             return enterPhase(state, CarryOutDiscards);
         }
@@ -231,6 +248,14 @@ void runCarryOutDiscards(RoundContext& ctx) {
     const int seat = state.currentSeat;
     Hand& hand = state.hands[seat];
     bool thrown = false;
+    if (ctx.observer) {
+        std::vector<Card> cards;
+        for (int slot = 0; slot < handSlots; ++slot) {
+            if (state.slotMark[slot] == markChosen && hand[slot] != emptySlot)
+                cards.push_back(hand[slot]);
+        }
+        ctx.observer->discarded(seat, cards);
+    }
     for (int slot = 0; slot < handSlots; ++slot) {
         if (state.slotMark[slot] != markChosen || hand[slot] == emptySlot) continue;
         const CanvasPoint from = slotCentre(state, seat, slot);

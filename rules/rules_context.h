@@ -2,6 +2,8 @@
 // generator, and the table that shows and sounds what the rules cause.
 #pragma once
 
+#include <span>
+
 #include "state/frame_services_state.h"
 #include "state/game_state.h"
 #include "state/opponents_state.h"
@@ -55,12 +57,43 @@ public:
     virtual void writeProgressRecord(const ProgressRecord& record) = 0;
 };
 
+// One card handed over in the exchange.
+struct ExchangeMove {
+    int from = 0;
+    int to = 0;
+    Card card = emptySlot;
+};
+
+// Someone watching the games go by (a headless series run keeping a log).
+// Each call comes at the moment it names and only reads: the game itself
+// watches nothing, and nothing the flow does or draws depends on a watcher.
+class RoundObserver {
+public:
+    virtual ~RoundObserver() = default;
+    // After the reset and the count of a game's start.
+    virtual void gameBegun() {}
+    // The last card dealt, the two left over gone; the hands not yet sorted.
+    virtual void dealt() {}
+    // The current seat is choosing, the table as the choice sees it: its
+    // turn, once a field it owns has cleared, or the 10捨て discardCount.
+    virtual void choosing() {}
+    // A play (its cards in slot order) or a pass (none) carried out, with
+    // the messages that carrying it out posted.
+    virtual void moveResolved(int /*seat*/, std::span<const Card> /*cards*/,
+                              std::span<const MessageCode> /*messages*/) {}
+    // The 10捨て cards thrown away.
+    virtual void discarded(int /*seat*/, std::span<const Card> /*cards*/) {}
+    virtual void exchanged(std::span<const ExchangeMove> /*moves*/) {}
+    virtual void finished(int /*seat*/, int /*place*/) {}
+};
+
 // The round flow also reads the mouse buttons and the frame count, and
 // clears the characters' bubbles before each game.
 struct RoundContext : RulesContext {
     ShellState& shell;
     OpponentsState& opponents;
     RoundHost& host;
+    RoundObserver* observer = nullptr;
 };
 
 }  // namespace kirari

@@ -67,6 +67,7 @@ void beginGame(RoundContext& ctx) {
     for (int sound = 0; sound < gameSoundCount; ++sound) {
         ctx.host.setGameSoundVolume(static_cast<GameSound>(sound), gameSoundVolumes[sound]);
     }
+    if (ctx.observer) ctx.observer->gameBegun();
 }
 
 void giveFinishPlace(RulesState& state, int seat) {
@@ -81,6 +82,7 @@ void recordFinish(RoundContext& ctx) {
     RulesState& state = ctx.state;
     const int seat = state.currentSeat;
     giveFinishPlace(state, seat);
+    if (ctx.observer) ctx.observer->finished(seat, state.finishPlace[seat]);
     ctx.host.playGameSound(GameSound::Win);
     if (seat != 0) return;
     // Once the human is out the rest of the game runs by without a sound but
@@ -95,6 +97,8 @@ void endGame(RoundContext& ctx) {
     RulesState& state = ctx.state;
     // Its remaining cards are never played.
     giveFinishPlace(state, state.currentSeat);
+    if (ctx.observer)
+        ctx.observer->finished(state.currentSeat, state.finishPlace[state.currentSeat]);
 
     // A total level with the highest counts as a win.
     int highest = state.totalPoints(0);

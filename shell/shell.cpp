@@ -86,9 +86,10 @@ void runSceneLoop(App& app) {
     }
 }
 
-void runGameScene(App& app) {
+void runGameScene(App& app, RoundObserver* observer) {
     GameState& state = app.state;
     GameTable table(app);
+    table.roundContext().observer = observer;
     loadGameResources(app);
     // A seed given at launch plays the same game again.
     state.random.seed(app.fixedSeed ? *app.fixedSeed

@@ -1,6 +1,7 @@
 // Start-up, the scene loop, the game scene's frame and the one way out.
 #pragma once
 
+#include "rules/rules_context.h"
 #include "screens/screens.h"
 #include "services/shut_down.h"
 #include "state/game_state.h"
@@ -11,7 +12,9 @@ inline constexpr const char* windowTitle = "きらりかーど ～大富豪～";
 
 void startUp(App& app, float displayScale);
 [[noreturn]] void runSceneLoop(App& app);
-void runGameScene(App& app);
+// The game scene's series, until returnToTitle; an observer, when given,
+// hears of every game's moments (headless runs keep their log with it).
+void runGameScene(App& app, RoundObserver* observer = nullptr);
 
 // Reads data/res/nerio.als through the resource files; true when it holds
 // the value this build expects.

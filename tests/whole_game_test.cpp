@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "rules/round_flow.h"
 #include "rules/series.h"
@@ -137,6 +139,102 @@ TEST_P(WholeGameTest, GamesRunToGameOverWithEveryCardAccountedForAtEveryFrame) {
         EXPECT_EQ(readProgressRecord(app), progressRecordOf(state));
         EXPECT_EQ(progressRecordOf(state).gamesPlayed, gameNumber);
     }
+}
+
+// Notes what the round flow tells it, checking each moment against the table.
+class NotingObserver final : public RoundObserver {
+public:
+    explicit NotingObserver(const GameState& state) : state_(state) {}
+    int deals = 0;
+    int moves = 0;
+    int discards = 0;
+    std::vector<int> places;  // by the order seats finish
+    std::vector<std::string> faults;
+
+    void dealt() override {
+        ++deals;
+        for (int seat = 0; seat < seatCount; ++seat) {
+            if (state_.handCount[seat] != handSlots) fault("a hand short after the deal");
+        }
+        if (!state_.deck.empty()) fault("cards left in the deck after the deal");
+    }
+    void choosing() override { choosingSeat_ = state_.currentSeat; }
+    void moveResolved(int seat, std::span<const Card> cards,
+                      std::span<const MessageCode> messages) override {
+        ++moves;
+        checkChoice(seat, cards);
+        if (messages.size() > state_.messageQueue.size()) fault("more messages than posted");
+    }
+    void discarded(int seat, std::span<const Card> cards) override {
+        ++discards;
+        if (cards.empty()) fault("a discard of no cards");
+        checkChoice(seat, cards);
+    }
+    void finished(int seat, int place) override {
+        if (state_.finishPlace[seat] != place) fault("a place other than the table's");
+        places.push_back(place);
+    }
+
+private:
+    void fault(const std::string& what) { faults.push_back(what); }
+    // The choice was announced by its own seat and its cards are still in hand.
+    void checkChoice(int seat, std::span<const Card> cards) {
+        if (choosingSeat_ != seat) fault("no choice announced for seat " + std::to_string(seat));
+        choosingSeat_ = -1;
+        const Hand& hand = state_.hands[seat];
+        for (Card card : cards) {
+            if (std::find(hand.begin(), hand.end(), card) == hand.end())
+                fault("card " + std::to_string(card) + " not in the hand");
+        }
+    }
+    const GameState& state_;
+    int choosingSeat_ = -1;
+};
+
+// The same seed played bare and watched: the watcher hears every moment in
+// order and the game goes exactly as it does unwatched.
+TEST_P(WholeGameTest, AnObserverHearsEveryMomentAndChangesNothing) {
+    struct Outcome {
+        std::array<int, seatCount> places{};
+        std::array<int, seatCount> points{};
+        int frames = 0;
+        std::uint32_t nextRandom = 0;
+    };
+    const auto play = [&](RoundObserver* observer) {
+        state.random.seed(GetParam());
+        state.finishPlace.fill(-1);
+        round.observer = observer;
+        beginGame(round);
+        Outcome outcome;
+        for (; outcome.frames < 20000 && !state.gameOver; ++outcome.frames) {
+            ++state.frameCounter;
+            drawFade(app);
+            moveTableCards(round);
+            humanMove();
+            if (!state.messageQueue.empty()) {
+                state.messageQueue.pop_front();
+            } else {
+                runGameStep(round);
+            }
+        }
+        round.observer = nullptr;
+        outcome.places = state.finishPlace;
+        for (int seat = 0; seat < seatCount; ++seat) outcome.points[seat] = state.gamePoints(seat);
+        outcome.nextRandom = state.random.next();
+        return outcome;
+    };
+    const Outcome bare = play(nullptr);
+    NotingObserver observer(state);
+    const Outcome watched = play(&observer);
+    EXPECT_EQ(watched.places, bare.places);
+    EXPECT_EQ(watched.points, bare.points);
+    EXPECT_EQ(watched.frames, bare.frames);
+    EXPECT_EQ(watched.nextRandom, bare.nextRandom);
+
+    EXPECT_EQ(observer.faults, std::vector<std::string>{});
+    EXPECT_EQ(observer.deals, 1);
+    EXPECT_GT(observer.moves, 4);
+    EXPECT_EQ(observer.places, (std::vector<int>{0, 1, 2, 3}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, WholeGameTest, ::testing::Values(1u, 20261215u, 4242u));

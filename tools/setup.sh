@@ -12,7 +12,7 @@ game_packages=(
 )
 # What only the tests, benchmarks and fuzzers need.
 test_packages=(
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev jq
     xvfb xauth
     clang libclang-rt-dev
 )

@@ -5,9 +5,15 @@
 //     pass);
 //   kirari-sim decide POSITION.json [--choose N]
 //     how the character in the current seat groups and scores its hand and
-//     what it plays, or which N cards it gives or throws away.
-// Exit status 0 on an answer, 2 on a bad command or position.
+//     what it plays, or which N cards it gives or throws away;
+//   kirari-sim series --seed S --games N [--seat0 C] [--log FILE]
+//     N games of the real game scene, headless, seat 0 played through the
+//     mouse by character C's procedure: a line per game, then a summary.
+// Exit status 0 on an answer, 1 when a series breaks down, 2 on a bad
+// command or position.
 #include <charconv>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -24,10 +30,12 @@
 #include "position.h"
 #include "rules/cards.h"
 #include "rules/play_check.h"
+#include "series_run.h"
 
 namespace kirari {
 namespace {
 
+constexpr int brokenSeries = 1;
 constexpr int badInput = 2;
 
 struct BadInput {
@@ -209,10 +217,77 @@ int runDecide(const std::string& path, int choose) {
     return 0;
 }
 
+std::string fixed(double value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+int runSeriesCommand(const std::vector<std::string>& args) {
+    SeriesOptions options;
+    std::string logPath;
+    bool seedGiven = false, gamesGiven = false;
+    for (std::size_t i = 1; i < args.size(); i += 2) {
+        const std::string& option = args[i];
+        if (i + 1 == args.size()) throw BadInput{option + ": a value must follow"};
+        const std::string& value = args[i + 1];
+        if (option == "--seed") {
+            std::uint32_t seed = 0;
+            const char* end = value.data() + value.size();
+            const auto [stop, error] = std::from_chars(value.data(), end, seed);
+            if (error != std::errc() || stop != end)
+                throw BadInput{"--seed: \"" + value + "\" is not a number from 0 to 4294967295"};
+            options.seed = seed;
+            seedGiven = true;
+        } else if (option == "--games") {
+            options.games = parseNumber(value, 1, 100'000'000);
+            if (options.games < 0) throw BadInput{"--games: \"" + value + "\" is not a count"};
+            gamesGiven = true;
+        } else if (option == "--seat0") {
+            options.seat0Character = parseNumber(value, 1, 3);
+            if (options.seat0Character < 0)
+                throw BadInput{"--seat0: \"" + value + "\" is not a character (1 to 3)"};
+        } else if (option == "--log") {
+            logPath = value;
+        } else {
+            throw BadInput{"unknown option \"" + option + "\""};
+        }
+    }
+    if (!seedGiven || !gamesGiven) throw BadInput{"series needs --seed and --games"};
+    std::ofstream log;
+    if (!logPath.empty()) {
+        log.open(logPath, std::ios::binary | std::ios::trunc);
+        if (!log) throw BadInput{logPath + ": cannot be written"};
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    const SeriesResult result = runSeries(options, &std::cout, log.is_open() ? &log : nullptr);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!result.failure.empty()) {
+        std::cerr << "kirari-sim: " << result.failure << '\n';
+        return brokenSeries;
+    }
+    const double games = result.games;
+    std::cout << "seat  mean place  first place  points/game\n";
+    for (int seat = 0; seat < seatCount; ++seat) {
+        std::cout << seat << "     " << fixed(result.placeSums[seat] / games, 3) << "       "
+                  << fixed(100.0 * result.firstPlaces[seat] / games, 1) << "%        "
+                  << fixed(result.gamePoints[seat] / games, 1) << '\n';
+    }
+    std::cout << "games: " << result.games
+              << ", frames per game: " << fixed(static_cast<double>(result.frames) / games, 1)
+              << ", games per second: " << fixed(seconds > 0 ? games / seconds : 0, 1) << '\n'
+              << "seat 0's choices refused: " << result.seat0Refusals << '\n';
+    return 0;
+}
+
 int run(const std::vector<std::string>& args) {
     const std::string usage =
         "usage: kirari-sim check POSITION.json [--play CARD...]\n"
-        "       kirari-sim decide POSITION.json [--choose N]";
+        "       kirari-sim decide POSITION.json [--choose N]\n"
+        "       kirari-sim series --seed S --games N [--seat0 C] [--log FILE]";
+    if (!args.empty() && args[0] == "series") return runSeriesCommand(args);
     if (args.size() < 2) throw BadInput{usage};
     if (args[0] == "decide") {
         if (args.size() == 2) return runDecide(args[1], 0);

@@ -156,4 +156,38 @@ std::string loadPosition(const json& position, GameState& state) {
     return reader.error();
 }
 
+nlohmann::ordered_json positionOf(const RulesState& state) {
+    using nlohmann::ordered_json;
+    ordered_json hands = ordered_json::array();
+    for (const Hand& hand : state.hands) {
+        ordered_json cards = ordered_json::array();
+        for (Card card : hand) {
+            if (card != emptySlot) cards.push_back(card);
+        }
+        hands.push_back(std::move(cards));
+    }
+    ordered_json field = ordered_json::array();
+    for (const CardSprite& sprite : state.field) field.push_back(sprite.card);
+    ordered_json position;
+    position["hands"] = std::move(hands);
+    position["field"] = std::move(field);
+    position["currentSeat"] = state.currentSeat;
+    position["fieldOwner"] = state.fieldOwner;
+    position["playsOnField"] = state.playsOnField;
+    position["finishPlace"] = state.finishPlace;
+    const RuleState& rules = state;
+    position["rules"] = {
+        {"permanentRevolution", rules.permanentRevolution},
+        {"revolution", rules.revolution},
+        {"stairsOnField", rules.stairsOnField},
+        {"suitLock", rules.suitLock},
+        {"reverseOrder", rules.reverseOrder},
+        {"jackBack", rules.jackBack},
+        {"skipCount", rules.skipCount},
+        {"cutMode", rules.cutMode},
+        {"discardCount", rules.discardCount},
+    };
+    return position;
+}
+
 }  // namespace kirari

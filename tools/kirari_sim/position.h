@@ -14,4 +14,9 @@ namespace kirari {
 // start. Returns an empty string, or what is wrong with the position.
 std::string loadPosition(const nlohmann::json& position, GameState& state);
 
+// The other way round: the table as a position loadPosition reads back to
+// the same hands, field, turn and rules (every field written, in the order
+// above; the hands' cards in slot order).
+nlohmann::ordered_json positionOf(const RulesState& state);
+
 }  // namespace kirari

@@ -1,0 +1,142 @@
+// The headless series: positions written for its log read back unchanged,
+// and a short logged series tells each game's story in order.
+#include "series_run.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "position.h"
+#include "rules/cards.h"
+
+namespace kirari {
+namespace {
+
+using nlohmann::json;
+
+TEST(PositionWriterTest, AWrittenPositionReadsBackToTheSameTable) {
+    GameState table;
+    table.hands[0] = {8,         13,        22,        52,        emptySlot, emptySlot, emptySlot,
+                      emptySlot, emptySlot, emptySlot, emptySlot, emptySlot, emptySlot};
+    table.handCount[0] = 4;
+    table.hands[2] = {1,         5,         6,         40,        44,        emptySlot, emptySlot,
+                      emptySlot, emptySlot, emptySlot, emptySlot, emptySlot, emptySlot};
+    table.handCount[2] = 5;
+    table.hands[3][0] = 30;
+    table.handCount[3] = 1;
+    table.field = {{0, 0, 0, 0, 36}, {0, 0, 0, 0, 37}};
+    table.currentSeat = 2;
+    table.fieldOwner = 3;
+    table.playsOnField = 3;
+    table.finishPlace = {-1, 0, -1, -1};
+    table.permanentRevolution = true;
+    table.revolution = true;
+    table.stairsOnField = true;
+    table.suitLock = true;
+    table.reverseOrder = true;
+    table.jackBack = true;
+    table.skipCount = 2;
+    table.cutMode = 1;
+    table.discardCount = 3;
+    for (int seat = 0; seat < seatCount; ++seat) sortHand(table, seat);
+
+    const nlohmann::ordered_json written = positionOf(table);
+    GameState read;
+    ASSERT_EQ(loadPosition(json::parse(written.dump()), read), "");
+    EXPECT_EQ(read.hands, table.hands);
+    EXPECT_EQ(read.handCount, table.handCount);
+    ASSERT_EQ(read.field.size(), 2u);
+    EXPECT_EQ(read.field[1].card, 37);
+    EXPECT_EQ(read.currentSeat, 2);
+    EXPECT_EQ(read.fieldOwner, 3);
+    EXPECT_EQ(read.playsOnField, 3);
+    EXPECT_EQ(read.finishPlace, table.finishPlace);
+    // Every rule, through the whole record at once.
+    EXPECT_EQ(positionOf(read), written);
+}
+
+// Each game of the log: its events in order.
+std::map<int, std::vector<json>> gamesOf(const std::string& log) {
+    std::map<int, std::vector<json>> games;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        const json event = json::parse(line);
+        games[event["game"].get<int>()].push_back(event);
+    }
+    return games;
+}
+
+TEST(SeriesRunTest, ALoggedSeriesTellsEachGameInOrderAndPlaysAlikeFromItsSeed) {
+    SeriesOptions options;
+    options.seed = 5;
+    options.games = 3;
+    std::ostringstream lines, log, again;
+    const SeriesResult result = runSeries(options, &lines, &log);
+    ASSERT_EQ(result.failure, "");
+    EXPECT_EQ(result.games, 3);
+    EXPECT_EQ(runSeries(options, nullptr, &again).failure, "");
+    EXPECT_EQ(again.str(), log.str());
+
+    const auto games = gamesOf(log.str());
+    ASSERT_EQ(games.size(), 3u);
+    json lastEnd;
+    std::array<int, seatCount> points{};
+    for (const auto& [game, events] : games) {
+        SCOPED_TRACE(game);
+        ASSERT_GE(events.size(), 4u);
+        EXPECT_EQ(events.front()["event"], "start");
+        EXPECT_EQ(events.front()["gamesPlayed"], game);
+        EXPECT_EQ(events[1]["event"], "dealt");
+        EXPECT_EQ(events.back()["event"], "end");
+        // The exchange follows every game but the first.
+        int exchanges = 0, moves = 0;
+        std::vector<int> places;
+        for (const json& event : events) {
+            exchanges += event["event"] == "exchange" ? 1 : 0;
+            moves += event["event"] == "move" ? 1 : 0;
+            if (event["event"] == "finish") places.push_back(event["place"]);
+        }
+        EXPECT_EQ(exchanges, game == 1 ? 0 : 1);
+        EXPECT_GT(moves, 0);
+        EXPECT_EQ(places, (std::vector<int>{0, 1, 2, 3}));
+        if (game > 1) {
+            EXPECT_EQ(events.front()["finishPlace"], lastEnd["finishPlace"]);
+        }
+        lastEnd = events.back();
+        for (int seat = 0; seat < seatCount; ++seat)
+            points[seat] += lastEnd["gamePoints"][seat].get<int>();
+        EXPECT_EQ(lastEnd["totalPoints"], points);
+    }
+    EXPECT_NE(lines.str().find("game 3: places"), std::string::npos);
+}
+
+// Offering nothing is refused on an empty field and for a 10捨て (this seed
+// has both within its 30 games): each time seat 0 falls back and the series
+// goes on.
+TEST(SeriesRunTest, SeatZerosRefusedChoicesFallBackAndTheSeriesGoesOn) {
+    SeriesOptions options;
+    options.seed = 1;
+    options.games = 30;
+    options.seat0OffersNothingFirst = true;
+    const SeriesResult result = runSeries(options, nullptr, nullptr);
+    EXPECT_EQ(result.failure, "");
+    EXPECT_EQ(result.games, 30);
+    EXPECT_GT(result.seat0Refusals, 100);
+}
+
+TEST(SeriesRunTest, AGameRunningPastItsFrameLimitStopsTheRunNamingSeedGameAndFrame) {
+    SeriesOptions options;
+    options.seed = 9;
+    options.games = 2;
+    options.frameLimit = 300;
+    std::ostringstream lines;
+    const SeriesResult result = runSeries(options, &lines, nullptr);
+    EXPECT_EQ(result.failure, "seed 9, game 1, frame 301: no game over after 300 frames");
+    EXPECT_EQ(result.games, 0);
+    EXPECT_EQ(lines.str(), "");
+}
+
+}  // namespace
+}  // namespace kirari

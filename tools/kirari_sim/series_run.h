@@ -1,0 +1,50 @@
+// A headless series: the real game scene on a silent platform, seat 0
+// played through the mouse by one of the characters' own procedures.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "state/rules_state.h"
+
+namespace kirari {
+
+struct SeriesOptions {
+    std::uint32_t seed = 1;
+    int games = 1;
+    // The character (1 to 3) whose procedure chooses for seat 0.
+    int seat0Character = 1;
+    // Where the temporary folder for the progress record goes; empty: the
+    // system's (TMPDIR). The game syncs that record to disk after every
+    // game, so a folder in memory (/dev/shm) runs many times faster.
+    std::string scratchParent;
+    // Seat 0 first offers nothing at every choice (a pass, or Play with no
+    // card marked), which the rules refuse wherever nothing is not allowed:
+    // a way to walk the autoplayer's way out of a refusal.
+    bool seat0OffersNothingFirst = false;
+    // A game that runs longer stops the run.
+    long long frameLimit = 50000;
+};
+
+struct SeriesResult {
+    // Empty when every game ran to its end; else what stopped the run,
+    // naming the seed, the game and the frame.
+    std::string failure;
+    int games = 0;                                 // games finished
+    long long frames = 0;                          // frames of the finished games
+    std::array<long long, seatCount> placeSums{};  // places counted from 1
+    std::array<int, seatCount> firstPlaces{};
+    std::array<long long, seatCount> gamePoints{};
+    // Seat 0's choices the rules refused (the autoplayer then fell back).
+    int seat0Refusals = 0;
+};
+
+// Runs until `games` games have ended or a game breaks the table's
+// invariants. `gameLines` gets a line per game, `log` one JSON object per
+// line per moment of the games (either may be null). The progress record
+// lives in a temporary folder, removed at the end.
+SeriesResult runSeries(const SeriesOptions& options, std::ostream* gameLines, std::ostream* log);
+
+}  // namespace kirari
