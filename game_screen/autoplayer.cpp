@@ -1,0 +1,197 @@
+#include "game_screen/autoplayer.h"
+
+#include <cmath>
+
+#include "opponents/strategies.h"
+#include "rules/round_flow.h"
+#include "rules/table_geometry.h"
+
+namespace kirari {
+
+namespace {
+
+constexpr CanvasPoint tableCentre{320, 240};
+
+// What a character's procedure causes, heard by no one: the copy it runs
+// on must leave the real table, its sounds and its bubbles alone.
+class SilentEffects final : public TableEffects {
+public:
+    void playGameSound(GameSound) override {}
+    void playSystemSound(SystemSound) override {}
+    void raiseSpeech(SpeechSituation) override {}
+};
+
+// The centre of what shows of each hit area (areas earlier in the list lie
+// on top): the mean of its visible points, or the visible point nearest
+// that mean when the visible part is not convex.
+std::map<int, CanvasPoint> visibleCentres(const TableControls& controls) {
+    std::map<int, std::vector<CanvasPoint>> seen;
+    for (const HitArea& area : controls.hitAreas) {
+        for (int y = area.y; y <= area.y + area.height; ++y) {
+            for (int x = area.x; x <= area.x + area.width; ++x) {
+                const CanvasPoint point{static_cast<float>(x), static_cast<float>(y)};
+                if (hitTest(controls, point) == area.id) seen[area.id].push_back(point);
+            }
+        }
+    }
+    std::map<int, CanvasPoint> centres;
+    for (const auto& [id, points] : seen) {
+        float sumX = 0, sumY = 0;
+        for (const CanvasPoint& point : points) {
+            sumX += point.x;
+            sumY += point.y;
+        }
+        const auto count = static_cast<float>(points.size());
+        const CanvasPoint mean{std::floor(sumX / count), std::floor(sumY / count)};
+        CanvasPoint nearest = mean;
+        if (hitTest(controls, mean) != id) {
+            float best = -1;
+            for (const CanvasPoint& point : points) {
+                const float dx = point.x - mean.x, dy = point.y - mean.y;
+                if (best < 0 || dx * dx + dy * dy < best) {
+                    best = dx * dx + dy * dy;
+                    nearest = point;
+                }
+            }
+        }
+        centres[id] = nearest;
+    }
+    return centres;
+}
+
+}  // namespace
+
+std::optional<int> Autoplayer::seat0Choosing() const {
+    if (state_.currentSeat != 0 || state_.phaseFrame < 0 || state_.hitAreas.empty())
+        return std::nullopt;
+    switch (state_.gamePhase) {
+        case TurnStart:
+            return 0;
+        case ChooseDiscards:
+            return state_.discardCount;
+        case ChooseExchange:
+            return state_.finishPlace[0] == 0 ? 2 : 1;
+        default:
+            return std::nullopt;
+    }
+}
+
+// The character's procedure on a copy of the table in which it sits in
+// seat 0's place: seat 0's hand (slot for slot) in its seat, its own
+// hand where the user sits, and every fact naming either seat swapped
+// with it. Its own generator and bubbles are copies; it is heard by none.
+std::array<bool, handSlots> Autoplayer::askCharacter(int choose) const {
+    const int c = character_;
+    RulesState table = state_;
+    std::swap(table.hands[0], table.hands[c]);
+    std::swap(table.handCount[0], table.handCount[c]);
+    std::swap(table.finishPlace[0], table.finishPlace[c]);
+    std::swap(table.spreadFactor[0], table.spreadFactor[c]);
+    if (table.fieldOwner == 0) {
+        table.fieldOwner = c;
+    } else if (table.fieldOwner == c) {
+        table.fieldOwner = 0;
+    }
+    table.currentSeat = c;
+    table.messageQueue.clear();
+    setAllMarks(table, markOpen);
+    SharedRandom random = state_.random;
+    OpponentsState opponents = state_;
+    SilentEffects silent;
+    OpponentsContext ctx{{table, random, silent}, opponents};
+    if (choose > 0) {
+        table.discardCount = choose;
+        table.jackBack = false;
+        chooseComputerCards(ctx);
+    } else {
+        takeComputerTurn(ctx);
+    }
+    std::array<bool, handSlots> marks{};
+    for (int slot = 0; slot < handSlots; ++slot)
+        marks[slot] = table.slotMark[slot] == markChosen && table.hands[c][slot] != emptySlot;
+    return marks;
+}
+
+// The same few layouts come back all the time, so their centres are kept.
+void Autoplayer::queueClick(int id) {
+    std::vector<int> key;
+    for (const HitArea& area : state_.hitAreas)
+        key.insert(key.end(), {area.x, area.y, area.width, area.height, area.id});
+    auto it = centres_.find(key);
+    if (it == centres_.end()) it = centres_.emplace(key, visibleCentres(state_)).first;
+    const auto centre = it->second.find(id);
+    if (centre != it->second.end()) clicks_.push_back({centre->second});
+}
+
+// First what the character chose; once that was refused, the marks are
+// opened again (a right click) and seat 0 passes, or where it may not,
+// leads its weakest card or gives its weakest cards.
+void Autoplayer::planChoice(int choose) {
+    clicks_.clear();
+    if (attempts_ == 0 && offersNothingFirst) {
+        queueClick(choose == 0 ? passButtonId : playButtonId);
+    } else if (attempts_ == 0) {
+        const auto marks = askCharacter(choose);
+        bool any = false;
+        for (int slot = 0; slot < handSlots; ++slot) {
+            if (!marks[slot]) continue;
+            queueClick(slot);
+            any = true;
+        }
+        queueClick(any || choose > 0 ? playButtonId : passButtonId);
+    } else {
+        ++refusals_;
+        clicks_.push_back({tableCentre, mouseRightMask});
+        if (choose == 0 && !state_.field.empty()) {
+            queueClick(passButtonId);
+        } else {
+            const int count = choose == 0 ? 1 : std::min(choose, state_.handCount[0]);
+            for (int slot = 0; slot < count; ++slot) queueClick(slot);
+            queueClick(playButtonId);
+        }
+    }
+    ++attempts_;
+}
+
+MouseInput Autoplayer::press(const Click& click) {
+    mouse_.x = static_cast<int>(click.at.x);
+    mouse_.y = static_cast<int>(click.at.y);
+    mouse_.buttons = click.buttons;
+    pressed_ = true;
+    return mouse_;
+}
+
+MouseInput Autoplayer::released() {
+    mouse_.buttons = 0;
+    return mouse_;
+}
+
+// One click takes two frames: the press, then the release.
+MouseInput Autoplayer::nextMouse(bool atTable) {
+    if (pressed_) {
+        pressed_ = false;
+        return released();
+    }
+    // The records pages, messages and the end of a game wait for a click.
+    if (!atTable || !state_.messageQueue.empty() || state_.gamePhase == GameOver)
+        return press({tableCentre});
+    const std::optional<int> choose = seat0Choosing();
+    if (!choose) {
+        attempts_ = 0;
+        clicks_.clear();
+        return released();
+    }
+    // The plan used up with the choice still open: it was refused.
+    if (clicks_.empty()) {
+        if (attempts_ >= 2) {
+            stuck_ = true;
+            return released();
+        }
+        planChoice(*choose);
+    }
+    const Click click = clicks_.front();
+    clicks_.pop_front();
+    return press(click);
+}
+
+}  // namespace kirari
