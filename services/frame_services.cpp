@@ -57,6 +57,7 @@ void frameServices(App& app) {
     stepMusic(app);
     updateInput(app);
     ++state.frameCounter;
+    if (app.frameHook) app.frameHook(app);
 }
 
 void updateInput(App& app) {

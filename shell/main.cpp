@@ -17,6 +17,7 @@
 #include "platform/sdl_platform.h"
 #include "services/saved_files.h"
 #include "shell/shell.h"
+#include "shell/window_autoplay.h"
 
 namespace {
 
@@ -47,9 +48,13 @@ std::string homeFolder() {
 
 struct Options {
     std::optional<std::uint32_t> seed;
+    int autoplay = 0;  // the character whose procedure plays seat 0, 0 none
+    std::string screenshots;
 };
 
-// kirari [--seed N]; nullopt (after saying why) for anything else.
+constexpr const char* usage = "usage: kirari [--seed N] [--autoplay 1|2|3 [--screenshots FOLDER]]\n";
+
+// Options as given; nullopt (after saying why) for anything else.
 std::optional<Options> parseOptions(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
@@ -63,10 +68,24 @@ std::optional<Options> parseOptions(int argc, char** argv) {
                 return std::nullopt;
             }
             options.seed = seed;
+        } else if (arg == "--autoplay" && i + 1 < argc) {
+            const std::string_view text = argv[++i];
+            if (text != "1" && text != "2" && text != "3") {
+                std::fprintf(stderr, "kirari: --autoplay takes the character 1, 2 or 3\n");
+                return std::nullopt;
+            }
+            options.autoplay = text[0] - '0';
+        } else if (arg == "--screenshots" && i + 1 < argc) {
+            // Taken as given from here: the game then moves to its own folder.
+            options.screenshots = std::filesystem::absolute(argv[++i]).string();
         } else {
-            std::fprintf(stderr, "usage: kirari [--seed N]\n");
+            std::fprintf(stderr, "%s", usage);
             return std::nullopt;
         }
+    }
+    if (!options.screenshots.empty() && options.autoplay == 0) {
+        std::fprintf(stderr, "kirari: --screenshots goes with --autoplay\n%s", usage);
+        return std::nullopt;
     }
     return options;
 }
@@ -88,6 +107,15 @@ int main(int argc, char** argv) {
     kirari::SdlPlatform sdl(files);
     auto app = std::make_unique<kirari::App>(kirari::App{sdl.platform(), {}});
     app->fixedSeed = options->seed;
+    std::unique_ptr<kirari::WindowAutoplay> autoplay;
+    if (options->autoplay != 0) {
+        autoplay = std::make_unique<kirari::WindowAutoplay>(
+            app->state, options->autoplay, options->screenshots,
+            [&sdl](const std::string& path) { return sdl.saveCanvas(path.c_str()); });
+        app->frameHook = [&autoplay](kirari::App& running) {
+            if (autoplay->frame(running)) kirari::shutDown(running);
+        };
+    }
     kirari::chooseSavedFolder(*app, environment("XDG_DATA_HOME"), homeFolder());
     try {
         kirari::runSceneLoop(*app);

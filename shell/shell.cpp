@@ -61,7 +61,8 @@ void runSceneLoop(App& app) {
     showOpeningLogo(app);
     for (;;) {
         app.state.returnToTitle = false;
-        switch (showTitleMenu(app)) {
+        // The autoplayer plays the table only: it goes straight to a game.
+        switch (app.frameHook ? MenuChoice::PlayGame : showTitleMenu(app)) {
             case MenuChoice::PlayGame:
                 showInstructionPages(app);
                 runGameScene(app);
@@ -103,6 +104,7 @@ void runGameScene(App& app, RoundObserver* observer) {
         showRecordsScreen(app);
         startGame(table);
         playMusic(app, "data/res/game/bgm.ogg");
+        state.tableShowing = true;
         while (!state.returnToTitle) {
             frameServices(app);
             drawTableBackground(app);
@@ -124,6 +126,7 @@ void runGameScene(App& app, RoundObserver* observer) {
             drawGameCursor(app);
             if (state.gameOver) break;
         }
+        state.tableShowing = false;
         fadeOutMusic(app);
     }
     unloadGameResources(app);

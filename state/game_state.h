@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -26,6 +27,8 @@ struct ShellState {
     // Game scene only: 0 up, 1 on the frame the button goes down, 2 while held.
     int mouseLeftCounter = 0;
     int mouseRightCounter = 0;
+    // The game scene's table is up (not its records pages).
+    bool tableShowing = false;
     // Where this run keeps its saved files; chosen once at start.
     std::string savedFolder = "data/sd";
     // Saved files whose write has failed this run (said once each).
@@ -46,6 +49,9 @@ struct App {
     // Seeds the game scene's generator in place of the calendar time, so
     // that a game can be played again exactly.
     std::optional<std::uint32_t> fixedSeed{};
+    // Called at the end of every frame's services, in every scene: the
+    // window's autoplayer watches the table and moves the mouse from here.
+    std::function<void(App& app)> frameHook{};
 };
 
 }  // namespace kirari

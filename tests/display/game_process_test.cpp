@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -30,15 +31,19 @@ struct Finished {
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
-// Starts the game with its standard error going to a file, and with the
-// given variables set in its environment.
-pid_t start(const std::string& game, const fs::path& errors, const Environment& environment = {}) {
+// Starts the game with its standard error going to a file, with the given
+// variables set in its environment and the given arguments.
+pid_t start(const std::string& game, const fs::path& errors, const Environment& environment = {},
+            const std::vector<std::string>& arguments = {}) {
     pid_t pid = fork();
     if (pid == 0) {
         int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(fd, 2);
         for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
-        execl(game.c_str(), game.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>(game.c_str())};
+        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(game.c_str(), argv.data());
         _exit(127);
     }
     return pid;
@@ -254,6 +259,30 @@ TEST_F(GameProcessTest, ALinkInPlaceOfTheLockIsNotFollowed) {
     EXPECT_EQ(status, 1) << contents(folder / "second.txt");
     EXPECT_NE(contents(folder / "second.txt").find("lock file"), std::string::npos);
     EXPECT_FALSE(fs::exists(folder / "elsewhere"));
+}
+
+// The autoplayer plays a whole seeded game in the real window, clicking
+// through the window's own events, and keeps the moments that show the
+// table at work (left in the build folder to be looked at).
+TEST_F(GameProcessTest, AutoplayPlaysAWholeGameThroughTheWindow) {
+    const std::string game = install("autoplay");
+    const fs::path shots = fs::path(KIRARI_BINARY_DIR) / "autoplay_shots";
+    fs::remove_all(shots);
+    fs::create_directories(shots);
+    const pid_t pid = start(game, folder / "autoplay.txt", {},
+                            {"--seed", "5", "--autoplay", "1", "--screenshots", shots.string()});
+    const int status = waitFor(pid, std::chrono::seconds(240));
+    if (status < 0) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
+    ASSERT_EQ(status, 0) << contents(folder / "autoplay.txt");
+    // It wrote the series' progress beside itself, as a player's game does.
+    EXPECT_TRUE(fs::exists(folder / "autoplay" / "data" / "sd" / "sd0.am"));
+    for (const char* name : {"deal.bmp", "rule.bmp", "records.bmp"}) {
+        SDL_Surface* shot = SDL_LoadBMP((shots / name).c_str());
+        ASSERT_NE(shot, nullptr) << name;
+        EXPECT_EQ(shot->w, 640);
+        EXPECT_EQ(shot->h, 480);
+        SDL_FreeSurface(shot);
+    }
 }
 
 }  // namespace
