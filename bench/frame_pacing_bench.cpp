@@ -4,16 +4,26 @@
 // pacing controls) and when the flip returns (which adds the window system's
 // copy time), with the 50th and 99th percentile of |period - 31 ms|, and the
 // work of a frame before its sleep.
+//
+// With "table" as its first argument it plays a seeded game instead (the
+// autoplayer at seat 0, the build's own resources) and prints the frames'
+// work before the sleep: its mean, 99th percentile and the busiest frame.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string_view>
 #include <vector>
 
+#include "archive/archive_file_access.h"
+#include "build_settings.h"
 #include "platform/sdl_platform.h"
 #include "services/frame_services.h"
 #include "shell/shell.h"
+#include "shell/window_autoplay.h"
 
 namespace {
 
@@ -67,9 +77,63 @@ void print(const char* what, const Summary& s) {
                 s.p99);
 }
 
+// The real scene loop at the table: a seeded series played by the
+// autoplayer, its frames timed from the end of one pacing sleep to the
+// start of the next (the flip, the pump, the table's drawing and its step).
+int benchmarkTable(int frames) {
+    std::filesystem::current_path(KIRARI_BINARY_DIR);
+    kirari::ArchiveFileAccess files;
+    files.setArchiveAccess(true);
+    files.setExtension("am");
+    files.setKeyString(kirari::settings::archiveKey);
+    kirari::SdlPlatform sdl(files);
+    kirari::Platform real = sdl.platform();
+    WatchedClock clock(real.clock);
+    auto app = std::make_unique<kirari::App>(
+        kirari::App{kirari::Platform{real.screen, real.sound, real.input, clock, real.system, files}, {}});
+    app->fixedSeed = 1;
+    app->state.savedFolder = (std::filesystem::temp_directory_path() / "kirari_frame_bench").string();
+    std::filesystem::create_directories(app->state.savedFolder);
+    kirari::WindowAutoplay autoplay(app->state, 1, "", [](const std::string&) { return false; });
+    std::vector<double> work, sceneWork;
+    Steady::time_point lastPacingEnd{}, lastServicesEnd{};
+    app->frameHook = [&](kirari::App& running) {
+        if (running.state.tableShowing && lastPacingEnd != Steady::time_point{}) {
+            work.push_back(millisecondsBetween(lastPacingEnd, clock.pacingStart));
+            sceneWork.push_back(millisecondsBetween(lastServicesEnd, clock.pacingStart));
+        }
+        lastPacingEnd = clock.pacingEnd;
+        clock.reads = 0;
+        autoplay.frame(running);
+        lastServicesEnd = Steady::now();
+        if (static_cast<int>(work.size()) >= frames) kirari::shutDown(running);
+    };
+    try {
+        kirari::runSceneLoop(*app);
+    } catch (const kirari::ProgramEnd& end) {
+        if (!end.failure.empty()) std::fprintf(stderr, "frame_pacing_bench: %s\n", end.failure.c_str());
+    }
+    std::filesystem::remove_all(app->state.savedFolder);
+    if (work.empty()) return 1;
+    std::printf("table frames measured: %zu (target: 99th pct of the work before the sleep <= 4 ms)\n",
+                work.size());
+    const auto report = [](const char* what, std::vector<double> times) {
+        std::sort(times.begin(), times.end());
+        double mean = 0;
+        for (double t : times) mean += t;
+        std::printf("%-34s mean %.3f ms, 99th pct %.3f ms, busiest %.3f ms\n", what,
+                    mean / static_cast<double>(times.size()), times[times.size() * 99 / 100], times.back());
+    };
+    report("work before the sleep:", work);
+    report("of it the table's (after the pump):", sceneWork);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string_view(argv[1]) == "table")
+        return benchmarkTable(argc > 2 ? std::max(std::atoi(argv[2]), 10) : 2000);
     const int frames = argc > 1 ? std::max(std::atoi(argv[1]), 10) : 1000;
     constexpr int warmUp = 30;
     kirari::PlainFileAccess files;
