@@ -1,4 +1,4 @@
-// Stand-ins for the side screens until each is built: they return at once,
+// Stand-ins for the side screens still to be built: they return at once,
 // except the title, which waits for Z (play) or X (quit).
 #include "screens/screens.h"
 
@@ -23,6 +23,5 @@ MenuChoice showTitleMenu(App& app) {
 void showInstructionPages(App&) {}
 void showConfigurationScreen(App&) {}
 void showMusicRoom(App&) {}
-bool showPauseMenu(App&) { return false; }
 
 }  // namespace kirari

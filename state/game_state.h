@@ -29,6 +29,8 @@ struct ShellState {
     int mouseRightCounter = 0;
     // The game scene's table is up (not its records pages).
     bool tableShowing = false;
+    // The pause menu's item: 0 go on, 1 back to the title, 2 end the program.
+    int pauseSelection = 0;
     // Where this run keeps its saved files; chosen once at start.
     std::string savedFolder = "data/sd";
     // Saved files whose write has failed this run (said once each).

@@ -1,0 +1,69 @@
+// The pause menu, opened by Escape over any scene: go on, back to the
+// title, or end the program. The scene under it stands still.
+#include "screens/screens.h"
+
+#include "services/frame_services.h"
+
+namespace kirari {
+
+namespace {
+
+constexpr Colour white{255, 255, 255};
+constexpr int goOn = 0;
+constexpr int backToTitle = 1;
+constexpr int endProgram = 2;
+constexpr int choices = 3;
+
+void drawAt(Screen& screen, ImageHandle image, float x, float y) {
+    screen.setBrightness(white);
+    screen.setBlendAlpha(255);
+    screen.drawImage(image, x, y);
+}
+
+}  // namespace
+
+bool showPauseMenu(App& app) {
+    GameState& state = app.state;
+    if (state.paused) return false;
+    state.paused = true;
+    Screen& screen = app.platform.screen;
+    const ImageHandle picture = screen.loadImage("data/res/pause/pause.png");
+    const ImageHandle banner = screen.cutImage(picture, 0, 0, 389, 57);
+    const ImageHandle menu = screen.cutImage(picture, 0, 60, 230, 160);
+    const ImageHandle cursor = screen.cutImage(picture, 0, 240, 30, 33);
+    state.pauseSelection = goOn;
+    playSystemSound(app, SystemSound::Ok);
+    for (;;) {
+        // While paused the frame services neither reopen the menu nor move
+        // a fade on; the rest of them go on.
+        frameServices(app);
+        drawAt(screen, state.pauseBackground, 0, 0);
+        drawAt(screen, banner, 125.5f, 90);
+        drawAt(screen, menu, 278, 245);
+        if (pressed(state, PadInput::Up)) {
+            state.pauseSelection = (state.pauseSelection + choices - 1) % choices;
+            playSystemSound(app, SystemSound::Select);
+        }
+        if (pressed(state, PadInput::Down)) {
+            state.pauseSelection = (state.pauseSelection + 1) % choices;
+            playSystemSound(app, SystemSound::Select);
+        }
+        drawAt(screen, cursor, 232, static_cast<float>(249 + 58 * state.pauseSelection));
+        if (pressed(state, PadInput::Decide)) {
+            playSystemSound(app, SystemSound::Ok);
+            break;
+        }
+        // Cancel always goes on, whatever is selected.
+        if (pressed(state, PadInput::Cancel)) {
+            playSystemSound(app, SystemSound::Cancel);
+            state.pauseSelection = goOn;
+            break;
+        }
+    }
+    for (ImageHandle image : {cursor, menu, banner, picture}) screen.deleteImage(image);
+    state.paused = false;
+    if (state.pauseSelection == backToTitle) state.returnToTitle = true;
+    return state.pauseSelection == endProgram;
+}
+
+}  // namespace kirari

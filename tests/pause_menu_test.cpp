@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "platform/recording_platform.h"
+#include "screens/screens.h"
+#include "services/frame_services.h"
+#include "services/shut_down.h"
+
+namespace kirari {
+namespace {
+
+struct PauseCase {
+    const char* name;
+    std::map<int, int> keyAtFrame;  // one key held on that frame only
+    bool endsProgram;
+    bool backToTitle;
+    int frames;      // the menu's frames
+    int cursorItem;  // where the cursor stands in the last frame
+};
+
+void PrintTo(const PauseCase& c, std::ostream* out) { *out << c.name; }
+
+class PauseMenuTest : public testing::TestWithParam<PauseCase> {
+protected:
+    RecordingPlatform recorder;
+    App app{recorder.platform(), {}};
+};
+
+TEST_P(PauseMenuTest, ChoosesWithTheArrowsDecideAndCancel) {
+    const PauseCase& c = GetParam();
+    for (const auto& [frame, key] : c.keyAtFrame) {
+        recorder.inputFrom(frame, ScriptedInput{{key}});
+        recorder.inputFrom(frame + 1, ScriptedInput{});
+    }
+    loadSystemResources(app);
+    const std::size_t imagesBefore = recorder.liveImages();
+    EXPECT_EQ(showPauseMenu(app), c.endsProgram);
+    EXPECT_EQ(app.state.returnToTitle, c.backToTitle);
+    EXPECT_FALSE(app.state.paused);
+    EXPECT_EQ(recorder.frame(), c.frames);
+    EXPECT_EQ(recorder.liveImages(), imagesBefore);
+    // The last frame's cursor points at the item chosen (Cancel moves it
+    // back to go on only after it is drawn).
+    const auto last = recorder.drawsInFrame(c.frames);
+    ASSERT_EQ(last.size(), 4u);
+    EXPECT_EQ(last[0].path, "data/res/system/back.jpg");
+    EXPECT_EQ(last[1].x, 125.5f);
+    EXPECT_EQ(last[3].x, 232);
+    EXPECT_EQ(last[3].y, 249 + 58 * c.cursorItem);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, PauseMenuTest,
+    testing::Values(PauseCase{"go_on", {{2, keyZ}}, false, false, 2, 0},
+                    PauseCase{"up_from_go_on_is_the_end", {{2, keyUp}, {4, keyZ}}, true, false, 4, 2},
+                    PauseCase{"back_to_the_title", {{2, keyDown}, {4, keyZ}}, false, true, 4, 1},
+                    PauseCase{"down_wraps_round", {{2, keyDown}, {4, keyDown}, {6, keyDown}, {8, keyZ}},
+                              false, false, 8, 0},
+                    PauseCase{"cancel_always_goes_on", {{2, keyDown}, {4, keyDown}, {6, keyX}}, false,
+                              false, 6, 2}),
+    [](const testing::TestParamInfo<PauseCase>& param) { return std::string(param.param.name); });
+
+TEST(PauseMenu, DoesNothingWhileAlreadyOpen) {
+    RecordingPlatform recorder;
+    App app{recorder.platform(), {}};
+    app.state.paused = true;
+    EXPECT_FALSE(showPauseMenu(app));
+    EXPECT_EQ(recorder.frame(), 0);
+    EXPECT_TRUE(app.state.paused);
+}
+
+// Escape in a scene opens the menu from the frame services; ending the
+// program there goes through the one way out.
+TEST(PauseMenu, EscapeOpensItAndItsEndEndsTheProgram) {
+    RecordingPlatform recorder;
+    App app{recorder.platform(), {}};
+    app.pauseMenu = showPauseMenu;
+    recorder.inputFrom(0, ScriptedInput{{keyEscape}});
+    recorder.inputFrom(1, ScriptedInput{});
+    recorder.inputFrom(2, ScriptedInput{{keyUp}});
+    recorder.inputFrom(3, ScriptedInput{});
+    recorder.inputFrom(4, ScriptedInput{{keyZ}});
+    recorder.inputFrom(5, ScriptedInput{});
+    try {
+        frameServices(app);
+        FAIL() << "the program went on";
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.status, 0);
+    }
+    EXPECT_TRUE(recorder.ended());
+}
+
+}  // namespace
+}  // namespace kirari
