@@ -8,21 +8,12 @@ namespace kirari {
 
 namespace {
 
-struct SoundFile {
-    const char* path;
-    int volume;
+// In GameSound order; each game's start sets their volumes.
+constexpr std::array<const char*, gameSoundCount> soundFiles{
+    "data/res/game/se_message.ogg", "data/res/game/se_magic.ogg", "data/res/game/se_put.ogg",
+    "data/res/game/se_pass.ogg",    "data/res/game/se_boo.ogg",   "data/res/game/se_throw.ogg",
+    "data/res/game/se_win.ogg",
 };
-
-// In GameSound order.
-constexpr std::array<SoundFile, gameSoundCount> soundFiles{{
-    {"data/res/game/se_message.ogg", 9375},
-    {"data/res/game/se_magic.ogg", 9984},
-    {"data/res/game/se_put.ogg", 9744},
-    {"data/res/game/se_pass.ogg", 10000},
-    {"data/res/game/se_boo.ogg", 9984},
-    {"data/res/game/se_throw.ogg", 10000},
-    {"data/res/game/se_win.ogg", 10000},
-}};
 
 constexpr const char* fontFace = "ＭＳ ゴシック";
 
@@ -111,7 +102,7 @@ void loadGameResources(App& app) {
     res.bubbleFont = screen.createFont(fontFace, 18);
 
     for (int i = 0; i < gameSoundCount; ++i)
-        state.gameSounds[i] = app.platform.sound.loadSound(soundFiles[i].path, 3, /*streamed=*/false);
+        state.gameSounds[i] = app.platform.sound.loadSound(soundFiles[i], 3, /*streamed=*/false);
 
     state.messageQueue.clear();
     state.movingCards.clear();
@@ -143,11 +134,6 @@ void unloadGameResources(App& app) {
         sound = invalidHandle;
     }
     state.messageQueue.clear();
-}
-
-void setGameSoundVolumes(App& app) {
-    for (int i = 0; i < gameSoundCount; ++i)
-        app.platform.sound.setVolume(app.state.gameSounds[i], soundFiles[i].volume);
 }
 
 }  // namespace kirari

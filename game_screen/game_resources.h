@@ -8,7 +8,5 @@ namespace kirari {
 
 void loadGameResources(App& app);
 void unloadGameResources(App& app);
-// Full volume for the table's sounds again (the end of a game mutes some).
-void setGameSoundVolumes(App& app);
 
 }  // namespace kirari

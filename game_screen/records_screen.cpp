@@ -4,6 +4,7 @@
 
 #include "game_screen/messages.h"
 #include "game_screen/table_drawing.h"
+#include "rules/series.h"
 #include "services/frame_services.h"
 
 namespace kirari {
@@ -13,7 +14,6 @@ namespace {
 constexpr Colour white{255, 255, 255};
 constexpr Colour unearned{230, 150, 150};
 constexpr std::string_view achievementsTitle = "- スペシャル -";
-constexpr std::array<std::string_view, seatCount> seatNames{"ＹＯＵ", "ゆらのえ", "セタ", "カズネ"};
 
 std::string_view rankTitle(int finishPlace) {
     constexpr std::array<std::string_view, 4> titles{"[大富豪]", "[富豪]", "[貧民]", "[大貧民]"};

@@ -64,6 +64,20 @@ protected:
         }
     }
 
+    // One frame of the table: the cards move, the human clicks, a message
+    // goes by or the round flow steps.
+    void playFrame() {
+        ++state.frameCounter;
+        drawFade(app);
+        moveTableCards(round);
+        humanMove();
+        if (!state.messageQueue.empty()) {
+            state.messageQueue.pop_front();
+        } else {
+            runGameStep(round);
+        }
+    }
+
     // Where each card is: in a hand, on the field, moving (swept or not),
     // in the deck.
     enum class Place { Hand, Field, Moving, Swept, Deck };
@@ -101,15 +115,7 @@ TEST_P(WholeGameTest, GamesRunToGameOverWithEveryCardAccountedForAtEveryFrame) {
         int firstMover = -1;
         int frames = 0;
         for (; frames < 20000 && !state.gameOver; ++frames) {
-            ++state.frameCounter;
-            drawFade(app);
-            moveTableCards(round);
-            humanMove();
-            if (!state.messageQueue.empty()) {
-                state.messageQueue.pop_front();
-            } else {
-                runGameStep(round);
-            }
+            playFrame();
             exchanged = exchanged || state.gamePhase == ExchangeFlight;
             if (firstMover < 0 && state.gamePhase == Resolve) firstMover = state.currentSeat;
             const std::map<Card, Place> now = placesOfCards();
@@ -207,15 +213,7 @@ TEST_P(WholeGameTest, AnObserverHearsEveryMomentAndChangesNothing) {
         beginGame(round);
         Outcome outcome;
         for (; outcome.frames < 20000 && !state.gameOver; ++outcome.frames) {
-            ++state.frameCounter;
-            drawFade(app);
-            moveTableCards(round);
-            humanMove();
-            if (!state.messageQueue.empty()) {
-                state.messageQueue.pop_front();
-            } else {
-                runGameStep(round);
-            }
+            playFrame();
         }
         round.observer = nullptr;
         outcome.places = state.finishPlace;
