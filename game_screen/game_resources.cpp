@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "services/frame_services.h"
 #include "services/saved_files.h"
 
 namespace kirari {
@@ -14,8 +15,6 @@ constexpr std::array<const char*, gameSoundCount> soundFiles{
     "data/res/game/se_pass.ogg",    "data/res/game/se_boo.ogg",   "data/res/game/se_throw.ogg",
     "data/res/game/se_win.ogg",
 };
-
-constexpr const char* fontFace = "ＭＳ ゴシック";
 
 // Loads a picture that is cut into cells; the whole picture is kept so that
 // unloading can delete it too.
@@ -96,10 +95,10 @@ void loadGameResources(App& app) {
     res.cursor = cells.cut(mouse, 0, 0, 30, 30);
     res.cursorSpark = cells.cut(mouse, 32, 0, 32, 32);
 
-    res.labelFont = screen.createFont(fontFace, 32);
-    res.titleFont = screen.createFont(fontFace, 48);
-    res.lineFont = screen.createFont(fontFace, 24);
-    res.bubbleFont = screen.createFont(fontFace, 18);
+    res.labelFont = screen.createFont(gameFontFace, 32);
+    res.titleFont = screen.createFont(gameFontFace, 48);
+    res.lineFont = screen.createFont(gameFontFace, 24);
+    res.bubbleFont = screen.createFont(gameFontFace, 18);
 
     for (int i = 0; i < gameSoundCount; ++i)
         state.gameSounds[i] = app.platform.sound.loadSound(soundFiles[i], 3, /*streamed=*/false);

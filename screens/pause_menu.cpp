@@ -2,23 +2,17 @@
 // title, or end the program. The scene under it stands still.
 #include "screens/screens.h"
 
+#include "screens/scene_helpers.h"
 #include "services/frame_services.h"
 
 namespace kirari {
 
 namespace {
 
-constexpr Colour white{255, 255, 255};
 constexpr int goOn = 0;
 constexpr int backToTitle = 1;
 constexpr int endProgram = 2;
 constexpr int choices = 3;
-
-void drawAt(Screen& screen, ImageHandle image, float x, float y) {
-    screen.setBrightness(white);
-    screen.setBlendAlpha(255);
-    screen.drawImage(image, x, y);
-}
 
 }  // namespace
 
@@ -37,9 +31,9 @@ bool showPauseMenu(App& app) {
         // While paused the frame services neither reopen the menu nor move
         // a fade on; the rest of them go on.
         frameServices(app);
-        drawAt(screen, state.pauseBackground, 0, 0);
-        drawAt(screen, banner, 125.5f, 90);
-        drawAt(screen, menu, 278, 245);
+        drawPicture(screen, state.pauseBackground, 0, 0);
+        drawPicture(screen, banner, 125.5f, 90);
+        drawPicture(screen, menu, 278, 245);
         if (pressed(state, PadInput::Up)) {
             state.pauseSelection = (state.pauseSelection + choices - 1) % choices;
             playSystemSound(app, SystemSound::Select);
@@ -48,7 +42,7 @@ bool showPauseMenu(App& app) {
             state.pauseSelection = (state.pauseSelection + 1) % choices;
             playSystemSound(app, SystemSound::Select);
         }
-        drawAt(screen, cursor, 232, static_cast<float>(249 + 58 * state.pauseSelection));
+        drawPicture(screen, cursor, 232, static_cast<float>(249 + 58 * state.pauseSelection));
         if (pressed(state, PadInput::Decide)) {
             playSystemSound(app, SystemSound::Ok);
             break;
@@ -60,7 +54,7 @@ bool showPauseMenu(App& app) {
             break;
         }
     }
-    for (ImageHandle image : {cursor, menu, banner, picture}) screen.deleteImage(image);
+    deletePictures(screen, {cursor, menu, banner, picture});
     state.paused = false;
     if (state.pauseSelection == backToTitle) state.returnToTitle = true;
     return state.pauseSelection == endProgram;

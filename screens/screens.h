@@ -1,5 +1,10 @@
-// The menus and side screens.
+// The menus and side screens: the opening logo, the title menu and the
+// instruction pages, the configuration screen, the music room and the
+// pause menu.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "state/game_state.h"
 
@@ -16,11 +21,33 @@ enum class MenuChoice : int {
     IdleTimeout = 7,
 };
 
+// Once after start-up: 115 frames to the jingle.
 void showOpeningLogo(App& app);
+
 MenuChoice showTitleMenu(App& app);
-void showInstructionPages(App& app);
-void showConfigurationScreen(App& app);
+// One frame of the open menu: moves the selection; 1 when Decide was
+// pressed, 2 for Cancel, else 0.
+int titleMenuInput(App& app);
+// The two instruction pages shown before every game.
+void showInstructions(App& app);
+
+// Asks for the pad's Decide and Cancel buttons and saves them.
+void showConfiguration(App& app);
+
+// One piece of the music room's list, and the strip of listen.png that
+// shows its title (its place in the list).
+struct MusicEntry {
+    std::string path;
+    int strip = 0;
+};
+// The next token of the music list (separators: NUL, LF, CR, blank and
+// comma); empty at the end of the file.
+std::string readListenToken(FileStream& file);
+// The count, then that many paths; empty when the list is missing or
+// lists nothing.
+std::vector<MusicEntry> readMusicList(FileAccess& files);
 void showMusicRoom(App& app);
+
 // True when the player chose to end the program.
 bool showPauseMenu(App& app);
 

@@ -11,6 +11,8 @@ namespace kirari {
 inline constexpr std::uint32_t framePeriodMs = 31;
 inline constexpr int maxCatchUpMs = 32;
 inline constexpr int musicFadeFrames = 66;
+// The face every text of the game is drawn in.
+inline constexpr const char* gameFontFace = "ＭＳ ゴシック";
 
 // Pause on Escape, overlays, pacing, flip, message pump, music fade, input,
 // frame counter. Ends the program (shutDown) when the window closes.

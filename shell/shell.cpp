@@ -58,13 +58,14 @@ void startUp(App& app, float displayScale) {
 
 void runSceneLoop(App& app) {
     startUp(app, 1.0f);
-    showOpeningLogo(app);
+    // The autoplayer plays the table only: it goes straight to a game.
+    const bool autoplaying = static_cast<bool>(app.frameHook);
+    if (!autoplaying) showOpeningLogo(app);
     for (;;) {
         app.state.returnToTitle = false;
-        // The autoplayer plays the table only: it goes straight to a game.
-        switch (app.frameHook ? MenuChoice::PlayGame : showTitleMenu(app)) {
+        switch (autoplaying ? MenuChoice::PlayGame : showTitleMenu(app)) {
             case MenuChoice::PlayGame:
-                showInstructionPages(app);
+                if (!autoplaying) showInstructions(app);
                 runGameScene(app);
                 break;
             case MenuChoice::Records:
@@ -73,7 +74,7 @@ void runSceneLoop(App& app) {
                 unloadGameResources(app);
                 break;
             case MenuChoice::Configuration:
-                showConfigurationScreen(app);
+                showConfiguration(app);
                 break;
             case MenuChoice::MusicRoom:
                 showMusicRoom(app);

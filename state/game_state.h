@@ -15,6 +15,7 @@
 #include "state/game_screen_state.h"
 #include "state/opponents_state.h"
 #include "state/rules_state.h"
+#include "state/screens_state.h"
 #include "state/shared_random.h"
 
 namespace kirari {
@@ -29,15 +30,14 @@ struct ShellState {
     int mouseRightCounter = 0;
     // The game scene's table is up (not its records pages).
     bool tableShowing = false;
-    // The pause menu's item: 0 go on, 1 back to the title, 2 end the program.
-    int pauseSelection = 0;
     // Where this run keeps its saved files; chosen once at start.
     std::string savedFolder = "data/sd";
     // Saved files whose write has failed this run (said once each).
     std::set<std::string> unwritableSavedFiles;
 };
 
-struct GameState : ShellState, FrameServicesState, RulesState, OpponentsState, GameScreenState {
+struct GameState : ShellState, FrameServicesState, RulesState, OpponentsState, GameScreenState,
+                   ScreensState {
     SharedRandom random;
 };
 

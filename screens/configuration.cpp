@@ -1,0 +1,100 @@
+// The configuration screen: which pad buttons act as Decide and Cancel.
+// It asks for Decide, then Cancel, each time waiting first until no button
+// is held, so the press that opened a step is not taken as its answer.
+#include "screens/scene_helpers.h"
+#include "screens/screens.h"
+#include "services/saved_files.h"
+
+namespace kirari {
+
+namespace {
+
+// Bits 0-3 are the pad's directions; only the twelve buttons can be chosen.
+constexpr int firstButtonBit = 4;
+constexpr int lastButtonBit = 15;
+
+bool anyButtonHeld(std::uint32_t pad) {
+    for (int bit = firstButtonBit; bit <= lastButtonBit; ++bit) {
+        if ((pad >> bit) & 1u) return true;
+    }
+    return false;
+}
+
+struct ConfigurationPictures {
+    explicit ConfigurationPictures(Screen& s) : screen(s) {}
+    ~ConfigurationPictures() {
+        deletePictures(screen, {lines[0], lines[1], lines[2], lines[3], heading, picture, background});
+    }
+    ConfigurationPictures(const ConfigurationPictures&) = delete;
+    ConfigurationPictures& operator=(const ConfigurationPictures&) = delete;
+
+    Screen& screen;
+    ImageHandle background = screen.loadImage("data/res/config/back.jpg");
+    ImageHandle picture = screen.loadImage("data/res/config/config.png");
+    ImageHandle heading = screen.cutImage(picture, 0, 0, 232, 45);
+    std::array<ImageHandle, 4> lines{
+        screen.cutImage(picture, 0, 50, 491, 23),
+        screen.cutImage(picture, 0, 75, 491, 23),
+        screen.cutImage(picture, 0, 100, 491, 23),
+        screen.cutImage(picture, 0, 125, 491, 23),
+    };
+};
+
+enum class Step { Done, Left, BackToTitle };
+
+}  // namespace
+
+void showConfiguration(App& app) {
+    Screen& screen = app.platform.screen;
+    Input& input = app.platform.input;
+    const ConfigurationPictures pictures(screen);
+    // The screen starts from the defaults, not from the buttons in use.
+    PadButtonConfig chosen;
+
+    auto drawHeading = [&] {
+        drawPicture(screen, pictures.background, 0, 0);
+        drawPicture(screen, pictures.heading, 204, 40);
+    };
+    auto waitForRelease = [&] {
+        for (;;) {
+            if (!nextFrame(app)) return Step::BackToTitle;
+            drawHeading();
+            if (!anyButtonHeld(input.padState()) && !input.keyHeld(keyX)) return Step::Done;
+        }
+    };
+    // Several buttons held at once each play the sound; the highest wins.
+    auto ask = [&](int question, std::int32_t& answer) {
+        for (;;) {
+            if (!nextFrame(app)) return Step::BackToTitle;
+            drawHeading();
+            drawPicture(screen, pictures.lines[question], 74.5f, 128);
+            drawPicture(screen, pictures.lines[2], 74.5f, 156);
+            drawPicture(screen, pictures.lines[3], 74.5f, 214);
+            if (input.keyHeld(keyX)) {
+                playSystemSound(app, SystemSound::Cancel);
+                return Step::Left;
+            }
+            const std::uint32_t pad = input.padState();
+            for (int bit = firstButtonBit; bit <= lastButtonBit; ++bit) {
+                if (!((pad >> bit) & 1u)) continue;
+                answer = bit;
+                playSystemSound(app, SystemSound::Ok);
+            }
+            if (anyButtonHeld(pad)) return Step::Done;
+        }
+    };
+
+    Step step = waitForRelease();
+    if (step == Step::Done) step = ask(0, chosen.decideBit);
+    if (step == Step::Done) step = waitForRelease();
+    if (step == Step::Done) step = ask(1, chosen.cancelBit);
+    // X leaves without saving anything, the Decide answer included. Going
+    // back to the title through the pause menu keeps what was chosen so far.
+    if (step == Step::Left) return;
+    app.state.padButtons = chosen;
+    // A file that cannot be written is said on standard error; the buttons
+    // still apply for this run.
+    writePadButtonConfig(app);
+}
+
+}  // namespace kirari

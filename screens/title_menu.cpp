@@ -1,0 +1,163 @@
+// The title scene (fade-in, blinking prompt, the five-item menu in its
+// animated box, fade-out) and the two instruction pages shown before every
+// game. Both are driven by the keyboard or the pad alone.
+#include "screens/scene_helpers.h"
+#include "screens/screens.h"
+#include "services/frame_services.h"
+
+namespace kirari {
+
+namespace {
+
+constexpr int menuItems = 5;
+constexpr int promptFrames = 660;
+constexpr int menuFrames = 330;
+constexpr const char* titleMusic = "data/res/title/title.ogg";
+
+struct TitlePictures {
+    explicit TitlePictures(Screen& s) : screen(s) {}
+    ~TitlePictures() { deletePictures(screen, {cursor, panel, prompt, menu, background}); }
+    TitlePictures(const TitlePictures&) = delete;
+    TitlePictures& operator=(const TitlePictures&) = delete;
+
+    Screen& screen;
+    ImageHandle background = screen.loadImage("data/res/title/title.jpg");
+    ImageHandle menu = screen.loadImage("data/res/title/menu.png");
+    ImageHandle prompt = screen.cutImage(menu, 0, 0, 480, 40);
+    ImageHandle panel = screen.cutImage(menu, 0, 80, 220, 220);
+    ImageHandle cursor = screen.cutImage(menu, 0, 480, 22, 25);
+};
+
+// The box opens as a bar growing sideways from the centre (steps 0-4),
+// then grows up and down (steps 5-9); it closes the same way backwards.
+void drawMenuBox(Screen& screen, int step) {
+    if (step < 5) {
+        drawDarkBox(screen, 320 - 29 * step, 238, 320 + 29 * step, 242);
+    } else {
+        const int j = step - 5;
+        drawDarkBox(screen, 175, 238 - 22 * j, 465, 242 + 22 * j);
+    }
+}
+
+bool freshPress(const GameState& state) { return pressed(state, PadInput::Decide) || pressed(state, PadInput::Cancel); }
+
+}  // namespace
+
+int titleMenuInput(App& app) {
+    GameState& state = app.state;
+    if (pressed(state, PadInput::Up)) {
+        --state.menuSelection;
+        playSystemSound(app, SystemSound::Select);
+    }
+    if (pressed(state, PadInput::Down)) {
+        ++state.menuSelection;
+        playSystemSound(app, SystemSound::Select);
+    }
+    state.menuSelection = (state.menuSelection + menuItems) % menuItems;
+    if (pressed(state, PadInput::Decide)) {
+        playSystemSound(app, SystemSound::Ok);
+        return 1;
+    }
+    if (pressed(state, PadInput::Cancel)) {
+        playSystemSound(app, SystemSound::Cancel);
+        return 2;
+    }
+    return 0;
+}
+
+MenuChoice showTitleMenu(App& app) {
+    GameState& state = app.state;
+    Screen& screen = app.platform.screen;
+    const TitlePictures pictures(screen);
+    auto background = [&](int level = 255) { drawPicture(screen, pictures.background, 0, 0, grey(level)); };
+    playMusic(app, titleMusic);  // goes on when it already plays
+
+    for (int i = 0; i < 15; ++i) {
+        if (!nextFrame(app)) return MenuChoice::Interrupted;
+        background(17 * i);
+    }
+    for (;;) {
+        bool opened = false;
+        for (int frame = 0; frame < promptFrames && !opened; ++frame) {
+            if (!nextFrame(app)) return MenuChoice::Interrupted;
+            background();
+            if (state.frameCounter / 10 % 2 == 0) drawPicture(screen, pictures.prompt, 80, 400);
+            opened = pressed(state, PadInput::Decide);
+        }
+        if (!opened) return MenuChoice::IdleTimeout;
+
+        playSystemSound(app, SystemSound::Ok);
+        for (int step = 0; step < 10; ++step) {
+            if (!nextFrame(app)) return MenuChoice::Interrupted;
+            background();
+            drawMenuBox(screen, step);
+        }
+        MenuChoice choice = MenuChoice::Interrupted;
+        state.menuSelection = 0;
+        for (int frame = 0; frame < menuFrames; ++frame) {
+            if (!nextFrame(app)) return MenuChoice::Interrupted;
+            background();
+            drawDarkBox(screen, 175, 128, 465, 352);
+            drawPicture(screen, pictures.panel, 245, 130);
+            const int input = titleMenuInput(app);
+            drawPicture(screen, pictures.cursor, 215, static_cast<float>(142 + 43 * state.menuSelection));
+            if (input == 1) choice = static_cast<MenuChoice>(state.menuSelection);
+            if (input != 0) break;
+        }
+        for (int step = 9; step >= 0; --step) {
+            if (!nextFrame(app)) return MenuChoice::Interrupted;
+            background();
+            drawMenuBox(screen, step);
+        }
+        // Cancel or a menu left alone goes back to the prompt, without a fade-in.
+        if (choice == MenuChoice::Interrupted) continue;
+
+        fadeOutMusic(app);
+        for (int i = 14; i >= 0; --i) {
+            if (!nextFrame(app)) return MenuChoice::Interrupted;
+            background(17 * i);
+        }
+        return choice;
+    }
+}
+
+void showInstructions(App& app) {
+    GameState& state = app.state;
+    Screen& screen = app.platform.screen;
+    const ImageHandle howTo = screen.loadImage("data/res/title/howto.jpg");
+    const ImageHandle purpose = screen.loadImage("data/res/title/purpose.jpg");
+    // Only a fresh press turns a page: a button still held from the title
+    // does not skip the first one.
+    auto pages = [&] {
+        for (int i = 0; i < 10; ++i) {
+            if (!nextFrame(app)) return;
+            drawPicture(screen, howTo, 0, 0, grey(i * 255 / 10));
+        }
+        for (;;) {
+            if (!nextFrame(app)) return;
+            drawPicture(screen, howTo, 0, 0);
+            if (freshPress(state)) break;
+        }
+        playSystemSound(app, SystemSound::Ok);
+        for (int j = 0; j < 10; ++j) {
+            if (!nextFrame(app)) return;
+            const int a = j * 255 / 10;
+            drawPicture(screen, howTo, 0, 0, white, 255 - a);
+            drawPicture(screen, purpose, 0, 0, white, a);
+        }
+        for (;;) {
+            if (!nextFrame(app)) return;
+            drawPicture(screen, purpose, 0, 0);
+            if (freshPress(state)) break;
+        }
+        playSystemSound(app, SystemSound::Ok);
+        for (int i = 9; i >= 0; --i) {
+            if (!nextFrame(app)) return;
+            drawPicture(screen, purpose, 0, 0, grey(i * 255 / 10));
+        }
+    };
+    pages();
+    deletePictures(screen, {purpose, howTo});
+}
+
+}  // namespace kirari
