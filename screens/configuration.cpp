@@ -23,7 +23,8 @@ bool anyButtonHeld(std::uint32_t pad) {
 struct ConfigurationPictures {
     explicit ConfigurationPictures(Screen& s) : screen(s) {}
     ~ConfigurationPictures() {
-        deletePictures(screen, {lines[0], lines[1], lines[2], lines[3], heading, picture, background});
+        deletePictures(screen,
+                       {lines[0], lines[1], lines[2], lines[3], heading, picture, background});
     }
     ConfigurationPictures(const ConfigurationPictures&) = delete;
     ConfigurationPictures& operator=(const ConfigurationPictures&) = delete;

@@ -88,8 +88,8 @@ void showMusicRoom(App& app) {
             drawPicture(screen, background, 0, 0);
             if (listed == 0) {
                 // Nothing to play: say so, and let Cancel leave.
-                screen.drawText(320 - screen.textWidth(nothingListed, font) / 2, 228, nothingListed, white,
-                                font);
+                screen.drawText(320 - screen.textWidth(nothingListed, font) / 2, 228, nothingListed,
+                                white, font);
             }
             if (listed > 0 && pressed(state, PadInput::Up)) {
                 --state.listenSelection;
@@ -104,7 +104,8 @@ void showMusicRoom(App& app) {
             if (listed > 0) {
                 state.listenSelection = (state.listenSelection % listed + listed) % listed;
                 // The piece already playing goes on.
-                if (++state.listenTimer == restFrames) playMusic(app, entries[state.listenSelection].path);
+                if (++state.listenTimer == restFrames)
+                    playMusic(app, entries[state.listenSelection].path);
             }
             if (pressed(state, PadInput::Cancel)) {
                 playSystemSound(app, SystemSound::Cancel);

@@ -1,8 +1,7 @@
 // The pause menu, opened by Escape over any scene: go on, back to the
 // title, or end the program. The scene under it stands still.
-#include "screens/screens.h"
-
 #include "screens/scene_helpers.h"
+#include "screens/screens.h"
 #include "services/frame_services.h"
 
 namespace kirari {

@@ -18,8 +18,8 @@ inline Colour grey(int level) {
 }
 
 // A picture with its brightness and alpha set just before it is drawn.
-inline void drawPicture(Screen& screen, ImageHandle image, float x, float y, Colour brightness = white,
-                        int alpha = 255) {
+inline void drawPicture(Screen& screen, ImageHandle image, float x, float y,
+                        Colour brightness = white, int alpha = 255) {
     screen.setBrightness(brightness);
     screen.setBlendAlpha(alpha);
     screen.drawImage(image, x, y);

@@ -39,7 +39,9 @@ void drawMenuBox(Screen& screen, int step) {
     }
 }
 
-bool freshPress(const GameState& state) { return pressed(state, PadInput::Decide) || pressed(state, PadInput::Cancel); }
+bool freshPress(const GameState& state) {
+    return pressed(state, PadInput::Decide) || pressed(state, PadInput::Cancel);
+}
 
 }  // namespace
 
@@ -69,7 +71,9 @@ MenuChoice showTitleMenu(App& app) {
     GameState& state = app.state;
     Screen& screen = app.platform.screen;
     const TitlePictures pictures(screen);
-    auto background = [&](int level = 255) { drawPicture(screen, pictures.background, 0, 0, grey(level)); };
+    auto background = [&](int level = 255) {
+        drawPicture(screen, pictures.background, 0, 0, grey(level));
+    };
     playMusic(app, titleMusic);  // goes on when it already plays
 
     for (int i = 0; i < 15; ++i) {
@@ -100,7 +104,8 @@ MenuChoice showTitleMenu(App& app) {
             drawDarkBox(screen, 175, 128, 465, 352);
             drawPicture(screen, pictures.panel, 245, 130);
             const int input = titleMenuInput(app);
-            drawPicture(screen, pictures.cursor, 215, static_cast<float>(142 + 43 * state.menuSelection));
+            drawPicture(screen, pictures.cursor, 215,
+                        static_cast<float>(142 + 43 * state.menuSelection));
             if (input == 1) choice = static_cast<MenuChoice>(state.menuSelection);
             if (input != 0) break;
         }

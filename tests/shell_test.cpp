@@ -4,6 +4,7 @@
 
 #include "build_settings.h"
 #include "platform/recording_platform.h"
+#include "scene_driver.h"
 #include "services/frame_services.h"
 
 namespace kirari {
@@ -111,20 +112,18 @@ TEST_F(ShellTest, ClosingTheWindowEndsTheProgramWithinTheFrame) {
 }
 
 TEST_F(ShellTest, QuitFromTheTitleEndsTheProgramNormally) {
-    recorder.inputFrom(3, ScriptedInput{{keyX}});
+    // After the logo and the title's fade-in: Z opens the menu, Up wraps
+    // from the first item to the last, Quit; the menu closes in 10 frames
+    // and the title fades out in 15.
+    tapKeys(recorder, {{140, keyZ}, {160, keyUp}, {180, keyZ}});
     ProgramEnd end = runUntilEnd();
     EXPECT_EQ(end.status, 0);
-    EXPECT_EQ(recorder.frame(), 3);
+    EXPECT_EQ(recorder.frame(), 180 + 10 + 15);
     EXPECT_TRUE(recorder.ended());
 }
 
-// Z on frame 2 enters the game; after the fade-in Z leaves the records
-// pages on frames 40 and 42, and the table follows the closing fade.
-void enterTheTable(RecordingPlatform& recorder) {
-    for (int frame : {2, 40, 42}) {
-        recorder.inputFrom(frame, ScriptedInput{{keyZ}});
-        recorder.inputFrom(frame + 1, ScriptedInput{});
-    }
+void enterTheTable(RecordingPlatform& recorder, const App& app) {
+    tapZUntilTheTable(recorder, app.state);
 }
 
 std::vector<SoundCall> musicPlayed(const RecordingPlatform& recorder) {
@@ -137,8 +136,8 @@ std::vector<SoundCall> musicPlayed(const RecordingPlatform& recorder) {
 }
 
 TEST_F(ShellTest, GameSceneStartsTheRecordsMusicThenTheTableMusic) {
-    enterTheTable(recorder);
-    recorder.closeAtFrame = 120;
+    enterTheTable(recorder, app);
+    recorder.closeAtFrame = 600;
     EXPECT_EQ(runUntilEnd().status, 0);
     const auto music = musicPlayed(recorder);
     ASSERT_EQ(music.size(), 2u);
@@ -153,8 +152,8 @@ TEST_F(ShellTest, GameSceneCountsMousePresses) {
     // The table's first frame is the one its music starts on; the left
     // button goes down two frames later; each row closes the window at a
     // later frame, which ends the program before that frame's count.
-    enterTheTable(recorder);
-    recorder.closeAtFrame = 120;
+    enterTheTable(recorder, app);
+    recorder.closeAtFrame = 600;
     runUntilEnd();
     ASSERT_EQ(musicPlayed(recorder).size(), 2u);
     const int table = musicPlayed(recorder)[1].frame;
@@ -166,7 +165,7 @@ TEST_F(ShellTest, GameSceneCountsMousePresses) {
     for (const Case& c : cases) {
         RecordingPlatform thisRecorder(&files);
         App thisApp{thisRecorder.platform(), {}};
-        enterTheTable(thisRecorder);
+        enterTheTable(thisRecorder, thisApp);
         ScriptedInput held;
         held.mouseButtons = mouseLeftMask;
         thisRecorder.inputFrom(table + 2, held);

@@ -13,7 +13,7 @@ game_packages=(
 # What only the tests, benchmarks and fuzzers need.
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev jq
-    xvfb xauth
+    xvfb xauth libxtst-dev
     clang libclang-rt-dev
 )
 

@@ -1,0 +1,217 @@
+// A player's whole visit with real key presses sent into the window: the
+// logo, the title and its menu, the records and back, the music room and
+// back, a game left through the pause menu, and Quit. Each screen is saved
+// as a picture in the build folder's journey/ folder for a person to look
+// at.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+// Last: the X headers define macros (None, Status) that clash with names in
+// the others.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string contents(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The X server the game draws on, as the test's keyboard and camera.
+class XServer {
+public:
+    XServer() : display_(XOpenDisplay(nullptr)) {}
+    ~XServer() {
+        if (display_) XCloseDisplay(display_);
+    }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    bool open() const { return display_ != nullptr; }
+
+    // A key held long enough for a few of the game's frames to see it.
+    void tap(KeySym key) {
+        const KeyCode code = XKeysymToKeycode(display_, key);
+        XTestFakeKeyEvent(display_, code, True, CurrentTime);
+        XFlush(display_);
+        std::this_thread::sleep_for(120ms);
+        XTestFakeKeyEvent(display_, code, False, CurrentTime);
+        XFlush(display_);
+    }
+
+    // The pointer over the middle of the screen, so that the keyboard's
+    // focus follows it into the game's window.
+    void pointAtTheMiddle() {
+        const Screen* screen = DefaultScreenOfDisplay(display_);
+        XTestFakeMotionEvent(display_, DefaultScreen(display_), screen->width / 2,
+                             screen->height / 2, CurrentTime);
+        XFlush(display_);
+    }
+
+    // The whole screen as a PNG; false when it is all black.
+    bool saveScreen(const fs::path& path) {
+        const Window root = DefaultRootWindow(display_);
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display_, root, &attributes);
+        XImage* image = XGetImage(display_, root, 0, 0, attributes.width, attributes.height,
+                                  AllPlanes, ZPixmap);
+        if (!image) return false;
+        bool lit = false;
+        for (int y = 0; y < image->height && !lit; y += 4) {
+            for (int x = 0; x < image->width && !lit; x += 4)
+                lit = (XGetPixel(image, x, y) & 0xffffff) != 0;
+        }
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormatFrom(image->data, image->width, image->height, 32,
+                                               image->bytes_per_line, SDL_PIXELFORMAT_RGB888);
+        if (surface) {
+            IMG_SavePNG(surface, path.c_str());
+            SDL_FreeSurface(surface);
+        }
+        XDestroyImage(image);
+        return lit;
+    }
+
+private:
+    Display* display_;
+};
+
+class JourneyTest : public testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("kirari_journey_" + std::to_string(::getpid()));
+        fs::create_directories(folder / "data");
+        fs::create_directories(pictures);
+        fs::copy_file(KIRARI_GAME, folder / "kirari");
+        fs::copy_file(fs::path(KIRARI_BINARY_DIR) / "data" / "res.am", folder / "data" / "res.am");
+        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    }
+    void TearDown() override {
+        if (game > 0 && waitpid(game, nullptr, WNOHANG) == 0) {
+            kill(game, SIGKILL);
+            waitpid(game, nullptr, 0);
+        }
+        fs::remove_all(folder);
+    }
+
+    void start() {
+        const std::string program = (folder / "kirari").string();
+        const fs::path errors = folder / "errors.txt";
+        game = fork();
+        if (game == 0) {
+            const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fd, 2);
+            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+
+    // -1 while the game still runs after `limit`.
+    int exitStatus(std::chrono::milliseconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        do {
+            int status = 0;
+            if (waitpid(game, &status, WNOHANG) == game) {
+                game = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(10ms);
+        } while (std::chrono::steady_clock::now() < deadline);
+        return -1;
+    }
+
+    // Waits, then saves the screen under the given name; the game must
+    // still run and the screen must show something.
+    void look(std::chrono::milliseconds wait, const std::string& name) {
+        std::this_thread::sleep_for(wait);
+        ASSERT_EQ(exitStatus(1ms), -1)
+            << "the game ended before " << name << ": " << contents(folder / "errors.txt");
+        EXPECT_TRUE(x.saveScreen(pictures / (name + ".png"))) << name << " is all black";
+    }
+
+    // Keys one after another, each given time for the scene to answer.
+    void keys(std::initializer_list<KeySym> sequence, std::chrono::milliseconds gap = 500ms) {
+        for (KeySym key : sequence) {
+            x.tap(key);
+            std::this_thread::sleep_for(gap);
+        }
+    }
+
+    fs::path folder;
+    const fs::path pictures = fs::path(KIRARI_BINARY_DIR) / "journey";
+    pid_t game = -1;
+    XServer x;
+};
+
+TEST_F(JourneyTest, FromTheLogoThroughEveryMenuToQuit) {
+    ASSERT_TRUE(x.open());
+    start();
+    std::this_thread::sleep_for(1500ms);
+    x.pointAtTheMiddle();
+    look(0ms, "01-logo");
+    // The logo runs 115 frames; then the title fades in to its prompt.
+    look(4500ms, "02-title");
+    // The prompt blinks every ten frames: one of the two shows it.
+    look(160ms, "02-title-blink");
+    keys({XK_z}, 800ms);
+    look(0ms, "03-title-menu");
+
+    // The records: two pages, then back to the title.
+    keys({XK_Down, XK_z}, 800ms);
+    look(1000ms, "04-records");
+    keys({XK_z}, 800ms);
+    look(0ms, "05-records-standings");
+    keys({XK_z}, 1500ms);
+
+    // The music room is the fourth item.
+    keys({XK_z}, 800ms);
+    keys({XK_Down, XK_Down, XK_Down, XK_z}, 500ms);
+    look(1000ms, "06-music-room");
+    keys({XK_Down}, 1000ms);
+    look(0ms, "07-music-room-next");
+    keys({XK_x}, 1500ms);
+
+    // A game: the two instruction pages, the records pages, the table.
+    keys({XK_z}, 800ms);
+    keys({XK_z}, 1200ms);
+    look(0ms, "08-instructions");
+    keys({XK_z}, 1000ms);
+    look(0ms, "09-instructions-purpose");
+    keys({XK_z}, 1500ms);
+    keys({XK_z}, 800ms);
+    keys({XK_z}, 1500ms);
+    look(1500ms, "10-table");
+    keys({XK_Escape}, 800ms);
+    look(0ms, "11-pause-menu");
+    keys({XK_Down, XK_z}, 1500ms);
+    look(0ms, "12-title-again");
+
+    // Quit is the last item: Up wraps round to it.
+    keys({XK_z}, 800ms);
+    keys({XK_Up}, 500ms);
+    look(0ms, "13-quit-selected");
+    keys({XK_z}, 0ms);
+    EXPECT_EQ(exitStatus(10s), 0) << contents(folder / "errors.txt");
+}
+
+}  // namespace

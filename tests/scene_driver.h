@@ -1,0 +1,32 @@
+// Ways of driving the program from its start through the menus on the
+// recording platform.
+#pragma once
+
+#include <map>
+
+#include "platform/recording_platform.h"
+#include "state/game_state.h"
+
+namespace kirari {
+
+// One key held on each given frame and let go on the next.
+inline void tapKeys(RecordingPlatform& recorder, const std::map<int, int>& keyAtFrame) {
+    for (const auto& [frame, key] : keyAtFrame) {
+        recorder.inputFrom(frame, ScriptedInput{{key}});
+        recorder.inputFrom(frame + 1, ScriptedInput{});
+    }
+}
+
+// Z tapped every other frame until the table shows: the logo ignores it,
+// the title, its menu, the instruction pages and the records pages each
+// take it as Decide. From the table on, the script is left alone.
+inline void tapZUntilTheTable(RecordingPlatform& recorder, const GameState& state) {
+    recorder.onFlip = [&recorder, &state, done = false]() mutable {
+        if (done) return;
+        done = state.tableShowing;
+        const bool down = !done && recorder.frame() % 2 == 0;
+        recorder.inputFrom(recorder.frame(), down ? ScriptedInput{{keyZ}} : ScriptedInput{});
+    };
+}
+
+}  // namespace kirari
