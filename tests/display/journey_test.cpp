@@ -1,6 +1,6 @@
 // A player's whole visit with real key presses sent into the window: the
-// logo, the title and its menu, the records and back, the music room and
-// back, a game left through the pause menu, and Quit. Each screen is saved
+// logo, the title and its menu, the records and back, the configuration, the music
+// room and back, a game left through the pause menu, and Quit. Each screen is saved
 // as a picture in the build folder's journey/ folder for a person to look
 // at.
 #include <SDL.h>
@@ -182,6 +182,12 @@ TEST_F(JourneyTest, FromTheLogoThroughEveryMenuToQuit) {
     keys({XK_z}, 800ms);
     look(0ms, "05-records-standings");
     keys({XK_z}, 1500ms);
+
+    // The configuration: no pad here, so X leaves it unchanged.
+    keys({XK_z}, 800ms);
+    keys({XK_Down, XK_Down, XK_z}, 500ms);
+    look(1000ms, "05b-configuration");
+    keys({XK_x}, 1500ms);
 
     // The music room is the fourth item.
     keys({XK_z}, 800ms);
