@@ -8,14 +8,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "archive/archive_file_access.h"
 #include "build_settings.h"
 #include "platform/sdl_platform.h"
 #include "services/saved_files.h"
+#include "shell/replay.h"
 #include "shell/shell.h"
 #include "shell/window_autoplay.h"
 
@@ -50,9 +55,13 @@ struct Options {
     std::optional<std::uint32_t> seed;
     int autoplay = 0;  // the character whose procedure plays seat 0, 0 none
     std::string screenshots;
+    std::string record;  // a replay file to write
+    std::string replay;  // a replay file to play
 };
 
-constexpr const char* usage = "usage: kirari [--seed N] [--autoplay 1|2|3 [--screenshots FOLDER]]\n";
+constexpr const char* usage =
+    "usage: kirari [--seed N] [--autoplay 1|2|3 [--screenshots FOLDER]] [--record FILE]\n"
+    "       kirari --replay FILE\n";
 
 // Options as given; nullopt (after saying why) for anything else.
 std::optional<Options> parseOptions(int argc, char** argv) {
@@ -78,6 +87,9 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         } else if (arg == "--screenshots" && i + 1 < argc) {
             // Taken as given from here: the game then moves to its own folder.
             options.screenshots = std::filesystem::absolute(argv[++i]).string();
+        } else if ((arg == "--record" || arg == "--replay") && i + 1 < argc) {
+            (arg == "--record" ? options.record : options.replay) =
+                std::filesystem::absolute(argv[++i]).string();
         } else {
             std::fprintf(stderr, "%s", usage);
             return std::nullopt;
@@ -87,7 +99,38 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         std::fprintf(stderr, "kirari: --screenshots goes with --autoplay\n%s", usage);
         return std::nullopt;
     }
+    if (!options.replay.empty() &&
+        (options.seed || options.autoplay != 0 || !options.record.empty())) {
+        std::fprintf(stderr, "kirari: --replay plays the file alone\n%s", usage);
+        return std::nullopt;
+    }
+    // The autoplayer skips the menus, which a replay would not.
+    if (!options.record.empty() && options.autoplay != 0) {
+        std::fprintf(stderr, "kirari: --record does not go with --autoplay\n%s", usage);
+        return std::nullopt;
+    }
     return options;
+}
+
+// Plays a replay file in the window and prints the state it ends in.
+int replayInWindow(kirari::SdlPlatform& sdl, const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "kirari: %s cannot be read\n", path.c_str());
+        return 2;
+    }
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    std::string failure;
+    const auto replay = kirari::decodeReplay(bytes, kirari::settings::buildId, failure);
+    if (!replay) {
+        std::fprintf(stderr, "kirari: %s: %s\n", path.c_str(), failure.c_str());
+        return 2;
+    }
+    const kirari::ReplayOutcome outcome = kirari::playReplay(sdl.platform(), *replay);
+    if (!outcome.failure.empty()) std::fprintf(stderr, "kirari: %s\n", outcome.failure.c_str());
+    std::printf("state hash %s\n", kirari::hashText(outcome.hash).c_str());
+    return outcome.status;
 }
 
 }  // namespace
@@ -105,8 +148,39 @@ int main(int argc, char** argv) {
     files.setExtension("am");
     files.setKeyString(kirari::settings::archiveKey);
     kirari::SdlPlatform sdl(files);
+    if (!options->replay.empty()) return replayInWindow(sdl, options->replay);
+
     auto app = std::make_unique<kirari::App>(kirari::App{sdl.platform(), {}});
     app->fixedSeed = options->seed;
+    kirari::chooseSavedFolder(*app, environment("XDG_DATA_HOME"), homeFolder());
+
+    // A recording goes out as the session runs, so a crash leaves all but
+    // its last few frames.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> recordFile(nullptr, std::fclose);
+    std::optional<kirari::SessionInput> session;
+    if (!options->record.empty()) {
+        recordFile.reset(std::fopen(options->record.c_str(), "wb"));
+        if (!recordFile) {
+            std::fprintf(stderr, "kirari: %s cannot be written\n", options->record.c_str());
+            return 2;
+        }
+        kirari::ReplayHeader header;
+        header.buildId = kirari::settings::buildId;
+        header.fixedSeed = options->seed;
+        header.calendarStart = sdl.platform().clock.calendarSeconds();
+        kirari::captureSavedFiles(app->state.savedFolder, header);
+        std::FILE* out = recordFile.get();
+        session.emplace(kirari::SessionInput::recording(
+            sdl.platform(), header, [out](std::span<const std::uint8_t> bytes) {
+                std::fwrite(bytes.data(), 1, bytes.size(), out);
+                std::fflush(out);
+            }));
+        const std::string savedFolder = app->state.savedFolder;
+        app = std::make_unique<kirari::App>(kirari::App{session->platform(), {}});
+        app->fixedSeed = options->seed;
+        app->state.savedFolder = savedFolder;
+    }
+
     std::unique_ptr<kirari::WindowAutoplay> autoplay;
     if (options->autoplay != 0) {
         autoplay = std::make_unique<kirari::WindowAutoplay>(
@@ -116,11 +190,14 @@ int main(int argc, char** argv) {
             if (autoplay->frame(running)) kirari::shutDown(running);
         };
     }
-    kirari::chooseSavedFolder(*app, environment("XDG_DATA_HOME"), homeFolder());
     try {
         kirari::runSceneLoop(*app);
     } catch (const kirari::ProgramEnd& end) {
         if (!end.failure.empty()) std::fprintf(stderr, "kirari: %s\n", end.failure.c_str());
+        if (session) {
+            session->finish();
+            std::printf("state hash %s\n", kirari::hashText(kirari::stateHash(app->state)).c_str());
+        }
         return end.status;
     }
 }

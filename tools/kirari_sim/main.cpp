@@ -15,8 +15,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -24,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive_file_access.h"
+#include "build_settings.h"
 #include "game_screen/game_table.h"
 #include "opponents/strategies.h"
 #include "platform/recording_platform.h"
@@ -31,6 +35,7 @@
 #include "rules/cards.h"
 #include "rules/play_check.h"
 #include "series_run.h"
+#include "shell/replay.h"
 
 namespace kirari {
 namespace {
@@ -282,12 +287,40 @@ int runSeriesCommand(const std::vector<std::string>& args) {
     return 0;
 }
 
+// Plays a replay file through the scene loop on a silent platform, reading
+// the resources beside kirari-sim as the game does beside itself.
+int runReplayCommand(const std::vector<std::string>& args) {
+    if (args.size() != 2) throw BadInput{"usage: kirari-sim replay FILE"};
+    std::ifstream in(args[1], std::ios::binary);
+    if (!in) throw BadInput{args[1] + ": cannot be read"};
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    std::string failure;
+    const auto replay = decodeReplay(bytes, settings::buildId, failure);
+    if (!replay) throw BadInput{args[1] + ": " + failure};
+    std::error_code error;
+    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) std::filesystem::current_path(executable.parent_path(), error);
+    ArchiveFileAccess files;
+    files.setArchiveAccess(true);
+    files.setExtension("am");
+    files.setKeyString(settings::archiveKey);
+    RecordingPlatform platform(&files);
+    platform.keepRecords = false;
+    const ReplayOutcome outcome = playReplay(platform.platform(), *replay);
+    if (!outcome.failure.empty()) std::cerr << "kirari-sim: " << outcome.failure << '\n';
+    std::cout << "state hash " << hashText(outcome.hash) << '\n';
+    return outcome.status;
+}
+
 int run(const std::vector<std::string>& args) {
     const std::string usage =
         "usage: kirari-sim check POSITION.json [--play CARD...]\n"
         "       kirari-sim decide POSITION.json [--choose N]\n"
-        "       kirari-sim series --seed S --games N [--seat0 C] [--log FILE]";
+        "       kirari-sim series --seed S --games N [--seat0 C] [--log FILE]\n"
+        "       kirari-sim replay FILE";
     if (!args.empty() && args[0] == "series") return runSeriesCommand(args);
+    if (!args.empty() && args[0] == "replay") return runReplayCommand(args);
     if (args.size() < 2) throw BadInput{usage};
     if (args[0] == "decide") {
         if (args.size() == 2) return runDecide(args[1], 0);

@@ -1,0 +1,243 @@
+#include "shell/replay.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "services/saved_files.h"
+#include "services/shut_down.h"
+#include "shell/shell.h"
+
+namespace kirari {
+
+namespace {
+
+// A run is written out at the latest after this many frames.
+constexpr std::uint32_t longestRun = 16;
+// The frame period the calendar advances by, in milliseconds.
+constexpr long long framePeriodMs = 31;
+
+std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
+    if (bytes.size() > replaySavedFileLimit) bytes.resize(replaySavedFileLimit);
+    return bytes;
+}
+
+bool writeWholeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "kirari-replay-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// FNV-1a, 64 bits.
+class Hasher {
+public:
+    void add(long long value) {
+        for (int i = 0; i < 8; ++i) {
+            hash_ ^= static_cast<std::uint8_t>(static_cast<unsigned long long>(value) >> (8 * i));
+            hash_ *= 0x100000001b3ULL;
+        }
+    }
+    template <typename Range>
+    void addAll(const Range& values) {
+        add(static_cast<long long>(std::size(values)));
+        for (const auto& value : values) add(static_cast<long long>(value));
+    }
+    std::uint64_t value() const { return hash_; }
+
+private:
+    std::uint64_t hash_ = 0xcbf29ce484222325ULL;
+};
+
+}  // namespace
+
+SessionInput SessionInput::recording(Platform real, const ReplayHeader& header, Sink sink) {
+    SessionInput session(real, header.calendarStart);
+    session.sink_ = std::move(sink);
+    const auto bytes = encodeReplayHeader(header);
+    session.sink_(bytes);
+    return session;
+}
+
+SessionInput SessionInput::replaying(Platform real, const Replay& replay) {
+    SessionInput session(real, replay.header.calendarStart);
+    session.replaying_ = true;
+    session.runs_ = replay.runs;
+    return session;
+}
+
+Platform SessionInput::platform() {
+    return Platform{real_.screen, real_.sound, *this, *this, *this, real_.files};
+}
+
+void SessionInput::finish() {
+    if (replaying_ || finished_) return;
+    finished_ = true;
+    if (pending_.frames > 0) sink_(encodeFrameRun(pending_));
+    sink_(encodeReplayEnd());
+}
+
+bool SessionInput::keyHeld(int keyCode) {
+    for (std::size_t i = 0; i < std::size(replayKeys); ++i) {
+        if (replayKeys[i] == keyCode) return (current_.keys >> i) & 1u;
+    }
+    return false;
+}
+
+void SessionInput::mousePosition(int& x, int& y) {
+    x = current_.mouseX;
+    y = current_.mouseY;
+}
+
+// The window's autoplayer moves the real mouse; what it did is recorded at
+// the next pump like a player's hand.
+void SessionInput::pushMouse(int x, int y, int buttons) {
+    if (!replaying_) real_.input.pushMouse(x, y, buttons);
+}
+
+std::int64_t SessionInput::calendarSeconds() {
+    return calendarStart_ + frame_ * framePeriodMs / 1000;
+}
+
+FrameInput SessionInput::readReal() {
+    FrameInput input;
+    for (std::size_t i = 0; i < std::size(replayKeys); ++i) {
+        if (real_.input.keyHeld(replayKeys[i])) input.keys |= static_cast<std::uint8_t>(1u << i);
+    }
+    input.pad = real_.input.padState();
+    int x = 0;
+    int y = 0;
+    real_.input.mousePosition(x, y);
+    input.mouseX = static_cast<std::int16_t>(x);
+    input.mouseY = static_cast<std::int16_t>(y);
+    input.mouseButtons = static_cast<std::uint8_t>(real_.input.mouseButtons());
+    return input;
+}
+
+bool SessionInput::pumpMessages() {
+    const bool open = real_.system.pumpMessages();
+    if (!replaying_) {
+        // The window closing ends the session before this frame: a replay
+        // ends at the same pump by running out of frames.
+        if (!open) return false;
+        current_ = readReal();
+        ++frame_;
+        if (pending_.frames > 0 && (pending_.input != current_ || pending_.frames == longestRun)) {
+            sink_(encodeFrameRun(pending_));
+            pending_.frames = 0;
+        }
+        pending_.input = current_;
+        ++pending_.frames;
+        return open;
+    }
+    if (!open || runIndex_ == runs_.size()) return false;
+    current_ = runs_[runIndex_].input;
+    if (++usedInRun_ == runs_[runIndex_].frames) {
+        ++runIndex_;
+        usedInRun_ = 0;
+    }
+    ++frame_;
+    return true;
+}
+
+void captureSavedFiles(const std::string& savedFolder, ReplayHeader& header) {
+    header.progressFile = readWholeFile(std::filesystem::path(savedFolder) / progressRecordFile);
+    header.configFile = readWholeFile(std::filesystem::path(savedFolder) / padButtonConfigFile);
+}
+
+bool restoreSavedFiles(const ReplayHeader& header, const std::string& savedFolder) {
+    const std::filesystem::path folder(savedFolder);
+    if (header.progressFile && !writeWholeFile(folder / progressRecordFile, *header.progressFile))
+        return false;
+    if (header.configFile && !writeWholeFile(folder / padButtonConfigFile, *header.configFile))
+        return false;
+    return true;
+}
+
+std::uint64_t stateHash(const GameState& state) {
+    Hasher hash;
+    for (const Hand& hand : state.hands) hash.addAll(hand);
+    hash.addAll(state.handCount);
+    for (const CardSprite& sprite : state.field) hash.add(sprite.card);
+    hash.add(state.currentSeat);
+    hash.add(state.fieldOwner);
+    hash.addAll(state.finishPlace);
+    hash.add(state.deck.size());
+    for (bool flag : {state.permanentRevolution, state.revolution, state.stairsOnField,
+                      state.suitLock, state.reverseOrder, state.jackBack}) {
+        hash.add(flag);
+    }
+    for (int value : {state.playsOnField, state.skipCount, state.cutMode, state.discardCount})
+        hash.add(value);
+    for (int seat = 0; seat < seatCount; ++seat) {
+        hash.add(state.totalPoints(seat));
+        hash.add(state.gamePoints(seat));
+    }
+    for (int i = 0; i < achievementCount; ++i) hash.add(state.achievementFlag(i));
+    hash.add(state.gamesPlayed());
+    hash.add(state.winStreak());
+    hash.add(state.gamePhase);
+    hash.add(state.gameOver);
+    hash.add(state.frameCounter);
+    hash.add(state.padButtons.decideBit);
+    hash.add(state.padButtons.cancelBit);
+    // Where the shared generator stands, without moving it.
+    SharedRandom random = state.random;
+    hash.add(random.next());
+    return hash.value();
+}
+
+std::string hashText(std::uint64_t hash) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+ReplayOutcome playReplay(Platform real, const Replay& replay) {
+    ReplayOutcome outcome;
+    ScratchFolder folder;
+    if (folder.path().empty() || !restoreSavedFiles(replay.header, folder.path())) {
+        outcome.status = 1;
+        outcome.failure = "cannot make a folder for the replay's saved files";
+        return outcome;
+    }
+    SessionInput session = SessionInput::replaying(real, replay);
+    auto app = std::make_unique<App>(App{session.platform(), {}});
+    app->fixedSeed = replay.header.fixedSeed;
+    app->state.savedFolder = folder.path();
+    try {
+        runSceneLoop(*app);
+    } catch (const ProgramEnd& end) {
+        outcome.status = end.status;
+        outcome.failure = end.failure;
+    }
+    outcome.hash = stateHash(app->state);
+    return outcome;
+}
+
+}  // namespace kirari

@@ -1,0 +1,222 @@
+// Replay files: their bytes, their refusals, and a recorded session played
+// back to the same state.
+#include "shell/replay.h"
+
+#include <gtest/gtest.h>
+
+#include "build_settings.h"
+#include "platform/little_endian.h"
+#include "platform/recording_platform.h"
+#include "scene_driver.h"
+#include "services/shut_down.h"
+#include "shell/shell.h"
+#include "state/replay_format.h"
+
+namespace kirari {
+namespace {
+
+ReplayHeader sampleHeader() {
+    ReplayHeader header;
+    header.buildId = 0x01020304;
+    header.calendarStart = 0x100000002LL;
+    header.configFile = std::vector<std::uint8_t>{0xaa, 0xbb};
+    return header;
+}
+
+const FrameRun sampleRun{200, FrameInput{0x05, 0x10, 320, -1, 1}};
+
+std::vector<std::uint8_t> sampleFile() {
+    std::vector<std::uint8_t> file = encodeReplayHeader(sampleHeader());
+    const auto run = encodeFrameRun(sampleRun);
+    file.insert(file.end(), run.begin(), run.end());
+    file.push_back(0);
+    return file;
+}
+
+TEST(ReplayFormat, KnownBytes) {
+    const std::vector<std::uint8_t> expected{
+        'K',  'R',  'R',  'P',  1, 0,        // magic, format 1
+        4,    3,    2,    1,                 // build
+        0,    0,    0,    0,    0,           // no fixed seed
+        2,    0,    0,    0,    1, 0, 0, 0,  // calendar start
+        0xff, 0xff,                          // no progress record
+        2,    0,    0xaa, 0xbb,              // the configuration's two bytes
+        1,    0xc8, 0x01,                    // a run of 200 frames
+        0x05, 0x10, 0,    0,    0,           // keys, pad
+        0x40, 0x01, 0xff, 0xff, 1,           // mouse at (320, -1), left button
+        0,                                   // end mark
+    };
+    EXPECT_EQ(sampleFile(), expected);
+
+    std::string failure;
+    const auto replay = decodeReplay(expected, 0x01020304, failure);
+    ASSERT_TRUE(replay) << failure;
+    EXPECT_EQ(replay->header, sampleHeader());
+    EXPECT_EQ(replay->runs, std::vector<FrameRun>{sampleRun});
+    EXPECT_TRUE(replay->finished);
+    EXPECT_EQ(replay->frameCount(), 200);
+}
+
+TEST(ReplayFormat, RefusesWhatItCannotPlay) {
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<std::uint8_t>&)> damage;
+        const char* saying;  // part of the message
+    };
+    const Case cases[] = {
+        {"empty", [](auto& f) { f.clear(); }, "not a replay"},
+        {"other_magic", [](auto& f) { f[0] = 'X'; }, "not a replay"},
+        {"other_format", [](auto& f) { f[4] = 2; }, "format 2"},
+        {"other_build", [](auto& f) { f[6] = 9; }, "build"},
+        {"seed_flag_damaged", [](auto& f) { f[10] = 7; }, "damaged"},
+        {"saved_file_too_long", [](auto& f) { f[25] = 0x20; }, "saved files"},
+        {"zero_frames",
+         [](auto& f) {
+             f[30] = 0x00;
+             f[31] = 0x00;
+         },
+         "damaged"},
+        {"unknown_record", [](auto& f) { f[29] = 7; }, "damaged"},
+        {"endless_varint",
+         [](auto& f) {
+             f.insert(f.begin() + 30, {0xff, 0xff, 0xff, 0xff});
+         },
+         "damaged"},
+        {"bytes_after_the_end", [](auto& f) { f.push_back(0); }, "after"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> file = sampleFile();
+        c.damage(file);
+        std::string failure;
+        EXPECT_FALSE(decodeReplay(file, 0x01020304, failure)) << c.name;
+        EXPECT_NE(failure.find(c.saying), std::string::npos) << c.name << ": " << failure;
+    }
+}
+
+// Cut anywhere: inside the header or a record it is refused; between records
+// it plays what it holds, unfinished.
+TEST(ReplayFormat, ACutFilePlaysOnlyWhenCutBetweenRecords) {
+    std::vector<std::uint8_t> file = encodeReplayHeader(sampleHeader());
+    const std::size_t headerEnd = file.size();
+    const auto run = encodeFrameRun(sampleRun);
+    for (int i = 0; i < 2; ++i) file.insert(file.end(), run.begin(), run.end());
+    const std::set<std::size_t> boundaries{headerEnd, headerEnd + run.size(), file.size()};
+    for (std::size_t length = 0; length <= file.size(); ++length) {
+        std::string failure;
+        const auto replay =
+            decodeReplay(std::span(file).first(length), sampleHeader().buildId, failure);
+        EXPECT_EQ(static_cast<bool>(replay), boundaries.count(length) == 1) << "cut at " << length;
+        if (replay) {
+            EXPECT_FALSE(replay->finished);
+            EXPECT_EQ(replay->frameCount(),
+                      200 * static_cast<long long>((length - headerEnd) / run.size()));
+        } else {
+            EXPECT_FALSE(failure.empty());
+        }
+    }
+}
+
+// A session from the title into a game with clicks over the hand, recorded
+// on the recording platform, ended by the window closing.
+class ReplaySessionTest : public testing::Test {
+protected:
+    ReplaySessionTest() {
+        files.files["data/res/nerio.als"] = littleEndian(settings::resourceCheckValue);
+    }
+
+    static std::vector<std::uint8_t> littleEndian(std::uint32_t value) {
+        std::vector<std::uint8_t> bytes;
+        appendU32(bytes, value);
+        return bytes;
+    }
+
+    // Records a session and returns the state hash it ended in.
+    std::uint64_t record(std::uint32_t seed, int frames) {
+        RecordingPlatform recorder(&files);
+        recorder.keepRecords = false;
+        recorder.closeAtFrame = frames;
+        ReplayHeader header;
+        header.buildId = settings::buildId;
+        header.fixedSeed = seed;
+        header.calendarStart = 1'700'000'000;
+        bytes.clear();
+        SessionInput session = SessionInput::recording(
+            recorder.platform(), header, [this](std::span<const std::uint8_t> out) {
+                bytes.insert(bytes.end(), out.begin(), out.end());
+            });
+        auto app = std::make_unique<App>(App{session.platform(), {}});
+        app->fixedSeed = seed;
+        app->state.savedFolder = "/nonexistent/kirari-replay-test";
+        tapZUntilTheTable(recorder, app->state);
+        // From the table on, a click somewhere over the hand or the buttons
+        // every eight frames.
+        auto driveTheTable = recorder.onFlip;
+        recorder.onFlip = [&, driveTheTable] {
+            driveTheTable();
+            if (!app->state.tableShowing) return;
+            const int frame = recorder.frame();
+            ScriptedInput input;
+            input.mouseX = 40 + (frame * 37) % 560;
+            input.mouseY = frame % 3 == 0 ? 330 : 420;
+            input.mouseButtons = frame % 8 == 0 ? mouseLeftMask : 0;
+            recorder.inputFrom(frame, input);
+        };
+        try {
+            runSceneLoop(*app);
+        } catch (const ProgramEnd&) {
+        }
+        session.finish();
+        gamesPlayed = app->state.gamesPlayed();
+        return stateHash(app->state);
+    }
+
+    ReplayOutcome replay() {
+        std::string failure;
+        const auto decoded = decodeReplay(bytes, settings::buildId, failure);
+        EXPECT_TRUE(decoded) << failure;
+        RecordingPlatform player(&files);
+        player.keepRecords = false;
+        return playReplay(player.platform(), *decoded);
+    }
+
+    MemoryFileAccess files;
+    std::vector<std::uint8_t> bytes;
+    int gamesPlayed = 0;
+};
+
+TEST_F(ReplaySessionTest, ARecordedSessionReplaysToTheSameState) {
+    const std::uint64_t recorded = record(5, 3000);
+    EXPECT_GE(gamesPlayed, 1);
+    const ReplayOutcome played = replay();
+    EXPECT_EQ(played.status, 0) << played.failure;
+    EXPECT_EQ(hashText(played.hash), hashText(recorded));
+    EXPECT_EQ(hashText(replay().hash), hashText(recorded));
+
+    // Another deal is another state.
+    EXPECT_NE(record(6, 3000), recorded);
+}
+
+TEST_F(ReplaySessionTest, AKilledRecordingStillReplaysWhatItWrote) {
+    record(5, 1500);
+    // Cut inside its last run, as a game killed while writing leaves it.
+    bytes.resize(bytes.size() - 5);
+    std::string failure;
+    auto decoded = decodeReplay(bytes, settings::buildId, failure);
+    ASSERT_FALSE(decoded);  // the last run is cut inside
+    const std::vector<std::uint8_t> whole = bytes;
+    // Back to the last whole record.
+    for (std::size_t length = whole.size(); length > 0; --length) {
+        if (decodeReplay(std::span(whole).first(length), settings::buildId, failure)) {
+            bytes.assign(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
+            break;
+        }
+    }
+    decoded = decodeReplay(bytes, settings::buildId, failure);
+    ASSERT_TRUE(decoded);
+    EXPECT_FALSE(decoded->finished);
+    EXPECT_GT(decoded->frameCount(), 1500 - 32);
+    EXPECT_EQ(replay().status, 0);
+}
+
+}  // namespace
+}  // namespace kirari
