@@ -9,6 +9,8 @@ install_missing "${game_packages[@]}" "${test_packages[@]}"
 
 configure_and_build build -DKIRARI_WERROR=ON
 (cd build && ctest --output-on-failure -j "$(nproc)")
+# A minute of random hands on the real window.
+tools/monkey.sh 1
 
 configure_and_build build-asan -DKIRARI_WERROR=ON -DKIRARI_SANITIZE=ON -DKIRARI_BUILD_GAME=OFF -DCMAKE_BUILD_TYPE=Debug
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$(nproc)")

@@ -55,12 +55,14 @@ struct Options {
     std::optional<std::uint32_t> seed;
     int autoplay = 0;  // the character whose procedure plays seat 0, 0 none
     std::string screenshots;
-    std::string record;  // a replay file to write
-    std::string replay;  // a replay file to play
+    std::string record;    // a replay file to write
+    std::string replay;    // a replay file to play
+    std::string sceneLog;  // where each scene's name goes as it begins
 };
 
 constexpr const char* usage =
     "usage: kirari [--seed N] [--autoplay 1|2|3 [--screenshots FOLDER]] [--record FILE]\n"
+    "              [--scene-log FILE]\n"
     "       kirari --replay FILE\n";
 
 // Options as given; nullopt (after saying why) for anything else.
@@ -87,6 +89,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         } else if (arg == "--screenshots" && i + 1 < argc) {
             // Taken as given from here: the game then moves to its own folder.
             options.screenshots = std::filesystem::absolute(argv[++i]).string();
+        } else if (arg == "--scene-log" && i + 1 < argc) {
+            options.sceneLog = std::filesystem::absolute(argv[++i]).string();
         } else if ((arg == "--record" || arg == "--replay") && i + 1 < argc) {
             (arg == "--record" ? options.record : options.replay) =
                 std::filesystem::absolute(argv[++i]).string();
@@ -179,6 +183,19 @@ int main(int argc, char** argv) {
         app = std::make_unique<kirari::App>(kirari::App{session->platform(), {}});
         app->fixedSeed = options->seed;
         app->state.savedFolder = savedFolder;
+    }
+
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> sceneLog(nullptr, std::fclose);
+    if (!options->sceneLog.empty()) {
+        sceneLog.reset(std::fopen(options->sceneLog.c_str(), "a"));
+        if (!sceneLog) {
+            std::fprintf(stderr, "kirari: %s cannot be written\n", options->sceneLog.c_str());
+            return 2;
+        }
+        app->sceneEntered = [log = sceneLog.get()](std::string_view scene) {
+            std::fprintf(log, "%.*s\n", static_cast<int>(scene.size()), scene.data());
+            std::fflush(log);
+        };
     }
 
     std::unique_ptr<kirari::WindowAutoplay> autoplay;

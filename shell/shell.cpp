@@ -1,10 +1,10 @@
 #include "shell/shell.h"
 
+#include "build_settings.h"
 #include "game_screen/game_screen.h"
 #include "platform/little_endian.h"
 #include "rules/round_flow.h"
 #include "screens/screens.h"
-#include "build_settings.h"
 #include "services/frame_services.h"
 #include "services/saved_files.h"
 
@@ -33,7 +33,10 @@ bool resourceCheckPasses(App& app) {
 // The millisecond timer resolution the pacing needs is what Linux sleeps
 // give anyway, so there is nothing to ask for at start-up or to give back.
 void startUp(App& app, float displayScale) {
-    app.pauseMenu = showPauseMenu;
+    app.pauseMenu = [](App& paused) {
+        if (paused.sceneEntered && !paused.state.paused) paused.sceneEntered("pause menu");
+        return showPauseMenu(paused);
+    };
     WindowSettings window;
     window.title = windowTitle;
     app.state.displayScale = displayScale;
@@ -60,23 +63,36 @@ void runSceneLoop(App& app) {
     startUp(app, 1.0f);
     // The autoplayer plays the table only: it goes straight to a game.
     const bool autoplaying = static_cast<bool>(app.frameHook);
-    if (!autoplaying) showOpeningLogo(app);
+    auto entering = [&app](std::string_view scene) {
+        if (app.sceneEntered) app.sceneEntered(scene);
+    };
+    if (!autoplaying) {
+        entering("logo");
+        showOpeningLogo(app);
+    }
     for (;;) {
         app.state.returnToTitle = false;
+        if (!autoplaying) entering("title");
         switch (autoplaying ? MenuChoice::PlayGame : showTitleMenu(app)) {
             case MenuChoice::PlayGame:
-                if (!autoplaying) showInstructions(app);
+                if (!autoplaying) {
+                    entering("instructions");
+                    showInstructions(app);
+                }
                 runGameScene(app);
                 break;
             case MenuChoice::Records:
+                entering("records");
                 loadGameResources(app);
                 showRecordsScreen(app);
                 unloadGameResources(app);
                 break;
             case MenuChoice::Configuration:
+                entering("configuration");
                 showConfiguration(app);
                 break;
             case MenuChoice::MusicRoom:
+                entering("music room");
                 showMusicRoom(app);
                 break;
             case MenuChoice::Quit:
@@ -94,8 +110,9 @@ void runGameScene(App& app, RoundObserver* observer) {
     table.roundContext().observer = observer;
     loadGameResources(app);
     // A seed given at launch plays the same game again.
-    state.random.seed(app.fixedSeed ? *app.fixedSeed
-                                    : static_cast<std::uint32_t>(app.platform.clock.calendarSeconds()));
+    state.random.seed(app.fixedSeed
+                          ? *app.fixedSeed
+                          : static_cast<std::uint32_t>(app.platform.clock.calendarSeconds()));
     // The series has no end of its own: it goes on until the player leaves
     // through the pause menu.
     while (!state.returnToTitle) {
@@ -104,6 +121,7 @@ void runGameScene(App& app, RoundObserver* observer) {
         playMusic(app, "data/res/game/result.ogg");
         showRecordsScreen(app);
         startGame(table);
+        if (app.sceneEntered) app.sceneEntered("table");
         playMusic(app, "data/res/game/bgm.ogg");
         state.tableShowing = true;
         while (!state.returnToTitle) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 #include "state/frame_services_state.h"
@@ -36,7 +37,11 @@ struct ShellState {
     std::set<std::string> unwritableSavedFiles;
 };
 
-struct GameState : ShellState, FrameServicesState, RulesState, OpponentsState, GameScreenState,
+struct GameState : ShellState,
+                   FrameServicesState,
+                   RulesState,
+                   OpponentsState,
+                   GameScreenState,
                    ScreensState {
     SharedRandom random;
 };
@@ -54,6 +59,9 @@ struct App {
     // Called at the end of every frame's services, in every scene: the
     // window's autoplayer watches the table and moves the mouse from here.
     std::function<void(App& app)> frameHook{};
+    // Told the name of each scene as it begins ("title", "table", "pause
+    // menu"...), for tools that watch a session from outside.
+    std::function<void(std::string_view scene)> sceneEntered{};
 };
 
 }  // namespace kirari

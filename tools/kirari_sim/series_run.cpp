@@ -16,6 +16,7 @@
 #include "rules/round_flow.h"
 #include "rules/table_geometry.h"
 #include "shell/shell.h"
+#include "table_invariants.h"
 
 namespace kirari {
 
@@ -43,7 +44,6 @@ public:
 private:
     std::string path_;
 };
-
 
 ordered_json cardList(std::span<const Card> cards) {
     ordered_json list = ordered_json::array();
@@ -93,8 +93,7 @@ public:
         inGame_ = true;
         ++game_;
         framesThisGame_ = 0;
-        outOfPlay_.fill(false);
-        lastPlace_.fill(Place::Nowhere);
+        invariants_.newGame();
         write({{"event", "start"},
                {"game", game_},
                {"currentSeat", state_.currentSeat},
@@ -152,8 +151,6 @@ public:
     }
 
 private:
-    enum class Place : signed char { Nowhere, Hand, Field, Moving, Deck, Out };
-
     void write(const ordered_json& line) {
         if (log_) *log_ << line.dump() << '\n';
     }
@@ -178,46 +175,9 @@ private:
         state_.returnToTitle = true;
     }
 
-    // Every card in one place, hands within their 13 slots, a known phase.
     void checkInvariants() {
-        if (state_.gamePhase < DeckBuildsUp || state_.gamePhase > FadeOut)
-            return fail("phase " + std::to_string(state_.gamePhase) + " out of range");
-        std::array<Place, deckSize> place{};
-        const auto put = [&](Card card, Place where) {
-            if (card < 0 || card >= deckSize) return fail("card code " + std::to_string(card));
-            if (place[card] != Place::Nowhere)
-                return fail("card " + std::to_string(card) + " in two places");
-            place[card] = where;
-        };
-        for (int seat = 0; seat < seatCount; ++seat) {
-            int held = 0;
-            for (Card card : state_.hands[seat]) {
-                if (card == emptySlot) continue;
-                ++held;
-                put(card, Place::Hand);
-            }
-            if (held > handSlots || state_.handCount[seat] < 0 ||
-                state_.handCount[seat] > handSlots)
-                fail("seat " + std::to_string(seat) + " holds too many cards");
-        }
-        for (const CardSprite& sprite : state_.field) put(sprite.card, Place::Field);
-        for (const CardSprite& sprite : state_.movingCards) put(sprite.card, Place::Moving);
-        for (Card card : state_.deck) put(card, Place::Deck);
-        for (Card card = 0; card < deckSize; ++card) {
-            if (outOfPlay_[card]) put(card, Place::Out);
-        }
-        if (stopping_) return;
-        // Cards leave play only as the deal ends (the two left over) or
-        // swept off the table below the screen.
-        for (Card card = 0; card < deckSize; ++card) {
-            if (place[card] != Place::Nowhere) continue;
-            const bool leftOver = lastPlace_[card] == Place::Deck && state_.deck.empty();
-            if (!leftOver && lastPlace_[card] != Place::Moving)
-                return fail("card " + std::to_string(card) + " lost");
-            outOfPlay_[card] = true;
-            place[card] = Place::Out;
-        }
-        lastPlace_ = place;
+        const std::string fault = invariants_.check(state_);
+        if (!fault.empty()) fail(fault);
     }
 
     void endOfGame() {
@@ -269,8 +229,7 @@ private:
     bool inGame_ = false;
     int game_ = 0;
     long long framesThisGame_ = 0;
-    std::array<bool, deckSize> outOfPlay_{};
-    std::array<Place, deckSize> lastPlace_{};
+    TableInvariants invariants_;
     ordered_json choicePosition_;
 
     Autoplayer autoplayer_;
