@@ -1,77 +1,38 @@
 // The built game as a player starts it: one copy of an installation at a
 // time, from a folder it may not write, a clean end when its window is
 // closed, and a clear refusal when its resources don't match.
-#include <fcntl.h>
+#include "game_process.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <SDL.h>
-#include <gtest/gtest.h>
-
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
+#include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace kirari::game_process;
 
 struct Finished {
     int status = -1;
     std::string errors;
 };
 
-using Environment = std::vector<std::pair<std::string, std::string>>;
-
-// Starts the game with its standard error going to a file, with the given
-// variables set in its environment and the given arguments.
-pid_t start(const std::string& game, const fs::path& errors, const Environment& environment = {},
-            const std::vector<std::string>& arguments = {}) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(fd, 2);
-        for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
-        std::vector<char*> argv{const_cast<char*>(game.c_str())};
-        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(game.c_str(), argv.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-// Waits up to `limit` for the process; -1 if it is still running.
-int waitFor(pid_t pid, std::chrono::milliseconds limit) {
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return -1;
-}
-
-std::string contents(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 Finished run(const std::string& game, const fs::path& errors) {
-    pid_t pid = start(game, errors);
-    int status = waitFor(pid, std::chrono::seconds(20));
+    pid_t pid = startGame(game, errors);
+    int status = waitForGame(pid, std::chrono::seconds(20));
     if (status < 0) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
-    return {status, contents(errors)};
+    return {status, fileText(errors)};
 }
 
 class GameProcessTest : public testing::Test {
@@ -105,7 +66,7 @@ protected:
     // Lets the game start: true while it still runs after a while.
     bool startsAndRuns(pid_t game) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        return waitFor(game, std::chrono::milliseconds(1)) == -1;
+        return waitForGame(game, std::chrono::milliseconds(1)) == -1;
     }
 
     fs::path folder;
@@ -113,10 +74,11 @@ protected:
 };
 
 TEST_F(GameProcessTest, OneCopyRunsAndClosingItsWindowEndsItCleanly) {
-    pid_t first = start(KIRARI_GAME, folder / "first.txt");
+    pid_t first = startGame(KIRARI_GAME, folder / "first.txt");
     // Give it time to open its window and take the lock.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    ASSERT_EQ(waitFor(first, std::chrono::milliseconds(1)), -1) << contents(folder / "first.txt");
+    ASSERT_EQ(waitForGame(first, std::chrono::milliseconds(1)), -1)
+        << fileText(folder / "first.txt");
 
     Finished second = run(KIRARI_GAME, folder / "second.txt");
     EXPECT_NE(second.status, 0);
@@ -124,7 +86,7 @@ TEST_F(GameProcessTest, OneCopyRunsAndClosingItsWindowEndsItCleanly) {
 
     // The window system asks the game to quit, as closing its window does.
     kill(first, SIGTERM);
-    EXPECT_EQ(waitFor(first, std::chrono::seconds(5)), 0) << contents(folder / "first.txt");
+    EXPECT_EQ(waitForGame(first, std::chrono::seconds(5)), 0) << fileText(folder / "first.txt");
 }
 
 TEST_F(GameProcessTest, MissingOrForeignResourceCheckStopsStartUp) {
@@ -147,11 +109,12 @@ TEST_F(GameProcessTest, RunsFromThePackedArchiveAlone) {
     fs::copy_file(KIRARI_GAME, folder / "kirari");
     fs::create_directories(folder / "data");
     fs::copy_file(fs::path(KIRARI_BINARY_DIR) / "data" / "res.am", folder / "data" / "res.am");
-    pid_t game = start((folder / "kirari").string(), folder / "errors.txt");
+    pid_t game = startGame((folder / "kirari").string(), folder / "errors.txt");
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    ASSERT_EQ(waitFor(game, std::chrono::milliseconds(1)), -1) << contents(folder / "errors.txt");
+    ASSERT_EQ(waitForGame(game, std::chrono::milliseconds(1)), -1)
+        << fileText(folder / "errors.txt");
     kill(game, SIGTERM);
-    EXPECT_EQ(waitFor(game, std::chrono::seconds(5)), 0) << contents(folder / "errors.txt");
+    EXPECT_EQ(waitForGame(game, std::chrono::seconds(5)), 0) << fileText(folder / "errors.txt");
 }
 
 TEST_F(GameProcessTest, ADamagedSavedFileStopsStartUpAndIsKept) {
@@ -163,7 +126,7 @@ TEST_F(GameProcessTest, ADamagedSavedFileStopsStartUpAndIsKept) {
     Finished finished = run((folder / "kirari").string(), folder / "errors.txt");
     EXPECT_EQ(finished.status, 1);
     EXPECT_NE(finished.errors.find("data/sd/cfg.am"), std::string::npos) << finished.errors;
-    EXPECT_EQ(contents(folder / "data" / "sd" / "cfg.am"), damaged);
+    EXPECT_EQ(fileText(folder / "data" / "sd" / "cfg.am"), damaged);
 }
 
 // The lock is kept per installation in the user's runtime folder: a second
@@ -172,10 +135,10 @@ TEST_F(GameProcessTest, EachInstallationRunsOnceAndTwoRunSideBySide) {
     const fs::path runtime = folder / "locks";
     const std::string first = install("first");
     const std::string second = install("second");
-    pid_t one = start(first, folder / "one.txt");
-    pid_t other = start(second, folder / "other.txt");
-    EXPECT_TRUE(startsAndRuns(one)) << contents(folder / "one.txt");
-    EXPECT_TRUE(startsAndRuns(other)) << contents(folder / "other.txt");
+    pid_t one = startGame(first, folder / "one.txt");
+    pid_t other = startGame(second, folder / "other.txt");
+    EXPECT_TRUE(startsAndRuns(one)) << fileText(folder / "one.txt");
+    EXPECT_TRUE(startsAndRuns(other)) << fileText(folder / "other.txt");
 
     Finished again = run(first, folder / "again.txt");
     EXPECT_NE(again.status, 0);
@@ -193,8 +156,8 @@ TEST_F(GameProcessTest, EachInstallationRunsOnceAndTwoRunSideBySide) {
 
     kill(one, SIGTERM);
     kill(other, SIGTERM);
-    EXPECT_EQ(waitFor(one, std::chrono::seconds(5)), 0) << contents(folder / "one.txt");
-    EXPECT_EQ(waitFor(other, std::chrono::seconds(5)), 0) << contents(folder / "other.txt");
+    EXPECT_EQ(waitForGame(one, std::chrono::seconds(5)), 0) << fileText(folder / "one.txt");
+    EXPECT_EQ(waitForGame(other, std::chrono::seconds(5)), 0) << fileText(folder / "other.txt");
 }
 
 // A game in a folder it cannot write still starts, its saved files going to
@@ -214,18 +177,18 @@ TEST_F(GameProcessTest, StartsFromAFolderItCannotWrite) {
     const fs::path dataHome = folder / "share";
     const fs::path temporary = folder / "tmp";  // with no runtime folder, the lock goes here
     fs::create_directories(temporary);
-    pid_t pid = start(game, folder / "errors.txt",
-                      {{"XDG_DATA_HOME", dataHome.string()},
-                       {"XDG_RUNTIME_DIR", ""},
-                       {"TMPDIR", temporary.string()}});
+    pid_t pid = startGame(game, folder / "errors.txt",
+                          {{"XDG_DATA_HOME", dataHome.string()},
+                           {"XDG_RUNTIME_DIR", ""},
+                           {"TMPDIR", temporary.string()}});
     bool running = startsAndRuns(pid);
     kill(pid, SIGTERM);
-    int status = waitFor(pid, std::chrono::seconds(5));
+    int status = waitForGame(pid, std::chrono::seconds(5));
     if (readOnly) {
         fs::permissions(installed, fs::perms::owner_write, fs::perm_options::add);
         fs::permissions(installed / "data", fs::perms::owner_write, fs::perm_options::add);
     }
-    const std::string errors = contents(folder / "errors.txt");
+    const std::string errors = fileText(folder / "errors.txt");
     EXPECT_TRUE(running) << errors;
     EXPECT_EQ(status, 0) << errors;
     EXPECT_NE(errors.find((dataHome / "kirari" / "sd").string()), std::string::npos) << errors;
@@ -244,20 +207,20 @@ TEST_F(GameProcessTest, ALinkInPlaceOfTheLockIsNotFollowed) {
     const fs::path runtime = folder / "locks";
     const std::string game = install("installed");
     // A first run shows the lock's name.
-    pid_t first = start(game, folder / "first.txt");
-    ASSERT_TRUE(startsAndRuns(first)) << contents(folder / "first.txt");
+    pid_t first = startGame(game, folder / "first.txt");
+    ASSERT_TRUE(startsAndRuns(first)) << fileText(folder / "first.txt");
     kill(first, SIGTERM);
-    ASSERT_EQ(waitFor(first, std::chrono::seconds(5)), 0) << contents(folder / "first.txt");
+    ASSERT_EQ(waitForGame(first, std::chrono::seconds(5)), 0) << fileText(folder / "first.txt");
     ASSERT_EQ(std::distance(fs::directory_iterator(runtime), fs::directory_iterator()), 1);
     const fs::path lock = fs::directory_iterator(runtime)->path();
 
     fs::remove(lock);
     fs::create_symlink(folder / "elsewhere", lock);
-    pid_t second = start(game, folder / "second.txt");
-    int status = waitFor(second, std::chrono::seconds(5));
+    pid_t second = startGame(game, folder / "second.txt");
+    int status = waitForGame(second, std::chrono::seconds(5));
     if (status < 0) kill(second, SIGKILL), waitpid(second, nullptr, 0);
-    EXPECT_EQ(status, 1) << contents(folder / "second.txt");
-    EXPECT_NE(contents(folder / "second.txt").find("lock file"), std::string::npos);
+    EXPECT_EQ(status, 1) << fileText(folder / "second.txt");
+    EXPECT_NE(fileText(folder / "second.txt").find("lock file"), std::string::npos);
     EXPECT_FALSE(fs::exists(folder / "elsewhere"));
 }
 
@@ -269,11 +232,12 @@ TEST_F(GameProcessTest, AutoplayPlaysAWholeGameThroughTheWindow) {
     const fs::path shots = fs::path(KIRARI_BINARY_DIR) / "autoplay_shots";
     fs::remove_all(shots);
     fs::create_directories(shots);
-    const pid_t pid = start(game, folder / "autoplay.txt", {},
-                            {"--seed", "5", "--autoplay", "1", "--screenshots", shots.string()});
-    const int status = waitFor(pid, std::chrono::seconds(240));
+    const pid_t pid =
+        startGame(game, folder / "autoplay.txt", {},
+                  {"--seed", "5", "--autoplay", "1", "--screenshots", shots.string()});
+    const int status = waitForGame(pid, std::chrono::seconds(240));
     if (status < 0) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
-    ASSERT_EQ(status, 0) << contents(folder / "autoplay.txt");
+    ASSERT_EQ(status, 0) << fileText(folder / "autoplay.txt");
     // It wrote the series' progress beside itself, as a player's game does.
     EXPECT_TRUE(fs::exists(folder / "autoplay" / "data" / "sd" / "sd0.am"));
     for (const char* name : {"deal.bmp", "rule.bmp", "records.bmp"}) {

@@ -4,9 +4,13 @@
 #include "platform/sdl_platform.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace kirari {
 namespace {
@@ -35,13 +39,15 @@ protected:
 
     // A 4 x 2 picture: red on the left half, magenta (transparent) on the right.
     void writePicture() {
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_ARGB8888);
         ASSERT_NE(surface, nullptr);
         auto* pixels = static_cast<Uint32*>(surface->pixels);
         for (int y = 0; y < 2; ++y) {
             for (int x = 0; x < 4; ++x) {
-                pixels[y * surface->pitch / 4 + x] =
-                    x < 2 ? SDL_MapRGB(surface->format, 255, 0, 0) : SDL_MapRGB(surface->format, 255, 0, 255);
+                pixels[y * surface->pitch / 4 + x] = x < 2
+                                                         ? SDL_MapRGB(surface->format, 255, 0, 0)
+                                                         : SDL_MapRGB(surface->format, 255, 0, 255);
             }
         }
         picturePath = (folder / "picture.bmp").string();
@@ -172,7 +178,8 @@ TEST_F(SdlPlatformTest, FullScreenWindowMapsTheMouseOntoTheCanvas) {
     struct Case {
         int screenX, screenY, canvasX, canvasY;
     };
-    const Case cases[] = {{0, 0, 0, 0}, {640, 480, 320, 240}, {1279, 959, 639, 479}, {101, 51, 50, 25}};
+    const Case cases[] = {
+        {0, 0, 0, 0}, {640, 480, 320, 240}, {1279, 959, 639, 479}, {101, 51, 50, 25}};
     for (const Case& c : cases) {
         SDL_WarpMouseGlobal(c.screenX, c.screenY);
         int x = -1, y = -1;
@@ -221,6 +228,69 @@ TEST_F(SdlPlatformTest, MissingSoundsPlayNothing) {
     platform.sound.play(sound, false);
     platform.sound.setVolume(sound, 5000);
     platform.sound.deleteSound(sound);
+}
+
+// Whatever does not decode loads as an invalid handle, with nothing put in
+// its place, so that every draw or play of it does nothing.
+TEST_F(SdlPlatformTest, PicturesAndSoundsThatDoNotDecodeAreInvalid) {
+    std::string noise;
+    for (unsigned state = 7; noise.size() < 4000;) {
+        state = state * 1103515245u + 12345u;
+        noise.push_back(static_cast<char>(state >> 16));
+    }
+    const std::string png = (folder / "whole.png").string();
+    SDL_Surface* surface = SDL_LoadBMP(picturePath.c_str());
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(IMG_SavePNG(surface, png.c_str()), 0);
+    SDL_FreeSurface(surface);
+    std::ifstream whole(png, std::ios::binary);
+    const std::string wholePng{std::istreambuf_iterator<char>(whole), {}};
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case pictures[] = {
+        {"noise.png", noise},
+        {"noise.jpg", noise},
+        {"empty.png", ""},
+        {"signed.png", "\x89PNG\r\n\x1a\n" + noise},
+        {"signed.jpg", "\xFF\xD8\xFF\xE0" + noise},
+        {"half.png", wholePng.substr(0, wholePng.size() / 2)},
+    };
+    const Case sounds[] = {
+        {"noise.ogg", noise},
+        {"empty.ogg", ""},
+        {"signed.ogg", "OggS" + noise},
+        {"signed.wav", std::string("RIFF\x10\0\0\0WAVEfmt ", 16) + noise},
+    };
+    const auto write = [&](const Case& c) {
+        const std::string path = (folder / c.name).string();
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        return path;
+    };
+    screen().setBrightness(white);
+    screen().setBlendAlpha(255);
+    for (const Case& c : pictures) {
+        const ImageHandle picture = screen().loadImage(write(c));
+        EXPECT_EQ(picture, invalidHandle) << c.name;
+        EXPECT_EQ(screen().cutImage(picture, 0, 0, 2, 2), invalidHandle) << c.name;
+        screen().drawImage(picture, 10, 20);
+        screen().drawImageStretched(picture, 0, 0, 640, 480);
+    }
+    EXPECT_EQ(shoot()->at(10, 20), (Colour{0, 0, 0}));
+    for (const Case& c : sounds) {
+        for (const bool streamed : {false, true}) {
+            const SoundHandle sound = platform.sound.loadSound(write(c), 3, streamed);
+            EXPECT_EQ(sound, invalidHandle) << c.name << (streamed ? " streamed" : "");
+            platform.sound.play(sound, true);
+            platform.sound.setVolume(sound, 5000);
+            platform.sound.stop(sound);
+            platform.sound.deleteSound(sound);
+        }
+    }
+    // The whole picture still decodes: the halves above failed for their damage.
+    EXPECT_NE(screen().loadImage(png), invalidHandle);
 }
 
 }  // namespace

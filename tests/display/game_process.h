@@ -1,0 +1,65 @@
+// Starting the built game as a separate process and watching how it ends.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace kirari::game_process {
+
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+// Starts the game with its standard error going to a file, with the given
+// variables set in its environment and the given arguments.
+inline pid_t startGame(const std::string& game, const std::filesystem::path& errors,
+                       const Environment& environment = {},
+                       const std::vector<std::string>& arguments = {}) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, 2);
+        for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+        std::vector<char*> argv{const_cast<char*>(game.c_str())};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(game.c_str(), argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+inline constexpr int stillRunning = -1;
+
+// Waits up to `limit` for the process: its exit status, 128 plus the signal
+// that ended it, or stillRunning.
+inline int waitForGame(pid_t pid, std::chrono::milliseconds limit) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return stillRunning;
+}
+
+inline std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace kirari::game_process
