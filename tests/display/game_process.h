@@ -21,14 +21,17 @@ namespace kirari::game_process {
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
 // Starts the game with its standard error going to a file, with the given
-// variables set in its environment and the given arguments.
+// variables set in its environment and the given arguments; its standard
+// output goes to `output` when one is given.
 inline pid_t startGame(const std::string& game, const std::filesystem::path& errors,
                        const Environment& environment = {},
-                       const std::vector<std::string>& arguments = {}) {
+                       const std::vector<std::string>& arguments = {},
+                       const std::filesystem::path& output = {}) {
     pid_t pid = fork();
     if (pid == 0) {
         int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(fd, 2);
+        if (!output.empty()) dup2(::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
         for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
         std::vector<char*> argv{const_cast<char*>(game.c_str())};
         for (const std::string& argument : arguments)

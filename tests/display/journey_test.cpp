@@ -1,11 +1,11 @@
 // A player's whole visit with real key presses sent into the window: the
-// logo, the title and its menu, the records and back, the configuration, the music
-// room and back, a game left through the pause menu, and Quit. Each screen is saved
-// as a picture in the build folder's journey/ folder for a person to look
-// at.
+// logo, the title and its menu, the records and back, the configuration, the
+// music room and back, a game left through the pause menu, and Quit. Each
+// screen is saved as a picture in the build folder's journey/ folder for a
+// person to look at. The visit is recorded, and its replay must come to the
+// same state headless and in the window.
 #include <SDL.h>
 #include <SDL_image.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -13,10 +13,10 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
+
+#include "game_process.h"
 
 // Last: the X headers define macros (None, Status) that clash with names in
 // the others.
@@ -28,14 +28,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace kirari::game_process;
 using namespace std::chrono_literals;
-
-std::string contents(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The X server the game draws on, as the test's keyboard and camera.
 class XServer {
@@ -114,30 +108,26 @@ protected:
         fs::remove_all(folder);
     }
 
+    // The game, recording the session.
     void start() {
-        const std::string program = (folder / "kirari").string();
-        const fs::path errors = folder / "errors.txt";
-        game = fork();
-        if (game == 0) {
-            const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(fd, 2);
-            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
+        game = startGame((folder / "kirari").string(), folder / "errors.txt", {},
+                         {"--record", replayFile()}, folder / "output.txt");
     }
 
     // -1 while the game still runs after `limit`.
     int exitStatus(std::chrono::milliseconds limit) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        do {
-            int status = 0;
-            if (waitpid(game, &status, WNOHANG) == game) {
-                game = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(10ms);
-        } while (std::chrono::steady_clock::now() < deadline);
-        return -1;
+        const int status = waitForGame(game, limit);
+        if (status != stillRunning) game = -1;
+        return status;
+    }
+
+    std::string replayFile() const { return (folder / "journey.rpl").string(); }
+
+    // The state hash a run printed last.
+    static std::string printedHash(const fs::path& output) {
+        const std::string text = fileText(output);
+        const auto at = text.rfind("state hash ");
+        return at == std::string::npos ? "" : text.substr(at + 11, 16);
     }
 
     // Waits, then saves the screen under the given name; the game must
@@ -145,7 +135,7 @@ protected:
     void look(std::chrono::milliseconds wait, const std::string& name) {
         std::this_thread::sleep_for(wait);
         ASSERT_EQ(exitStatus(1ms), -1)
-            << "the game ended before " << name << ": " << contents(folder / "errors.txt");
+            << "the game ended before " << name << ": " << fileText(folder / "errors.txt");
         EXPECT_TRUE(x.saveScreen(pictures / (name + ".png"))) << name << " is all black";
     }
 
@@ -217,7 +207,19 @@ TEST_F(JourneyTest, FromTheLogoThroughEveryMenuToQuit) {
     keys({XK_Up}, 500ms);
     look(0ms, "13-quit-selected");
     keys({XK_z}, 0ms);
-    EXPECT_EQ(exitStatus(10s), 0) << contents(folder / "errors.txt");
+    ASSERT_EQ(exitStatus(10s), 0) << fileText(folder / "errors.txt");
+
+    // The recording plays back to the same state headless and in the window.
+    const std::string recorded = printedHash(folder / "output.txt");
+    ASSERT_EQ(recorded.size(), 16u) << fileText(folder / "output.txt");
+    const pid_t headless = startGame(KIRARI_SIM, folder / "sim-errors.txt", {},
+                                     {"replay", replayFile()}, folder / "sim-output.txt");
+    EXPECT_EQ(waitForGame(headless, 60s), 0) << fileText(folder / "sim-errors.txt");
+    EXPECT_EQ(printedHash(folder / "sim-output.txt"), recorded);
+    game = startGame((folder / "kirari").string(), folder / "replay-errors.txt", {},
+                     {"--replay", replayFile()}, folder / "replay-output.txt");
+    EXPECT_EQ(exitStatus(120s), 0) << fileText(folder / "replay-errors.txt");
+    EXPECT_EQ(printedHash(folder / "replay-output.txt"), recorded);
 }
 
 }  // namespace
