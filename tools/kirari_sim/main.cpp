@@ -9,6 +9,9 @@
 //   kirari-sim series --seed S --games N [--seat0 C] [--log FILE]
 //     N games of the real game scene, headless, seat 0 played through the
 //     mouse by character C's procedure: a line per game, then a summary.
+//   kirari-sim replay FILE
+//     a session recorded with kirari --record, played headless; prints the
+//     hash of the state it ends in.
 // Exit status 0 on an answer, 1 when a series breaks down, 2 on a bad
 // command or position.
 #include <charconv>
