@@ -49,12 +49,15 @@ read_back() {
 
 file=$folder/sd0.am
 [ "$what" = config ] && file=$folder/cfg.am
+# A pipe that never has anything to read: waiting on it is a sleep without
+# a process of its own.
+exec {pause}<> <(:)
 survived=0 damaged=0 wentBack=0 movedOn=0 midWrite=0 last=absent
 for ((kill = 1; kill <= kills; kill++)); do
     start_writer
     # Mostly short lives, some of a few hundred milliseconds.
     ms=$((2 + (RANDOM % 300) * (RANDOM % 300) / 300))
-    sleep "$(printf '0.%03d' "$ms")"
+    read -r -t "$(printf '0.%03d' "$ms")" -u "$pause" || true
     if ! kill -0 "$writer" 2>/dev/null; then
         status=0
         wait "$writer" || status=$?
