@@ -14,6 +14,8 @@ tools/monkey.sh 1
 
 configure_and_build build-asan -DKIRARI_WERROR=ON -DKIRARI_SANITIZE=ON -DKIRARI_BUILD_GAME=OFF -DCMAKE_BUILD_TYPE=Debug
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$(nproc)")
+# A short soak: a few hundred whole games under the sanitizers.
+tools/soak.sh 300
 tools/run_tsan.sh
 
 if [ -x tools/run_fuzzers.sh ]; then

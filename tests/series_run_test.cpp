@@ -10,6 +10,8 @@
 
 #include "position.h"
 #include "rules/cards.h"
+#include "services/saved_files.h"
+#include "temp_folder.h"
 
 namespace kirari {
 namespace {
@@ -136,6 +138,41 @@ TEST(SeriesRunTest, AGameRunningPastItsFrameLimitStopsTheRunNamingSeedGameAndFra
     EXPECT_EQ(result.failure, "seed 9, game 1, frame 301: no game over after 300 frames");
     EXPECT_EQ(result.games, 0);
     EXPECT_EQ(lines.str(), "");
+}
+
+// A kept record carries the series over: the next run starts from its
+// count, its totals and its last places; one the game refuses stops the run.
+TEST(SeriesRunTest, AKeptProgressRecordCarriesTheSeriesOverToTheNextRun) {
+    TempFolder folder;
+    SeriesOptions options;
+    options.seed = 3;
+    options.games = 2;
+    options.progressFolder = folder / "kept/progress";
+    std::ostringstream firstLog;
+    const SeriesResult first = runSeries(options, nullptr, &firstLog);
+    ASSERT_EQ(first.failure, "");
+    EXPECT_EQ(first.gamesPlayed, 2);
+    const json firstEnd = gamesOf(firstLog.str()).at(2).back();
+
+    options.games = 3;
+    std::ostringstream log;
+    const SeriesResult second = runSeries(options, nullptr, &log);
+    ASSERT_EQ(second.failure, "");
+    EXPECT_EQ(second.games, 3);
+    EXPECT_EQ(second.gamesPlayed, 5);
+    const json start = gamesOf(log.str()).at(1).front();
+    EXPECT_EQ(start["gamesPlayed"], 3);
+    EXPECT_EQ(start["totalPoints"], firstEnd["totalPoints"]);
+    EXPECT_EQ(start["finishPlace"], firstEnd["finishPlace"]);
+
+    const std::string record = folder / "kept/progress/sd0.am";
+    std::vector<std::uint8_t> bytes = readBytes(record);
+    ASSERT_EQ(bytes.size(), progressRecordSize + savedFileOverhead);
+    bytes[10] ^= 0x40;
+    writeBytes(record, bytes);
+    const SeriesResult refused = runSeries(options, nullptr, nullptr);
+    EXPECT_NE(refused.failure.find(record + " is damaged"), std::string::npos) << refused.failure;
+    EXPECT_EQ(refused.games, 0);
 }
 
 }  // namespace

@@ -6,14 +6,24 @@
 //   kirari-sim decide POSITION.json [--choose N]
 //     how the character in the current seat groups and scores its hand and
 //     what it plays, or which N cards it gives or throws away;
-//   kirari-sim series --seed S --games N [--seat0 C] [--log FILE]
+//   kirari-sim series --seed S --games N [--seat0 C] [--log FILE] [--progress DIR]
 //     N games of the real game scene, headless, seat 0 played through the
-//     mouse by character C's procedure: a line per game, then a summary.
+//     mouse by character C's procedure: a line per game, then a summary;
+//     with DIR the progress record is kept there and the series resumed;
 //   kirari-sim replay FILE
 //     a session recorded with kirari --record, played headless; prints the
-//     hash of the state it ends in.
-// Exit status 0 on an answer, 1 when a series breaks down, 2 on a bad
-// command or position.
+//     hash of the state it ends in;
+//   kirari-sim progress DIR
+//     the progress record kept in DIR: "gamesPlayed N", or "absent";
+//   kirari-sim write-config DIR --times N
+//     writes the pad's button configuration into DIR N times, two settings
+//     in turn (for tests that stop a writer halfway);
+//   kirari-sim config DIR
+//     the configuration kept in DIR: "decideBit D cancelBit C", or "absent".
+// Exit status 0 on an answer, 1 when a series breaks down or a saved file is
+// damaged, 2 on a bad command or position.
+#include <sys/resource.h>
+
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -38,12 +48,15 @@
 #include "rules/cards.h"
 #include "rules/play_check.h"
 #include "series_run.h"
+#include "services/saved_files.h"
+#include "services/shut_down.h"
 #include "shell/replay.h"
 
 namespace kirari {
 namespace {
 
 constexpr int brokenSeries = 1;
+constexpr int savedFileFailed = 1;
 constexpr int badInput = 2;
 
 struct BadInput {
@@ -225,6 +238,12 @@ int runDecide(const std::string& path, int choose) {
     return 0;
 }
 
+// The largest resident set this process has had.
+long peakMemoryKiB() {
+    rusage usage{};
+    return getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_maxrss : 0;
+}
+
 std::string fixed(double value, int decimals) {
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
@@ -257,6 +276,9 @@ int runSeriesCommand(const std::vector<std::string>& args) {
                 throw BadInput{"--seat0: \"" + value + "\" is not a character (1 to 3)"};
         } else if (option == "--log") {
             logPath = value;
+        } else if (option == "--progress") {
+            if (value.empty()) throw BadInput{"--progress: a folder must be named"};
+            options.progressFolder = value;
         } else {
             throw BadInput{"unknown option \"" + option + "\""};
         }
@@ -286,7 +308,10 @@ int runSeriesCommand(const std::vector<std::string>& args) {
     std::cout << "games: " << result.games
               << ", frames per game: " << fixed(static_cast<double>(result.frames) / games, 1)
               << ", games per second: " << fixed(seconds > 0 ? games / seconds : 0, 1) << '\n'
-              << "seat 0's choices refused: " << result.seat0Refusals << '\n';
+              << "seat 0's choices refused: " << result.seat0Refusals << '\n'
+              << "frames: " << result.frames << ", peak memory: " << peakMemoryKiB() << " KiB\n";
+    if (!options.progressFolder.empty())
+        std::cout << "games played in the record: " << result.gamesPlayed << '\n';
     return 0;
 }
 
@@ -316,15 +341,86 @@ int runReplayCommand(const std::vector<std::string>& args) {
     return outcome.status;
 }
 
+// A table with no screen whose saved files live in `folder`.
+struct SavedFolder {
+    explicit SavedFolder(const std::string& folder) { app.state.savedFolder = folder; }
+    RecordingPlatform platform;
+    App app{platform.platform(), {}};
+};
+
+// The readers end the program on a damaged file; here that is an answer.
+template <typename Read>
+int readOrRefuse(Read read) {
+    try {
+        read();
+        return 0;
+    } catch (const ProgramEnd& end) {
+        std::cerr << "kirari-sim: " << end.failure << '\n';
+        return savedFileFailed;
+    }
+}
+
+int runProgress(const std::string& folder) {
+    SavedFolder saved(folder);
+    if (!savedFileExists(saved.app, progressRecordFile)) {
+        std::cout << "absent\n";
+        return 0;
+    }
+    return readOrRefuse([&] {
+        const ProgressRecord record = readProgressRecord(saved.app);
+        std::cout << "gamesPlayed " << record.gamesPlayed << '\n';
+    });
+}
+
+// The two settings write-config puts down in turn.
+constexpr PadButtonConfig writtenConfigs[2] = {{4, 5}, {9, 2}};
+
+int runWriteConfig(const std::string& folder, int times) {
+    SavedFolder saved(folder);
+    for (int i = 0; i < times; ++i) {
+        saved.app.state.padButtons = writtenConfigs[i % 2];
+        writePadButtonConfig(saved.app);
+        // The writer has said why on standard error.
+        if (saved.app.state.unwritableSavedFiles.count(padButtonConfigFile)) return savedFileFailed;
+    }
+    return 0;
+}
+
+int runConfig(const std::string& folder) {
+    SavedFolder saved(folder);
+    if (!savedFileExists(saved.app, padButtonConfigFile)) {
+        std::cout << "absent\n";
+        return 0;
+    }
+    return readOrRefuse([&] {
+        readPadButtonConfigAtStartUp(saved.app);
+        const PadButtonConfig& config = saved.app.state.padButtons;
+        std::cout << "decideBit " << config.decideBit << " cancelBit " << config.cancelBit << '\n';
+    });
+}
+
 int run(const std::vector<std::string>& args) {
     const std::string usage =
         "usage: kirari-sim check POSITION.json [--play CARD...]\n"
         "       kirari-sim decide POSITION.json [--choose N]\n"
-        "       kirari-sim series --seed S --games N [--seat0 C] [--log FILE]\n"
-        "       kirari-sim replay FILE";
+        "       kirari-sim series --seed S --games N [--seat0 C] [--log FILE] [--progress DIR]\n"
+        "       kirari-sim replay FILE\n"
+        "       kirari-sim progress DIR\n"
+        "       kirari-sim write-config DIR --times N\n"
+        "       kirari-sim config DIR";
     if (!args.empty() && args[0] == "series") return runSeriesCommand(args);
     if (!args.empty() && args[0] == "replay") return runReplayCommand(args);
     if (args.size() < 2) throw BadInput{usage};
+    if (args[0] == "progress" || args[0] == "config") {
+        if (args.size() != 2) throw BadInput{usage};
+        return args[0] == "progress" ? runProgress(args[1]) : runConfig(args[1]);
+    }
+    if (args[0] == "write-config") {
+        if (args.size() != 4 || args[2] != "--times") throw BadInput{usage};
+        const int times = parseNumber(args[3], 1, 1'000'000'000);
+        if (times < 0) throw BadInput{"--times: \"" + args[3] + "\" is not a count"};
+        return runWriteConfig(args[1], times);
+    }
     if (args[0] == "decide") {
         if (args.size() == 2) return runDecide(args[1], 0);
         if (args.size() != 4 || args[2] != "--choose") throw BadInput{usage};

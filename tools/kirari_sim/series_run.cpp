@@ -15,6 +15,7 @@
 #include "position.h"
 #include "rules/round_flow.h"
 #include "rules/table_geometry.h"
+#include "services/shut_down.h"
 #include "shell/shell.h"
 #include "table_invariants.h"
 
@@ -92,6 +93,8 @@ public:
         if (stopping_) return;
         inGame_ = true;
         ++game_;
+        // The count as the record had it, before this game.
+        if (game_ == 1) result_.gamesPlayed = state_.gamesPlayed() - 1;
         framesThisGame_ = 0;
         invariants_.newGame();
         write({{"event", "start"},
@@ -183,6 +186,7 @@ private:
     void endOfGame() {
         inGame_ = false;
         ++result_.games;
+        result_.gamesPlayed = state_.gamesPlayed();
         result_.frames += framesThisGame_;
         std::array<int, seatCount> points{};
         for (int seat = 0; seat < seatCount; ++seat) {
@@ -238,8 +242,20 @@ private:
 }  // namespace
 
 SeriesResult runSeries(const SeriesOptions& options, std::ostream* gameLines, std::ostream* log) {
-    ScratchFolder folder(options.scratchParent);
-    if (folder.path().empty()) {
+    std::optional<ScratchFolder> scratch;
+    std::string folder = options.progressFolder;
+    if (folder.empty()) {
+        folder = scratch.emplace(options.scratchParent).path();
+    } else {
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (error) {
+            SeriesResult result;
+            result.failure = "cannot make the progress folder " + folder + ": " + error.message();
+            return result;
+        }
+    }
+    if (folder.empty()) {
         SeriesResult result;
         result.failure = "no temporary folder for the progress record";
         return result;
@@ -247,11 +263,20 @@ SeriesResult runSeries(const SeriesOptions& options, std::ostream* gameLines, st
     auto platform = std::make_unique<RecordingPlatform>();
     platform->keepRecords = false;
     std::unique_ptr<App> app(new App{platform->platform(), {}});
-    app->state.savedFolder = folder.path();
+    app->state.savedFolder = folder;
     app->fixedSeed = options.seed;
     SeriesDriver driver(*app, *platform, options, gameLines, log);
     platform->onFlip = [&driver] { driver.frame(); };
-    runGameScene(*app, &driver);
+    try {
+        runGameScene(*app, &driver);
+    } catch (const ProgramEnd& end) {
+        // A kept record the game refuses to read ends the scene as it would
+        // end the game.
+        platform->onFlip = nullptr;
+        SeriesResult result = driver.result();
+        result.failure = end.failure.empty() ? "the game ended itself" : end.failure;
+        return result;
+    }
     platform->onFlip = nullptr;
     return driver.result();
 }

@@ -20,6 +20,10 @@ struct SeriesOptions {
     // system's (TMPDIR). The game syncs that record to disk after every
     // game, so a folder in memory (/dev/shm) runs many times faster.
     std::string scratchParent;
+    // When set, the progress record is kept in this folder (made if
+    // missing) instead: the series goes on from the record found there and
+    // leaves its own behind for the next run.
+    std::string progressFolder;
     // Seat 0 first offers nothing at every choice (a pass, or Play with no
     // card marked), which the rules refuse wherever nothing is not allowed:
     // a way to walk the autoplayer's way out of a refusal.
@@ -39,12 +43,15 @@ struct SeriesResult {
     std::array<long long, seatCount> gamePoints{};
     // Seat 0's choices the rules refused (the autoplayer then fell back).
     int seat0Refusals = 0;
+    // The record's count of games at the end, those of earlier runs included.
+    int gamesPlayed = 0;
 };
 
 // Runs until `games` games have ended or a game breaks the table's
 // invariants. `gameLines` gets a line per game, `log` one JSON object per
 // line per moment of the games (either may be null). The progress record
-// lives in a temporary folder, removed at the end.
+// lives in a temporary folder, removed at the end, unless progressFolder
+// names one to keep it in.
 SeriesResult runSeries(const SeriesOptions& options, std::ostream* gameLines, std::ostream* log);
 
 }  // namespace kirari
