@@ -82,6 +82,11 @@ int main(int argc, char** argv) {
             XTestFakeMotionEvent(display, DefaultScreen(display), pick(width), pick(height),
                                  CurrentTime);
         } else if (roll < leaning.moves + leaning.leftClicks) {
+            // At the table most clicks go to the player's corner, where the
+            // hand and the Play and Pass buttons are, so that games end.
+            if (atTable && pick(10) < 6)
+                XTestFakeMotionEvent(display, DefaultScreen(display), pick(width * 15 / 32),
+                                     height * 5 / 8 + pick(height * 3 / 8), CurrentTime);
             heldButton = 1;
         } else if (roll < leaning.moves + leaning.leftClicks + leaning.rightClicks) {
             heldButton = 3;
