@@ -1,11 +1,10 @@
 #include "shell/replay.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "platform/scratch_folder.h"
 #include "services/saved_files.h"
 #include "services/shut_down.h"
 #include "shell/shell.h"
@@ -34,25 +33,6 @@ bool writeWholeFile(const std::filesystem::path& path, const std::vector<std::ui
               static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
 }
-
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "kirari-replay-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 // FNV-1a, 64 bits.
 class Hasher {
@@ -220,7 +200,7 @@ std::string hashText(std::uint64_t hash) {
 
 ReplayOutcome playReplay(Platform real, const Replay& replay) {
     ReplayOutcome outcome;
-    ScratchFolder folder;
+    ScratchFolder folder("", "kirari-replay");
     if (folder.path().empty() || !restoreSavedFiles(replay.header, folder.path())) {
         outcome.status = 1;
         outcome.failure = "cannot make a folder for the replay's saved files";

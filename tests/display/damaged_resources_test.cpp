@@ -244,22 +244,9 @@ const std::vector<Damage>& damages() {
     return all;
 }
 
-class DamagedResourcesTest : public testing::Test {
+class DamagedResourcesTest : public GameFolderTest {
 protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("kirari_damage_test_" + std::to_string(::getpid()));
-        fs::create_directories(folder / "locks");
-        if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) previousRuntime = runtime;
-        setenv("XDG_RUNTIME_DIR", (folder / "locks").c_str(), 1);
-    }
-    void TearDown() override {
-        if (previousRuntime) {
-            setenv("XDG_RUNTIME_DIR", previousRuntime->c_str(), 1);
-        } else {
-            unsetenv("XDG_RUNTIME_DIR");
-        }
-        fs::remove_all(folder);
-    }
+    DamagedResourcesTest() : GameFolderTest("kirari_damage_test_") {}
 
     // An installation with the damage done: the game's path.
     std::string install(std::size_t index, const Damage& damage, const PlainArchive& archive) {
@@ -278,9 +265,6 @@ protected:
         }
         return (at / "kirari").string();
     }
-
-    fs::path folder;
-    std::optional<std::string> previousRuntime;
 };
 
 TEST_F(DamagedResourcesTest, StopsAtTheCheckOrGoesOnButNeverCrashes) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -64,5 +66,30 @@ inline std::string fileText(const std::filesystem::path& path) {
     text << in.rdbuf();
     return text.str();
 }
+
+// A test with a folder of its own for the games it starts. They keep their
+// locks there too, so that none are left behind in the shared runtime folder.
+class GameFolderTest : public testing::Test {
+protected:
+    explicit GameFolderTest(const std::string& prefix)
+        : folder(std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()))) {}
+
+    void SetUp() override {
+        std::filesystem::create_directories(folder / "locks");
+        if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) previousRuntime = runtime;
+        setenv("XDG_RUNTIME_DIR", (folder / "locks").c_str(), 1);
+    }
+    void TearDown() override {
+        if (previousRuntime) {
+            setenv("XDG_RUNTIME_DIR", previousRuntime->c_str(), 1);
+        } else {
+            unsetenv("XDG_RUNTIME_DIR");
+        }
+        std::filesystem::remove_all(folder);
+    }
+
+    std::filesystem::path folder;
+    std::optional<std::string> previousRuntime;
+};
 
 }  // namespace kirari::game_process

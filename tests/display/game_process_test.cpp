@@ -35,24 +35,9 @@ Finished run(const std::string& game, const fs::path& errors) {
     return {status, fileText(errors)};
 }
 
-class GameProcessTest : public testing::Test {
+class GameProcessTest : public GameFolderTest {
 protected:
-    // The games started here keep their locks in the test's folder, so that
-    // none are left behind in the shared temporary folder.
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("kirari_game_test_" + std::to_string(::getpid()));
-        fs::create_directories(folder / "locks");
-        if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) previousRuntime = runtime;
-        setenv("XDG_RUNTIME_DIR", (folder / "locks").c_str(), 1);
-    }
-    void TearDown() override {
-        if (previousRuntime) {
-            setenv("XDG_RUNTIME_DIR", previousRuntime->c_str(), 1);
-        } else {
-            unsetenv("XDG_RUNTIME_DIR");
-        }
-        fs::remove_all(folder);
-    }
+    GameProcessTest() : GameFolderTest("kirari_game_test_") {}
 
     // A copy of the game with its packed archive, as a shipped copy is.
     std::string install(const std::string& name) {
@@ -68,9 +53,6 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         return waitForGame(game, std::chrono::milliseconds(1)) == -1;
     }
-
-    fs::path folder;
-    std::optional<std::string> previousRuntime;
 };
 
 TEST_F(GameProcessTest, OneCopyRunsAndClosingItsWindowEndsItCleanly) {

@@ -12,6 +12,7 @@
 
 #include "game_screen/autoplayer.h"
 #include "platform/recording_platform.h"
+#include "platform/scratch_folder.h"
 #include "position.h"
 #include "rules/round_flow.h"
 #include "rules/table_geometry.h"
@@ -24,27 +25,6 @@ namespace kirari {
 namespace {
 
 using nlohmann::ordered_json;
-
-// A folder of its own for the progress record, never the player's.
-class ScratchFolder {
-public:
-    explicit ScratchFolder(const std::string& parent) {
-        const std::filesystem::path base =
-            parent.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(parent);
-        std::string pattern = (base / "kirari-series-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 ordered_json cardList(std::span<const Card> cards) {
     ordered_json list = ordered_json::array();
@@ -245,7 +225,8 @@ SeriesResult runSeries(const SeriesOptions& options, std::ostream* gameLines, st
     std::optional<ScratchFolder> scratch;
     std::string folder = options.progressFolder;
     if (folder.empty()) {
-        folder = scratch.emplace(options.scratchParent).path();
+        // A folder of its own for the progress record, never the player's.
+        folder = scratch.emplace(options.scratchParent, "kirari-series").path();
     } else {
         std::error_code error;
         std::filesystem::create_directories(folder, error);
