@@ -6,8 +6,10 @@
 // work of a frame before its sleep.
 //
 // With "table" as its first argument it plays a seeded game instead (the
-// autoplayer at seat 0, the build's own resources) and prints the frames'
-// work before the sleep: its mean, 99th percentile and the busiest frame.
+// autoplayer at seat 0, the build's own resources, 2000 frames unless a
+// count follows) and prints the period at the moment each frame is handed to
+// the screen, and the frames' work before the sleep: its mean, 99th
+// percentile and the busiest frame.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -95,10 +97,11 @@ int benchmarkTable(int frames) {
     app->state.savedFolder = (std::filesystem::temp_directory_path() / "kirari_frame_bench").string();
     std::filesystem::create_directories(app->state.savedFolder);
     kirari::WindowAutoplay autoplay(app->state, 1, "", [](const std::string&) { return false; });
-    std::vector<double> work, sceneWork;
+    std::vector<double> work, sceneWork, periods;
     Steady::time_point lastPacingEnd{}, lastServicesEnd{};
     app->frameHook = [&](kirari::App& running) {
         if (running.state.tableShowing && lastPacingEnd != Steady::time_point{}) {
+            periods.push_back(millisecondsBetween(lastPacingEnd, clock.pacingEnd));
             work.push_back(millisecondsBetween(lastPacingEnd, clock.pacingStart));
             sceneWork.push_back(millisecondsBetween(lastServicesEnd, clock.pacingStart));
         }
@@ -115,8 +118,12 @@ int benchmarkTable(int frames) {
     }
     std::filesystem::remove_all(app->state.savedFolder);
     if (work.empty()) return 1;
-    std::printf("table frames measured: %zu (target: 99th pct of the work before the sleep <= 4 ms)\n",
-                work.size());
+    std::printf(
+        "table frames measured: %zu (targets: mean period 31 +/- 0.05 ms, 99th pct deviation <= "
+        "0.5 ms; "
+        "99th pct of the work before the sleep <= 4 ms)\n",
+        work.size());
+    print("period, handed to the flip:", summarise(periods));
     const auto report = [](const char* what, std::vector<double> times) {
         std::sort(times.begin(), times.end());
         double mean = 0;

@@ -72,7 +72,12 @@ public:
     // UTF-8 text with its top-left corner at (x, y).
     virtual void drawText(int x, int y, std::string_view text, Colour colour, FontHandle font) = 0;
     virtual int textWidth(std::string_view text, FontHandle font) = 0;
-    // Presents the back buffer; never waits for the vertical blank.
+    // Draws the finished canvas into the window's back buffer, so that the
+    // flip after the frame's pacing sleep only has to present it and shows
+    // it on time. Nothing may be drawn between this and the flip.
+    virtual void finishFrame() = 0;
+    // Presents the back buffer (finishing the frame first if that was not
+    // done); never waits for the vertical blank.
     virtual void flip() = 0;
 };
 

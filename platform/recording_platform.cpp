@@ -36,6 +36,7 @@ void RecordingPlatform::clearRecords() {
     soundsPlayed_.clear();
     soundsStopped_.clear();
     sleeps.clear();
+    presentSteps.clear();
 }
 
 ImageHandle RecordingPlatform::loadImage(std::string_view path) {
@@ -59,6 +60,7 @@ void RecordingPlatform::recordImage(DrawKind kind, ImageHandle image, float x, f
     if (!keepRecords) return;
     auto it = images_.find(image);
     if (it == images_.end()) return;  // a missing picture draws nothing
+    if (finished_) ++lateDraws;
     DrawCall call;
     call.kind = kind;
     call.frame = frame_;
@@ -90,6 +92,7 @@ void RecordingPlatform::drawImageStretched(ImageHandle image, float x1, float y1
 }
 
 void RecordingPlatform::drawBox(int x1, int y1, int x2, int y2, Colour colour, bool filled) {
+    if (finished_) ++lateDraws;
     if (!keepRecords) return;
     DrawCall call;
     call.kind = DrawKind::Box;
@@ -117,6 +120,7 @@ void RecordingPlatform::drawText(int x, int y, std::string_view text, Colour col
     if (!keepRecords) return;
     auto it = fonts_.find(font);
     if (it == fonts_.end()) return;
+    if (finished_) ++lateDraws;
     DrawCall call;
     call.kind = DrawKind::Text;
     call.frame = frame_;
@@ -143,7 +147,14 @@ int RecordingPlatform::textWidth(std::string_view text, FontHandle font) {
     return width;
 }
 
+void RecordingPlatform::finishFrame() {
+    finished_ = true;
+    if (keepRecords) presentSteps.push_back("finish");
+}
+
 void RecordingPlatform::flip() {
+    finished_ = false;
+    if (keepRecords) presentSteps.push_back("flip");
     ++frame_;
     now_ += workPerFrameMs;
     if (onFlip) onFlip();
@@ -203,7 +214,10 @@ void RecordingPlatform::pushMouse(int x, int y, int buttons) {
 }
 
 void RecordingPlatform::sleepMs(std::uint32_t ms) {
-    if (keepRecords) sleeps.push_back(ms);
+    if (keepRecords) {
+        sleeps.push_back(ms);
+        presentSteps.push_back("sleep");
+    }
     now_ += ms;
 }
 

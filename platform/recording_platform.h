@@ -110,7 +110,12 @@ public:
     void drawText(int x, int y, std::string_view text, Colour colour, FontHandle font) override;
     // Half the size for each ASCII character, the whole size for others.
     int textWidth(std::string_view text, FontHandle font) override;
+    void finishFrame() override;
     void flip() override;
+    // "finish", "sleep" and "flip" in the order they came, while records are kept.
+    std::vector<std::string> presentSteps;
+    // Draws made after a frame was finished and before its flip: drawn too late to be seen.
+    int lateDraws = 0;
 
     // Sound
     SoundHandle loadSound(std::string_view path, int buffers, bool streamed) override;
@@ -164,6 +169,7 @@ private:
     std::vector<std::string> soundsStopped_;
     std::map<int, ScriptedInput> script_;
     int frame_ = 0;
+    bool finished_ = false;  // the frame was finished and not yet flipped
     std::uint32_t now_ = 100000;
     std::int64_t calendar_ = 1'800'000'000;
     bool ended_ = false;

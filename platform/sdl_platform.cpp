@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,7 +22,10 @@
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <thread>
 #include <unordered_map>
+
+#include "platform/x11_display.h"
 
 namespace kirari {
 
@@ -184,8 +188,16 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* canvas = nullptr;
+    bool frameFinished = false;  // the canvas is in the window, waiting for the flip
     SDL_Joystick* joystick = nullptr;
     bool audioOpen = false;
+    // The sound device opens on its own thread while the window is made:
+    // connecting to a sound server can take longer than the whole first
+    // frame. Everything that needs the device waits for it first.
+    std::thread audioOpening;
+    bool audioPending = false;
+    bool audioOpenedInBackground = false;
+    std::string audioFailure;  // SDL's errors belong to the thread that met them
 
     // The pointer and buttons as the event queue told them, in window
     // points. A press seen since the last pump stays held for the frame
@@ -275,6 +287,10 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
             return false;
         }
         started = true;
+        startOpeningAudio();
+        // The frame's pacing sleeps to the millisecond; the kernel's default
+        // slack of 50 microseconds would only add to when it wakes.
+        prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
         Uint32 flags = 0;
         int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
         int width = settings.width, height = settings.height;
@@ -294,6 +310,14 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
         if (SDL_Surface* icon = makeIcon()) {
             SDL_SetWindowIcon(window, icon);
             SDL_FreeSurface(icon);
+        }
+        if (!displayRendersDirectly(window)) {
+            // SDL's own drawing is quicker to start than a processor-drawn
+            // OpenGL and draws the canvas as fast; the window's pixels then
+            // go straight to the server. A renderer named in SDL_RENDER_DRIVER
+            // still wins.
+            SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         }
         Uint32 rendererFlags = SDL_RENDERER_TARGETTEXTURE | (settings.waitForVerticalBlank ? SDL_RENDERER_PRESENTVSYNC : 0);
         renderer = SDL_CreateRenderer(window, -1, rendererFlags);
@@ -321,7 +345,6 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
             return false;
         }
         IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-        openAudio();
         if (SDL_NumJoysticks() > 0) joystick = SDL_JoystickOpen(0);
         int pointerAtStartX = 0, pointerAtStartY = 0;
         SDL_GetMouseState(&pointerAtStartX, &pointerAtStartY);
@@ -330,8 +353,29 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
         return true;
     }
 
-    void openAudio() {
-        auto tryOpen = [this]() {
+    // SDL's subsystems start on this thread; only the device itself opens
+    // on the other, which touches nothing the window's thread uses.
+    void startOpeningAudio() {
+        audioPending = true;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            audioFailure = SDL_GetError();
+            return;
+        }
+        audioOpening = std::thread([this] {
+            audioOpenedInBackground = Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
+            if (!audioOpenedInBackground) audioFailure = Mix_GetError();
+        });
+    }
+
+    void waitForAudio() {
+        if (!audioPending) return;
+        audioPending = false;
+        if (audioOpening.joinable()) {
+            audioOpening.join();
+            if (!audioOpenedInBackground) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+        audioOpen = audioOpenedInBackground;
+        auto tryOpen = []() {
             if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
             if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
                 SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -339,11 +383,11 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
             }
             return true;
         };
-        audioOpen = tryOpen();
         if (!audioOpen) {
             // No sound device (a machine without one, a test display): play
             // into the void so that every sound still runs its course.
-            std::fprintf(stderr, "kirari: no sound device (%s); playing silently\n", Mix_GetError());
+            std::fprintf(stderr, "kirari: no sound device (%s); playing silently\n",
+                         audioFailure.c_str());
             SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
             audioOpen = tryOpen();
         }
@@ -354,6 +398,7 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
     }
 
     void end() override {
+        waitForAudio();
         for (auto& [handle, entry] : textCache) SDL_DestroyTexture(entry.texture);
         textCache.clear();
         images.clear();
@@ -564,8 +609,12 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
         return width;
     }
 
-    void flip() override {
-        if (!renderer) return;
+    // The canvas scaled into the window, cleared around it, and the drawing
+    // carried out now: with the renderer's queue flushed here, the present
+    // after the pacing sleep has only the finished picture to hand over.
+    void finishFrame() override {
+        if (!renderer || frameFinished) return;
+        frameFinished = true;
         SDL_SetRenderTarget(renderer, nullptr);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
@@ -576,8 +625,7 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
         SDL_FRect target{(outputWidth - canvasWidth * scale) / 2, (outputHeight - canvasHeight * scale) / 2,
                          canvasWidth * scale, canvasHeight * scale};
         SDL_RenderCopyF(renderer, canvas, nullptr, &target);
-        SDL_RenderPresent(renderer);
-        SDL_SetRenderTarget(renderer, canvas);
+        SDL_RenderFlush(renderer);
         // Mouse positions arrive in window points, which may differ from
         // output pixels on a high-density display.
         int windowWidth = outputWidth, windowHeight = outputHeight;
@@ -585,6 +633,14 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
         float pointsPerPixel = outputWidth > 0 ? static_cast<float>(windowWidth) / outputWidth : 1.0f;
         shownRect = SDL_FRect{target.x * pointsPerPixel, target.y * pointsPerPixel, target.w * pointsPerPixel,
                               target.h * pointsPerPixel};
+    }
+
+    void flip() override {
+        if (!renderer) return;
+        finishFrame();
+        SDL_RenderPresent(renderer);
+        SDL_SetRenderTarget(renderer, canvas);
+        frameFinished = false;
     }
 
     bool saveCanvas(const char* path) {
@@ -600,6 +656,7 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
 
     // ---- Sound
     SoundHandle loadSound(std::string_view path, int buffers, bool streamed) override {
+        waitForAudio();
         if (!audioOpen) return invalidHandle;
         SoundEntry entry;
         entry.buffers = std::max(buffers, 1);

@@ -51,6 +51,8 @@ void frameServices(App& app) {
     }
     drawFade(app);
     drawFpsMeter(app);
+    // The frame is drawn before the wait, so the flip after it presents on time.
+    app.platform.screen.finishFrame();
     paceFrame(app);
     app.platform.screen.flip();
     if (!app.platform.system.pumpMessages()) shutDown(app);

@@ -148,6 +148,25 @@ TEST_F(ShellTest, GameSceneStartsTheRecordsMusicThenTheTableMusic) {
     EXPECT_EQ(app.state.music.musicState, MusicState::Idle);
 }
 
+TEST_F(ShellTest, EveryFrameIsDrawnBeforeItsWaitAndOnlyPresentedAfterIt) {
+    // From the logo through the menus onto the table: each pacing wait
+    // comes between a finished frame and its flip, and nothing is drawn
+    // in that gap (it would be lost to the frame).
+    enterTheTable(recorder, app);
+    recorder.closeAtFrame = 600;
+    runUntilEnd();
+    const std::vector<std::string>& steps = recorder.presentSteps;
+    int sleeps = 0;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (steps[i] != "sleep") continue;
+        ++sleeps;
+        ASSERT_TRUE(i > 0 && steps[i - 1] == "finish") << "wait " << sleeps << " before its frame was finished";
+        ASSERT_TRUE(i + 1 < steps.size() && steps[i + 1] == "flip") << "wait " << sleeps << " not followed by its flip";
+    }
+    EXPECT_GT(sleeps, 500);
+    EXPECT_EQ(recorder.lateDraws, 0);
+}
+
 TEST_F(ShellTest, GameSceneCountsMousePresses) {
     // The table's first frame is the one its music starts on; the left
     // button goes down two frames later; each row closes the window at a
