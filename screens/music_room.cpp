@@ -1,6 +1,9 @@
 // The music room: five title strips around the selected piece, brightest
 // in the middle; a piece starts once the selection has rested 15 frames,
 // so scrolling through the list does not start every piece on the way.
+// A click on a strip selects its piece the same way. Merely pointing does
+// not: the list scrolls to keep the selection in the middle, which would
+// move another piece under a pointer left where it was.
 #include <algorithm>
 
 #include "screens/scene_helpers.h"
@@ -18,6 +21,10 @@ constexpr long maxListed = 1'000'000;
 bool isSeparator(std::uint8_t byte) {
     return byte == 0 || byte == '\n' || byte == '\r' || byte == ' ' || byte == ',';
 }
+
+// The strips as the mouse finds them: 30-pixel rows from the top strip
+// (y 168) down, as wide as a strip; the middle row is the selection.
+constexpr MenuRows stripRows{192, 448, 168, 30, 5};
 
 constexpr const char* nothingListed = "登録されている曲がありません";
 
@@ -87,7 +94,7 @@ void showMusicRoom(App& app) {
             fillScreen(screen, black);
             drawPicture(screen, background, 0, 0);
             if (listed == 0) {
-                // Nothing to play: say so, and let Cancel leave.
+                // Nothing to play: say so, and let Cancel or a right click leave.
                 screen.drawText(320 - screen.textWidth(nothingListed, font) / 2, 228, nothingListed,
                                 white, font);
             }
@@ -103,11 +110,24 @@ void showMusicRoom(App& app) {
             }
             if (listed > 0) {
                 state.listenSelection = (state.listenSelection % listed + listed) % listed;
+                if (const int clicked = rowClicked(app, stripRows); clicked >= 0) {
+                    const int entry =
+                        ((state.listenSelection + clicked - 2) % listed + listed) % listed;
+                    if (entry != state.listenSelection) {
+                        state.listenSelection = entry;
+                        state.listenTimer = 0;
+                        playSystemSound(app, SystemSound::Select);
+                    } else {
+                        // The selected piece's own strip: it starts now,
+                        // without waiting out its rest.
+                        state.listenTimer = std::max(state.listenTimer, restFrames - 1);
+                    }
+                }
                 // The piece already playing goes on.
                 if (++state.listenTimer == restFrames)
                     playMusic(app, entries[state.listenSelection].path);
             }
-            if (pressed(state, PadInput::Cancel)) {
+            if (pressed(state, PadInput::Cancel) || state.mouseRightCounter == 1) {
                 playSystemSound(app, SystemSound::Cancel);
                 break;
             }

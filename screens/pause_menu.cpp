@@ -1,5 +1,6 @@
 // The pause menu, opened by Escape over any scene: go on, back to the
-// title, or end the program. The scene under it stands still.
+// title, or end the program, chosen with the keys or the mouse. The scene
+// under it stands still.
 #include "screens/scene_helpers.h"
 #include "screens/screens.h"
 #include "services/frame_services.h"
@@ -12,6 +13,10 @@ constexpr int goOn = 0;
 constexpr int backToTitle = 1;
 constexpr int endProgram = 2;
 constexpr int choices = 3;
+// The choices as the mouse finds them: from the cursor's column (x 232) to
+// the menu picture's right edge, one 58-pixel row per cursor step, each
+// centred on the cursor (33 high, drawn from y 249).
+constexpr MenuRows pauseRows{232, 508, 236.5f, 58, choices};
 
 }  // namespace
 
@@ -25,11 +30,13 @@ bool showPauseMenu(App& app) {
     const ImageHandle menu = screen.cutImage(picture, 0, 60, 230, 160);
     const ImageHandle cursor = screen.cutImage(picture, 0, 240, 30, 33);
     state.pauseSelection = goOn;
+    notePointer(app);
     playSystemSound(app, SystemSound::Ok);
     for (;;) {
         // While paused the frame services neither reopen the menu nor move
         // a fade on; the rest of them go on.
         frameServices(app);
+        updateMouseCounters(app);
         drawPicture(screen, state.pauseBackground, 0, 0);
         drawPicture(screen, banner, 125.5f, 90);
         drawPicture(screen, menu, 278, 245);
@@ -41,13 +48,20 @@ bool showPauseMenu(App& app) {
             state.pauseSelection = (state.pauseSelection + 1) % choices;
             playSystemSound(app, SystemSound::Select);
         }
+        const int pointed = rowMovedOnto(app, pauseRows);
+        if (pointed >= 0 && pointed != state.pauseSelection) {
+            state.pauseSelection = pointed;
+            playSystemSound(app, SystemSound::Select);
+        }
+        const int clicked = rowClicked(app, pauseRows);
+        if (clicked >= 0) state.pauseSelection = clicked;
         drawPicture(screen, cursor, 232, static_cast<float>(249 + 58 * state.pauseSelection));
-        if (pressed(state, PadInput::Decide)) {
+        if (pressed(state, PadInput::Decide) || clicked >= 0) {
             playSystemSound(app, SystemSound::Ok);
             break;
         }
-        // Cancel always goes on, whatever is selected.
-        if (pressed(state, PadInput::Cancel)) {
+        // Cancel (or a right click) always goes on, whatever is selected.
+        if (pressed(state, PadInput::Cancel) || state.mouseRightCounter == 1) {
             playSystemSound(app, SystemSound::Cancel);
             state.pauseSelection = goOn;
             break;

@@ -25,8 +25,9 @@ enum class MenuChoice : int {
 void showOpeningLogo(App& app);
 
 MenuChoice showTitleMenu(App& app);
-// One frame of the open menu: moves the selection; 1 when Decide was
-// pressed, 2 for Cancel, else 0.
+// One frame of the open menu: moves the selection (arrows, or the pointer
+// moving onto an item); 1 when Decide was pressed or an item clicked, 2 for
+// Cancel or a right click, else 0.
 int titleMenuInput(App& app);
 // The two instruction pages shown before every game.
 void showInstructions(App& app);

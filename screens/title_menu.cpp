@@ -1,6 +1,6 @@
 // The title scene (fade-in, blinking prompt, the five-item menu in its
 // animated box, fade-out) and the two instruction pages shown before every
-// game. Both are driven by the keyboard or the pad alone.
+// game. Both take the keyboard, the pad and the mouse.
 #include "screens/scene_helpers.h"
 #include "screens/screens.h"
 #include "services/frame_services.h"
@@ -13,6 +13,10 @@ constexpr int menuItems = 5;
 constexpr int promptFrames = 660;
 constexpr int menuFrames = 330;
 constexpr const char* titleMusic = "data/res/title/title.ogg";
+// The items as the mouse finds them: from the cursor's column (x 215) to
+// the panel's right edge, one 43-pixel row per cursor step, each centred
+// on the cursor (25 high, drawn from y 142).
+constexpr MenuRows titleRows{215, 465, 133, 43, menuItems};
 
 struct TitlePictures {
     explicit TitlePictures(Screen& s) : screen(s) {}
@@ -40,7 +44,8 @@ void drawMenuBox(Screen& screen, int step) {
 }
 
 bool freshPress(const GameState& state) {
-    return pressed(state, PadInput::Decide) || pressed(state, PadInput::Cancel);
+    return pressed(state, PadInput::Decide) || pressed(state, PadInput::Cancel) ||
+           state.mouseLeftCounter == 1;
 }
 
 }  // namespace
@@ -56,11 +61,19 @@ int titleMenuInput(App& app) {
         playSystemSound(app, SystemSound::Select);
     }
     state.menuSelection = (state.menuSelection + menuItems) % menuItems;
-    if (pressed(state, PadInput::Decide)) {
+    const int pointed = rowMovedOnto(app, titleRows);
+    if (pointed >= 0 && pointed != state.menuSelection) {
+        state.menuSelection = pointed;
+        playSystemSound(app, SystemSound::Select);
+    }
+    // A click chooses the item it falls on, pointed at or not.
+    const int clicked = rowClicked(app, titleRows);
+    if (clicked >= 0) state.menuSelection = clicked;
+    if (pressed(state, PadInput::Decide) || clicked >= 0) {
         playSystemSound(app, SystemSound::Ok);
         return 1;
     }
-    if (pressed(state, PadInput::Cancel)) {
+    if (pressed(state, PadInput::Cancel) || state.mouseRightCounter == 1) {
         playSystemSound(app, SystemSound::Cancel);
         return 2;
     }
@@ -86,7 +99,7 @@ MenuChoice showTitleMenu(App& app) {
             if (!nextFrame(app)) return MenuChoice::Interrupted;
             background();
             if (state.frameCounter / 10 % 2 == 0) drawPicture(screen, pictures.prompt, 80, 400);
-            opened = pressed(state, PadInput::Decide);
+            opened = pressed(state, PadInput::Decide) || state.mouseLeftCounter == 1;
         }
         if (!opened) return MenuChoice::IdleTimeout;
 
@@ -98,6 +111,7 @@ MenuChoice showTitleMenu(App& app) {
         }
         MenuChoice choice = MenuChoice::Interrupted;
         state.menuSelection = 0;
+        notePointer(app);
         for (int frame = 0; frame < menuFrames; ++frame) {
             if (!nextFrame(app)) return MenuChoice::Interrupted;
             background();
@@ -131,8 +145,8 @@ void showInstructions(App& app) {
     Screen& screen = app.platform.screen;
     const ImageHandle howTo = screen.loadImage("data/res/title/howto.jpg");
     const ImageHandle purpose = screen.loadImage("data/res/title/purpose.jpg");
-    // Only a fresh press turns a page: a button still held from the title
-    // does not skip the first one.
+    // Only a fresh press or click turns a page: a button still held from the
+    // title does not skip the first one.
     auto pages = [&] {
         for (int i = 0; i < 10; ++i) {
             if (!nextFrame(app)) return;

@@ -26,7 +26,8 @@ struct ShellState {
     bool paused = false;         // the pause menu is open
     std::uint32_t frameCounter = 0;
     float displayScale = 1.0f;
-    // Game scene only: 0 up, 1 on the frame the button goes down, 2 while held.
+    // Counted by the scenes that take the mouse (the game scene and the
+    // menus): 0 up, 1 on the frame the button goes down, 2 while held.
     int mouseLeftCounter = 0;
     int mouseRightCounter = 0;
     // The game scene's table is up (not its records pages).

@@ -12,6 +12,10 @@ struct ScreensState {
     // a piece starts only once the selection has rested for a while.
     int listenSelection = 0;
     int listenTimer = 0;
+    // Where the mouse stood at the last menu frame (canvas coordinates): a
+    // menu follows the pointer only when it moves, so a mouse left alone
+    // never takes the selection back from the keys.
+    float menuPointerX = 0, menuPointerY = 0;
 };
 
 }  // namespace kirari

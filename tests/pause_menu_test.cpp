@@ -4,6 +4,7 @@
 #include <set>
 
 #include "platform/recording_platform.h"
+#include "scene_driver.h"
 #include "screens/screens.h"
 #include "services/frame_services.h"
 #include "services/shut_down.h"
@@ -61,6 +62,83 @@ INSTANTIATE_TEST_SUITE_P(
                     PauseCase{"cancel_always_goes_on", {{2, keyDown}, {4, keyDown}, {6, keyX}}, false,
                               false, 6, 2}),
     [](const testing::TestParamInfo<PauseCase>& param) { return std::string(param.param.name); });
+
+struct PauseMouseCase {
+    const char* name;
+    std::vector<HandStep> hand;
+    bool endsProgram;
+    bool backToTitle;
+    int frames;
+    int cursorItem;
+};
+
+void PrintTo(const PauseMouseCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PauseMenuMouseTest : public testing::TestWithParam<PauseMouseCase> {
+protected:
+    RecordingPlatform recorder;
+    App app{recorder.platform(), {}};
+};
+
+TEST_P(PauseMenuMouseTest, ChoosesByPointingAndClicking) {
+    const PauseMouseCase& c = GetParam();
+    playHand(recorder, c.hand);
+    loadSystemResources(app);
+    EXPECT_EQ(showPauseMenu(app), c.endsProgram);
+    EXPECT_EQ(app.state.returnToTitle, c.backToTitle);
+    EXPECT_EQ(recorder.frame(), c.frames);
+    const auto last = recorder.drawsInFrame(c.frames);
+    ASSERT_EQ(last.size(), 4u);
+    EXPECT_EQ(last[3].y, 249 + 58 * c.cursorItem);
+}
+
+// The choices' rows are 58 high, centred on the cursor (33 high, drawn
+// from y 249): 236.5 to 410.5, from the cursor's column (x 232) to the
+// menu's right edge (508).
+INSTANTIATE_TEST_SUITE_P(
+    Hands, PauseMenuMouseTest,
+    testing::Values(
+        PauseMouseCase{
+            "point_then_click", {{2, 400, 323}, {4, 400, 323, mouseLeftMask}}, false, true, 4, 1},
+        PauseMouseCase{"click_where_the_pointer_rests",
+                       {{0, 300, 381}, {3, 300, 381, mouseLeftMask}},
+                       true,
+                       false,
+                       3,
+                       2},
+        PauseMouseCase{"right_click_goes_on",
+                       {{2, 300, 381}, {4, 300, 381, mouseRightMask}},
+                       false,
+                       false,
+                       4,
+                       2},
+        PauseMouseCase{"first_row_to_294",
+                       {{2, 0, 0, 0, {keyDown}}, {4, 400, 294}, {6, 400, 294, 0, {keyZ}}},
+                       false,
+                       false,
+                       6,
+                       0},
+        PauseMouseCase{
+            "second_row_from_295", {{2, 400, 295}, {4, 400, 295, 0, {keyZ}}}, false, true, 4, 1},
+        PauseMouseCase{"clicks_beside_the_menu_do_nothing",
+                       {{2, 231, 323, mouseLeftMask},
+                        {4, 508, 323, mouseLeftMask},
+                        {6, 232, 323, mouseLeftMask}},
+                       false,
+                       true,
+                       6,
+                       1},
+        PauseMouseCase{"a_still_pointer_leaves_the_keys_alone",
+                       {{0, 300, 381}, {2, 300, 381, 0, {keyDown}}, {4, 300, 381, 0, {keyZ}}},
+                       false,
+                       true,
+                       4,
+                       1}),
+    [](const testing::TestParamInfo<PauseMouseCase>& param) {
+        return std::string(param.param.name);
+    });
 
 TEST(PauseMenu, DoesNothingWhileAlreadyOpen) {
     RecordingPlatform recorder;

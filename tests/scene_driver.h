@@ -3,6 +3,8 @@
 #pragma once
 
 #include <map>
+#include <set>
+#include <vector>
 
 #include "platform/recording_platform.h"
 #include "state/game_state.h"
@@ -14,6 +16,24 @@ inline void tapKeys(RecordingPlatform& recorder, const std::map<int, int>& keyAt
     for (const auto& [frame, key] : keyAtFrame) {
         recorder.inputFrom(frame, ScriptedInput{{key}});
         recorder.inputFrom(frame + 1, ScriptedInput{});
+    }
+}
+
+// One moment of a scripted hand: on its frame the pointer stands at (x, y)
+// with the buttons and keys held; from the next frame on it stays there with
+// nothing held (unless the next step is on that frame). Steps go in frame
+// order.
+struct HandStep {
+    int frame = 0;
+    int x = 0, y = 0;
+    int buttons = 0;
+    std::set<int> keys{};
+};
+
+inline void playHand(RecordingPlatform& recorder, const std::vector<HandStep>& steps) {
+    for (const HandStep& step : steps) {
+        recorder.inputFrom(step.frame, ScriptedInput{step.keys, 0, step.x, step.y, step.buttons});
+        recorder.inputFrom(step.frame + 1, ScriptedInput{{}, 0, step.x, step.y, 0});
     }
 }
 

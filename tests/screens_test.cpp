@@ -226,6 +226,126 @@ TEST_F(ScreensTest, TheTitleFadesOutAfterAChoiceAndStartsTheMusicFading) {
     EXPECT_EQ(app.state.music.musicState, MusicState::FadingOut);
 }
 
+// --- The title menu by mouse ---
+
+// Canvas heights of the title items' middles (the cursor's, 25 high, drawn
+// 43 apart from y 142), and a point well inside the panel.
+constexpr int itemMiddle[5] = {154, 197, 240, 283, 326};
+constexpr int panelX = 300;
+
+struct PointerCase {
+    const char* name;
+    int x, y;
+    int item;  // selected once the pointer has moved there; 3 when none
+};
+
+void PrintTo(const PointerCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TitlePointerTest : public ScreensTest, public testing::WithParamInterface<PointerCase> {};
+
+TEST_P(TitlePointerTest, MovingOntoAnItemSelectsIt) {
+    const PointerCase& c = GetParam();
+    // The keys open the menu and go down to the fourth item; the pointer
+    // then moves from the corner to the point.
+    tapKeys(recorder, {{20, keyZ}, {40, keyDown}, {42, keyDown}, {44, keyDown}});
+    playHand(recorder, {{50, c.x, c.y}});
+    recorder.onFlip = [&] {
+        if (recorder.frame() == 55) app.state.returnToTitle = true;
+    };
+    EXPECT_EQ(showTitleMenu(app), MenuChoice::Interrupted);
+    EXPECT_EQ(app.state.menuSelection, c.item);
+    const auto cursor = drawsOf(54, "data/res/title/menu.png");
+    ASSERT_FALSE(cursor.empty());
+    EXPECT_EQ(cursor.back().y, 142 + 43 * c.item);
+}
+
+// Each item's row reaches halfway to its neighbours' (y 133 to 348 for
+// the five), from the cursor's column (x 215) to the panel's edge (465).
+INSTANTIATE_TEST_SUITE_P(Points, TitlePointerTest,
+                         testing::Values(PointerCase{"middle_of_play", panelX, 154, 0},
+                                         PointerCase{"top_of_play", panelX, 133, 0},
+                                         PointerCase{"above_the_items", panelX, 132, 3},
+                                         PointerCase{"bottom_of_play", panelX, 175, 0},
+                                         PointerCase{"top_of_records", panelX, 176, 1},
+                                         PointerCase{"cursor_column", 215, 240, 2},
+                                         PointerCase{"left_of_the_cursor", 214, 240, 3},
+                                         PointerCase{"right_edge", 464, 326, 4},
+                                         PointerCase{"right_of_the_panel", 465, 326, 3},
+                                         PointerCase{"bottom_of_quit", panelX, 347, 4},
+                                         PointerCase{"below_the_items", panelX, 348, 3}),
+                         [](const testing::TestParamInfo<PointerCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+TEST_F(ScreensTest, AClickOpensTheMenuAndAnotherChoosesTheItemUnderIt) {
+    const MenuChoice choices[5] = {MenuChoice::PlayGame, MenuChoice::Records,
+                                   MenuChoice::Configuration, MenuChoice::MusicRoom,
+                                   MenuChoice::Quit};
+    for (int item = 0; item < 5; ++item) {
+        RecordingPlatform thisRecorder(&files);
+        App thisApp{thisRecorder.platform(), {}};
+        // The pointer comes to the item before the menu opens and stays
+        // there: the click alone chooses it.
+        playHand(thisRecorder, {{20, panelX, itemMiddle[item], mouseLeftMask},
+                                {45, panelX, itemMiddle[item], mouseLeftMask}});
+        EXPECT_EQ(showTitleMenu(thisApp), choices[item]) << item;
+        EXPECT_EQ(thisRecorder.frame(), 45 + 10 + 15) << item;
+        EXPECT_EQ(thisApp.state.menuSelection, item);
+    }
+}
+
+TEST_F(ScreensTest, ARightClickClosesTheMenuAndAClickBesideTheItemsDoesNothing) {
+    playHand(recorder, {{20, 0, 0, mouseLeftMask},
+                        {40, 100, 100, mouseLeftMask},
+                        {42, 100, 100, mouseRightMask},
+                        // At the prompt again: this click opens the menu.
+                        {70, panelX, itemMiddle[4], mouseLeftMask},
+                        {90, panelX, itemMiddle[4], mouseLeftMask}});
+    EXPECT_EQ(showTitleMenu(app), MenuChoice::Quit);
+    EXPECT_EQ(recorder.frame(), 90 + 10 + 15);
+}
+
+TEST_F(ScreensTest, AStillPointerLeavesTheSelectionToTheKeys) {
+    // The pointer rests on the last item from the start.
+    const int x = panelX, y = itemMiddle[4];
+    playHand(recorder,
+             {{0, x, y}, {20, x, y, 0, {keyZ}}, {40, x, y, 0, {keyDown}}, {42, x, y, 0, {keyZ}}});
+    EXPECT_EQ(showTitleMenu(app), MenuChoice::Records);
+}
+
+TEST_F(ScreensTest, TheClickThatClosesThePauseMenuIsNotTakenByTheTitleMenu) {
+    // "Go on" in the pause menu lies over the title's fourth item.
+    const int x = 400, y = 265;
+    playHand(recorder, {{20, 0, 0, 0, {keyZ}}, {40, 0, 0, 0, {keyEscape}}});
+    recorder.inputFrom(43, ScriptedInput{{}, 0, x, y, mouseLeftMask});
+    recorder.inputFrom(47, ScriptedInput{{}, 0, x, y, 0});
+    playHand(recorder, {{60, x, y, 0, {keyZ}}});
+    EXPECT_EQ(showTitleMenu(app), MenuChoice::PlayGame);
+    EXPECT_EQ(recorder.frame(), 60 + 10 + 15);
+    EXPECT_FALSE(app.state.returnToTitle);
+}
+
+TEST_F(ScreensTest, TheClickThatChoosesPlayDoesNotTurnTheFirstPage) {
+    // The click at 45 is held until 100; the pages turn at the clicks at
+    // 120 and 140.
+    const int x = panelX, y = itemMiddle[0];
+    playHand(recorder, {{20, x, y, mouseLeftMask}});
+    recorder.inputFrom(45, ScriptedInput{{}, 0, x, y, mouseLeftMask});
+    recorder.inputFrom(100, ScriptedInput{{}, 0, x, y, 0});
+    playHand(recorder, {{120, x, y, mouseLeftMask}, {140, x, y, mouseLeftMask}});
+    EXPECT_EQ(showTitleMenu(app), MenuChoice::PlayGame);
+    EXPECT_EQ(recorder.frame(), 70);
+    showInstructions(app);
+    // Fade-in to 80, the first page to 120, cross-fade 10, the second page
+    // to 140, fade-out 10.
+    EXPECT_EQ(recorder.frame(), 150);
+    EXPECT_EQ(drawsOf(119, "data/res/title/howto.jpg").size(), 1u);
+    EXPECT_TRUE(drawsOf(119, "data/res/title/purpose.jpg").empty());
+    EXPECT_EQ(drawsOf(139, "data/res/title/purpose.jpg")[0].alpha, 255);
+}
+
 TEST_F(ScreensTest, InstructionPagesTurnOnlyOnAFreshPress) {
     // Z still held from the title does not turn the first page.
     recorder.inputFrom(0, ScriptedInput{{keyZ}});
@@ -448,6 +568,33 @@ TEST_F(ScreensTest, APieceStartsOnceTheSelectionRests15Frames) {
     // piece goes on playing.
     EXPECT_EQ(app.state.music.musicName, "three.ogg");
     EXPECT_EQ(app.state.music.musicState, MusicState::Playing);
+    EXPECT_EQ(app.state.listenSelection, 1);
+}
+
+TEST_F(ScreensTest, AClickOnAStripSelectsItsPieceAndOnTheSelectedOneStartsIt) {
+    putList(files, "5 a.ogg b.ogg c.ogg d.ogg e.ogg");
+    // Strips are 30 pixels apart from y 168; the middle one (198 to 228
+    // and 228 to 258 around it) is the selection.
+    const int x = 300;
+    playHand(recorder, {// Only pointing, over every strip: nothing changes.
+                        {20, x, 170},
+                        {22, x, 200},
+                        {24, x, 260},
+                        {26, x, 300},
+                        // The bottom strip: two on, "c".
+                        {30, x, 303, mouseLeftMask},
+                        // The second strip: one back, "b"; then the middle
+                        // strip, now "b", before it has rested.
+                        {58, x, 203, mouseLeftMask},
+                        {60, x, 242, mouseLeftMask},
+                        {80, x, 242, mouseRightMask}});
+    showMusicRoom(app);
+    EXPECT_EQ(recorder.frame(), 80 + 15);
+    EXPECT_EQ(framesPlaying("a.ogg"), std::vector<int>{15});
+    EXPECT_EQ(framesPlaying("c.ogg"), std::vector<int>{30 + 14});
+    EXPECT_EQ(framesPlaying("b.ogg"), std::vector<int>{60});
+    EXPECT_TRUE(framesPlaying("d.ogg").empty());
+    EXPECT_TRUE(framesPlaying("e.ogg").empty());
     EXPECT_EQ(app.state.listenSelection, 1);
 }
 
