@@ -100,7 +100,8 @@ void updateTableFocus(App& app) {
     const bool choosing = !state.hitAreas.empty();
     if (choosing) focus.id = settledFocus(state, focus.id);
 
-    if (choosing) {
+    // A message window lies over the hand: the arrows wait for it to go.
+    if (choosing && state.messageQueue.empty()) {
         for (PadInput direction : {PadInput::Left, PadInput::Right, PadInput::Up, PadInput::Down}) {
             if (!pressed(state, direction)) continue;
             if (focus.shown) {

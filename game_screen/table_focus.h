@@ -35,7 +35,8 @@ int movedFocus(const TableControls& controls, int id, PadInput direction);
 CanvasPoint focusClickPoint(const TableControls& controls, int id);
 
 // Every table frame, right after updateMouseCounters: the mouse hides the
-// focus, a fresh arrow press shows or moves it, and a fresh Decide or
+// focus, a fresh arrow press shows or moves it (none while a message
+// waits, its window over the hand), and a fresh Decide or
 // Cancel becomes a left or right click for this frame (at the focus, read
 // back through the table's mouseOnCanvas). Decide clicks with the focus
 // hidden only where a click needs no aim: a message waiting, the game over.

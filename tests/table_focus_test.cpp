@@ -9,12 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "build_settings.h"
 #include "game_screen/autoplayer.h"
+#include "platform/little_endian.h"
 #include "game_screen/game_screen.h"
 #include "rules/round_flow.h"
 #include "rules/series.h"
 #include "rules/table_geometry.h"
+#include "scene_driver.h"
 #include "services/frame_services.h"
+#include "services/shut_down.h"
+#include "shell/replay.h"
 #include "shell/shell.h"
 #include "table_fixture.h"
 #include "table_invariants.h"
@@ -230,6 +235,9 @@ TEST_F(FocusAtTheTable, ZOnPassWithNothingOnTheFieldIsRefusedAsAClickIs) {
     ASSERT_EQ(state.tableFocus.id, pass);
     tap(keyZ);
     EXPECT_EQ(messages(), (std::vector<int>{static_cast<int>(MessageCode::PassOnEmptyField)}));
+    // The message's window lies over the hand: the arrows wait.
+    tap(keyRight);
+    EXPECT_EQ(state.tableFocus.id, pass);
     // Z takes the message away, wherever the focus is, shown or not.
     frame({{}, 0, 50, 50, 0});
     ASSERT_FALSE(state.tableFocus.shown);
@@ -461,6 +469,59 @@ TEST_P(WholeGamesWithKeys, ReachTheEndsOfGamesThroughA10DiscardAndAnExchangeChoi
 
 INSTANTIATE_TEST_SUITE_P(KeyboardAndPad, WholeGamesWithKeys, ::testing::Values(false, true),
                          [](const auto& param) { return param.param ? "Pad" : "Keyboard"; });
+
+// A session played with the keyboard from the title on is recorded at the
+// pump like any other and replays to the same state.
+TEST(KeyReplay, AKeyboardSessionReplaysToTheSameState) {
+    MemoryFileAccess files;
+    std::vector<std::uint8_t> check;
+    appendU32(check, settings::resourceCheckValue);
+    files.files["data/res/nerio.als"] = check;
+
+    RecordingPlatform recorder(&files);
+    recorder.keepRecords = false;
+    recorder.closeAtFrame = 6000;
+    ReplayHeader header;
+    header.buildId = settings::buildId;
+    header.fixedSeed = 6;
+    header.calendarStart = 1'700'000'000;
+    std::vector<std::uint8_t> bytes;
+    SessionInput session = SessionInput::recording(
+        recorder.platform(), header,
+        [&](std::span<const std::uint8_t> out) { bytes.insert(bytes.end(), out.begin(), out.end()); });
+    auto app = std::make_unique<App>(App{session.platform(), {}});
+    app->fixedSeed = 6;
+    // A folder of its own, empty: the replay starts from no saved files too.
+    TempFolder folder;
+    app->state.savedFolder = folder.path().string();
+    KeyPlayer player(app->state, /*pad=*/false);
+    tapZUntilTheTable(recorder, app->state);
+    auto throughTheMenus = recorder.onFlip;
+    bool atTheTable = false;
+    recorder.onFlip = [&] {
+        throughTheMenus();
+        atTheTable = atTheTable || app->state.tableShowing;
+        if (atTheTable) recorder.inputFrom(recorder.frame(), player.next());
+    };
+    try {
+        runSceneLoop(*app);
+    } catch (const ProgramEnd&) {
+    }
+    session.finish();
+    const std::uint64_t recorded = stateHash(app->state);
+    EXPECT_GE(app->state.gamesPlayed(), 2);
+    EXPECT_GT(player.arrows, 20);
+
+    std::string failure;
+    const auto decoded = decodeReplay(bytes, settings::buildId, failure);
+    ASSERT_TRUE(decoded) << failure;
+    RecordingPlatform replayer(&files);
+    replayer.keepRecords = false;
+    const ReplayOutcome played = playReplay(replayer.platform(), *decoded);
+    EXPECT_EQ(played.status, 0) << played.failure;
+    EXPECT_EQ(hashText(played.hash), hashText(recorded));
+}
+
 
 }  // namespace
 }  // namespace kirari
