@@ -1,7 +1,6 @@
 #include "game_screen/table_focus.h"
 
 #include <algorithm>
-#include <array>
 
 #include "rules/round_flow.h"
 #include "rules/table_geometry.h"
