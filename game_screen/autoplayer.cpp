@@ -1,7 +1,5 @@
 #include "game_screen/autoplayer.h"
 
-#include <cmath>
-
 #include "opponents/strategies.h"
 #include "rules/round_flow.h"
 #include "rules/table_geometry.h"
@@ -20,44 +18,6 @@ public:
     void playSystemSound(SystemSound) override {}
     void raiseSpeech(SpeechSituation) override {}
 };
-
-// The centre of what shows of each hit area (areas earlier in the list lie
-// on top): the mean of its visible points, or the visible point nearest
-// that mean when the visible part is not convex.
-std::map<int, CanvasPoint> visibleCentres(const TableControls& controls) {
-    std::map<int, std::vector<CanvasPoint>> seen;
-    for (const HitArea& area : controls.hitAreas) {
-        for (int y = area.y; y <= area.y + area.height; ++y) {
-            for (int x = area.x; x <= area.x + area.width; ++x) {
-                const CanvasPoint point{static_cast<float>(x), static_cast<float>(y)};
-                if (hitTest(controls, point) == area.id) seen[area.id].push_back(point);
-            }
-        }
-    }
-    std::map<int, CanvasPoint> centres;
-    for (const auto& [id, points] : seen) {
-        float sumX = 0, sumY = 0;
-        for (const CanvasPoint& point : points) {
-            sumX += point.x;
-            sumY += point.y;
-        }
-        const auto count = static_cast<float>(points.size());
-        const CanvasPoint mean{std::floor(sumX / count), std::floor(sumY / count)};
-        CanvasPoint nearest = mean;
-        if (hitTest(controls, mean) != id) {
-            float best = -1;
-            for (const CanvasPoint& point : points) {
-                const float dx = point.x - mean.x, dy = point.y - mean.y;
-                if (best < 0 || dx * dx + dy * dy < best) {
-                    best = dx * dx + dy * dy;
-                    nearest = point;
-                }
-            }
-        }
-        centres[id] = nearest;
-    }
-    return centres;
-}
 
 }  // namespace
 

@@ -6,6 +6,7 @@ namespace kirari {
 
 void startGame(GameTable& table) {
     table.app().state.cursorPulse = 0.0f;
+    table.app().state.tableFocus.keyClick = false;
     beginGame(table.roundContext());
 }
 

@@ -7,6 +7,7 @@
 #include "game_screen/messages.h"
 #include "game_screen/records_screen.h"
 #include "game_screen/table_drawing.h"
+#include "game_screen/table_focus.h"
 
 namespace kirari {
 

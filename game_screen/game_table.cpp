@@ -36,6 +36,9 @@ void GameTable::tickIdleChatter() {
 }
 
 CanvasPoint GameTable::mouseOnCanvas() {
+    // A click made with Decide or Cancel is made at the focus.
+    const TableFocus& focus = app_.state.tableFocus;
+    if (focus.keyClick) return {focus.clickX, focus.clickY};
     const MousePoint point = kirari::mouseOnCanvas(app_);
     return {point.x, point.y};
 }

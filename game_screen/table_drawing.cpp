@@ -14,6 +14,8 @@ constexpr Colour white{255, 255, 255};
 constexpr Colour darkened{150, 150, 150};
 constexpr Colour openTint{150, 150, 255};
 constexpr Colour chosenTint{255, 150, 150};
+constexpr Colour focusGold{255, 214, 40};
+constexpr float focusLift = 8;
 
 void drawPlain(Screen& screen, ImageHandle image, float x, float y, Colour brightness = white,
                int alpha = 255) {
@@ -30,6 +32,30 @@ void fillBox(Screen& screen, int x1, int y1, int x2, int y2, Colour colour, int 
 
 ImageHandle cardFace(const GameResources& res, Card card) {
     return card >= 0 && card < cardCells ? res.cards[card] : invalidHandle;
+}
+
+// The tint of a card of the human's hand by its mark while the human
+// chooses; false for a mark that is not drawn.
+bool handTint(const GameState& state, int slot, Colour& tint) {
+    if (state.currentSeat != 0) return true;
+    const int mark = state.slotMark[slot];
+    if (mark == markOpen) {
+        tint = openTint;
+    } else if (mark == markChosen) {
+        tint = chosenTint;
+    } else if (mark != markNone) {
+        return false;
+    }
+    return true;
+}
+
+// A frame `width` pixels wide just outside the box (x1, y1)-(x2, y2).
+void drawFrame(Screen& screen, int x1, int y1, int x2, int y2, int width, Colour colour, int alpha) {
+    for (int d = 1; d <= width; ++d) {
+        screen.setBrightness(colour);
+        screen.setBlendAlpha(alpha);
+        screen.drawBox(x1 - d, y1 - d, x2 + d, y2 + d, colour, false);
+    }
 }
 
 }  // namespace
@@ -112,22 +138,42 @@ void drawPlayerHand(App& app) {
             const Card card = state.hands[0][slot];
             if (card == emptySlot) continue;
             Colour tint = white;
-            if (state.currentSeat == 0) {
-                const int mark = state.slotMark[slot];
-                if (mark == markOpen) {
-                    tint = openTint;
-                } else if (mark == markChosen) {
-                    tint = chosenTint;
-                } else if (mark != markNone) {
-                    continue;
-                }
-            }
+            if (!handTint(state, slot, tint)) continue;
             drawPlain(screen, cardFace(res, card), 16 + 32 * static_cast<float>(col) * f,
                       366 - 36 * static_cast<float>(row) * f, tint);
         }
     }
     drawPlain(screen, res.buttons[state.playButtonEnabled ? 0 : 1], 217, 410);
     drawPlain(screen, res.buttons[state.passButtonEnabled ? 2 : 3], 217, 439);
+}
+
+void drawTableFocus(App& app) {
+    const GameState& state = app.state;
+    const TableFocus& focus = state.tableFocus;
+    if (!focus.shown) return;
+    const auto area = std::find_if(state.hitAreas.begin(), state.hitAreas.end(),
+                                   [&](const HitArea& a) { return a.id == focus.id; });
+    if (area == state.hitAreas.end()) return;
+    Screen& screen = app.platform.screen;
+    int x1 = area->x, y1 = area->y;
+    int x2 = area->x + area->width, y2 = area->y + area->height;
+    if (focus.id >= 0 && focus.id < handSlots) {
+        // The card lifted a little and laid over its neighbours, whole.
+        const int slot = focus.id;
+        const Card card = state.hands[0][slot];
+        Colour tint = white;
+        if (card == emptySlot || !handTint(state, slot, tint)) return;
+        const float f = state.spreadFactor[0];
+        const float x = 16 + 32 * static_cast<float>(slot % 5) * f;
+        const float y = 366 - 36 * static_cast<float>(slot / 5) * f - focusLift;
+        drawPlain(screen, cardFace(state.resources, card), x, y, tint);
+        x1 = static_cast<int>(x);
+        y1 = static_cast<int>(y);
+        x2 = x1 + 64;
+        y2 = y1 + 96;
+    }
+    drawFrame(screen, x1, y1, x2, y2, 2, focusGold, 255);
+    drawFrame(screen, x1 - 2, y1 - 2, x2 + 2, y2 + 2, 1, focusGold, 110);
 }
 
 void drawComputerHands(App& app) {

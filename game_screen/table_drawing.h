@@ -14,6 +14,11 @@ void drawTableBackground(App& app);
 void drawScrollingPattern(App& app);
 void drawSeats(App& app);
 void drawPlayerHand(App& app);
+// The keyboard's focus (game_screen/table_focus.h) over the hand or a
+// button: the focused card lifted above the others in a bright frame, or a
+// bright frame round the button. Nothing while the focus is hidden or the
+// table has no hit areas.
+void drawTableFocus(App& app);
 void drawComputerHands(App& app);
 // Draws the moving and field cards, then moves them one step.
 void drawCardSprites(GameTable& table);

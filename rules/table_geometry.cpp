@@ -1,6 +1,8 @@
 #include "rules/table_geometry.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace kirari {
 
@@ -70,6 +72,41 @@ int hitTest(const TableControls& controls, CanvasPoint point) {
             return area.id;
     }
     return noHit;
+}
+
+std::map<int, CanvasPoint> visibleCentres(const TableControls& controls) {
+    std::map<int, std::vector<CanvasPoint>> seen;
+    for (const HitArea& area : controls.hitAreas) {
+        for (int y = area.y; y <= area.y + area.height; ++y) {
+            for (int x = area.x; x <= area.x + area.width; ++x) {
+                const CanvasPoint point{static_cast<float>(x), static_cast<float>(y)};
+                if (hitTest(controls, point) == area.id) seen[area.id].push_back(point);
+            }
+        }
+    }
+    std::map<int, CanvasPoint> centres;
+    for (const auto& [id, points] : seen) {
+        float sumX = 0, sumY = 0;
+        for (const CanvasPoint& point : points) {
+            sumX += point.x;
+            sumY += point.y;
+        }
+        const auto count = static_cast<float>(points.size());
+        const CanvasPoint mean{std::floor(sumX / count), std::floor(sumY / count)};
+        CanvasPoint nearest = mean;
+        if (hitTest(controls, mean) != id) {
+            float best = -1;
+            for (const CanvasPoint& point : points) {
+                const float dx = point.x - mean.x, dy = point.y - mean.y;
+                if (best < 0 || dx * dx + dy * dy < best) {
+                    best = dx * dx + dy * dy;
+                    nearest = point;
+                }
+            }
+        }
+        centres[id] = nearest;
+    }
+    return centres;
 }
 
 void startOutlineEffect(TableControls& controls, CanvasPoint centre, std::uint32_t frameCounter) {

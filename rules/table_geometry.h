@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <span>
 
 #include "rules/rules_context.h"
@@ -23,6 +24,11 @@ void buildHitAreas(RulesState& state, bool passAllowed);
 void releaseHitAreas(RulesState& state);
 // The id of the first area holding the point (edges included), or noHit.
 int hitTest(const TableControls& controls, CanvasPoint point);
+// The centre of what shows of each hit area (areas earlier in the list lie
+// on top), by id: the mean of its visible points, or the visible point
+// nearest that mean when the visible part is not convex. A click there hits
+// that area.
+std::map<int, CanvasPoint> visibleCentres(const TableControls& controls);
 
 void startOutlineEffect(TableControls& controls, CanvasPoint centre, std::uint32_t frameCounter);
 

@@ -129,7 +129,9 @@ void runGameScene(App& app, RoundObserver* observer) {
             drawTableBackground(app);
             drawSeats(app);
             updateMouseCounters(app);
+            updateTableFocus(app);
             drawPlayerHand(app);
+            drawTableFocus(app);
             drawComputerHands(app);
             drawCardSprites(table);
             drawRuleIcons(app);

@@ -46,8 +46,25 @@ struct GameResources {
     FontHandle bubbleFont = invalidHandle;  // 18: speech bubbles
 };
 
+// The keyboard's and the pad's focus over the table's hit areas. It shows
+// from the first arrow press on and hides whenever the mouse is used.
+struct TableFocus {
+    bool shown = false;
+    // The hit area focused (noHit, -1, before any); kept while hidden and
+    // while the table has no hit areas.
+    int id = -1;
+    // The pointer as the last table frame saw it, in the platform's pixels.
+    bool pointerSeen = false;
+    int pointerX = 0, pointerY = 0;
+    // This frame's click was made with Decide or Cancel at (clickX, clickY):
+    // the rules read the mouse there.
+    bool keyClick = false;
+    float clickX = 0, clickY = 0;
+};
+
 struct GameScreenState {
     GameResources resources;
+    TableFocus tableFocus;
     // 0 at rest; a click sets 2.0 and it decays back to 0.
     float cursorPulse = 0.0f;
 };
