@@ -50,7 +50,8 @@ bool handTint(const GameState& state, int slot, Colour& tint) {
 }
 
 // A frame `width` pixels wide just outside the box (x1, y1)-(x2, y2).
-void drawFrame(Screen& screen, int x1, int y1, int x2, int y2, int width, Colour colour, int alpha) {
+void drawFrame(Screen& screen, int x1, int y1, int x2, int y2, int width, Colour colour,
+               int alpha) {
     for (int d = 1; d <= width; ++d) {
         screen.setBrightness(colour);
         screen.setBlendAlpha(alpha);

@@ -23,8 +23,9 @@ bool holds(const TableControls& controls, int id) {
 }
 
 int cardCount(const TableControls& controls) {
-    return static_cast<int>(std::count_if(controls.hitAreas.begin(), controls.hitAreas.end(),
-                                          [](const HitArea& area) { return area.id >= 0 && area.id < handSlots; }));
+    return static_cast<int>(
+        std::count_if(controls.hitAreas.begin(), controls.hitAreas.end(),
+                      [](const HitArea& area) { return area.id >= 0 && area.id < handSlots; }));
 }
 
 }  // namespace

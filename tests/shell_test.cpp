@@ -160,8 +160,10 @@ TEST_F(ShellTest, EveryFrameIsDrawnBeforeItsWaitAndOnlyPresentedAfterIt) {
     for (std::size_t i = 0; i < steps.size(); ++i) {
         if (steps[i] != "sleep") continue;
         ++sleeps;
-        ASSERT_TRUE(i > 0 && steps[i - 1] == "finish") << "wait " << sleeps << " before its frame was finished";
-        ASSERT_TRUE(i + 1 < steps.size() && steps[i + 1] == "flip") << "wait " << sleeps << " not followed by its flip";
+        ASSERT_TRUE(i > 0 && steps[i - 1] == "finish")
+            << "wait " << sleeps << " before its frame was finished";
+        ASSERT_TRUE(i + 1 < steps.size() && steps[i + 1] == "flip")
+            << "wait " << sleeps << " not followed by its flip";
     }
     EXPECT_GT(sleeps, 500);
     EXPECT_EQ(recorder.lateDraws, 0);

@@ -11,8 +11,8 @@
 
 #include "build_settings.h"
 #include "game_screen/autoplayer.h"
-#include "platform/little_endian.h"
 #include "game_screen/game_screen.h"
+#include "platform/little_endian.h"
 #include "rules/round_flow.h"
 #include "rules/series.h"
 #include "rules/table_geometry.h"
@@ -86,8 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"the pass button gone: play", 10, false, pass, std::nullopt, play},
         OrderCase{"no cards left: play", 0, true, 4, std::nullopt, play},
         OrderCase{"never focused: the first card", 13, true, noHit, std::nullopt, 0},
-        OrderCase{"a move from a card gone starts from its neighbour", 6, true, 11,
-                  PadInput::Right, play}),
+        OrderCase{"a move from a card gone starts from its neighbour", 6, true, 11, PadInput::Right,
+                  play}),
     caseName<OrderCase>);
 
 TEST(FocusOrderList, CardsBySlotThenPlayThenPass) {
@@ -307,7 +307,8 @@ public:
                 target_ = cancel;
             } else {
                 const int id = state_.tableShowing && state_.messageQueue.empty()
-                                   ? hitTest(state_, {static_cast<float>(mouse.x), static_cast<float>(mouse.y)})
+                                   ? hitTest(state_, {static_cast<float>(mouse.x),
+                                                      static_cast<float>(mouse.y)})
                                    : noHit;
                 target_ = id;
             }
@@ -436,7 +437,8 @@ KeyGameOutcome playWithKeys(std::uint32_t seed, bool pad, int maxGames) {
             if (seenAll || outcome.games >= maxGames) state.returnToTitle = true;
         }
         if (player.stuck() && outcome.failure.empty()) outcome.failure = "the player is stuck";
-        if (frames > 40000L * maxGames && outcome.failure.empty()) outcome.failure = "too many frames";
+        if (frames > 40000L * maxGames && outcome.failure.empty())
+            outcome.failure = "too many frames";
         if (!outcome.failure.empty()) state.returnToTitle = true;
         const ScriptedInput input = player.next();
         EXPECT_EQ(input.mouseButtons, 0);
@@ -487,8 +489,9 @@ TEST(KeyReplay, AKeyboardSessionReplaysToTheSameState) {
     header.calendarStart = 1'700'000'000;
     std::vector<std::uint8_t> bytes;
     SessionInput session = SessionInput::recording(
-        recorder.platform(), header,
-        [&](std::span<const std::uint8_t> out) { bytes.insert(bytes.end(), out.begin(), out.end()); });
+        recorder.platform(), header, [&](std::span<const std::uint8_t> out) {
+            bytes.insert(bytes.end(), out.begin(), out.end());
+        });
     auto app = std::make_unique<App>(App{session.platform(), {}});
     app->fixedSeed = 6;
     // A folder of its own, empty: the replay starts from no saved files too.
@@ -521,7 +524,6 @@ TEST(KeyReplay, AKeyboardSessionReplaysToTheSameState) {
     EXPECT_EQ(played.status, 0) << played.failure;
     EXPECT_EQ(hashText(played.hash), hashText(recorded));
 }
-
 
 }  // namespace
 }  // namespace kirari
