@@ -111,7 +111,18 @@ protected:
     // The game, recording the session.
     void start() {
         game = startGame((folder / "kirari").string(), folder / "errors.txt", {},
-                         {"--record", replayFile()}, folder / "output.txt");
+                         {"--record", replayFile(), "--scene-log", (folder / "scenes.txt").string()},
+                         folder / "output.txt");
+    }
+
+    // Waits (a busy machine starts the game slowly) until the game says the
+    // scene has begun; false if it does not within half a minute.
+    bool sceneBegins(const std::string& scene) {
+        for (int tries = 0; tries < 600; ++tries) {
+            if (fileText(folder / "scenes.txt").find(scene + "\n") != std::string::npos) return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
     }
 
     // -1 while the game still runs after `limit`.
@@ -156,9 +167,10 @@ protected:
 TEST_F(JourneyTest, FromTheLogoThroughEveryMenuToQuit) {
     ASSERT_TRUE(x.open());
     start();
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(sceneBegins("logo")) << fileText(folder / "errors.txt");
     x.pointAtTheMiddle();
-    look(0ms, "01-logo");
+    // About 40 frames in, the logo's parts are on the screen.
+    look(1200ms, "01-logo");
     // The logo runs 115 frames; then the title fades in to its prompt.
     look(4500ms, "02-title");
     // The prompt blinks every ten frames: one of the two shows it.
