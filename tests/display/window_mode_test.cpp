@@ -7,8 +7,10 @@
 // window_mode/ folder for a person to look at.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,6 +66,12 @@ public:
         if (pipe(pipeFds) != 0) return;
         server_ = fork();
         if (server_ == 0) {
+            // Gone with the test, however it ends, taking the game's display
+            // with it; silent, and holding none of the test's output open.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            const int quiet = ::open("/dev/null", O_WRONLY);
+            dup2(quiet, 1);
+            dup2(quiet, 2);
             close(pipeFds[0]);
             const std::string fd = std::to_string(pipeFds[1]);
             const std::string screen =
@@ -81,6 +89,9 @@ public:
         if (number.empty()) return;
         name_ = ":" + number;
         display_ = XOpenDisplay(name_.c_str());
+        // A window may go between listing it and asking about it (SDL
+        // makes short-lived ones); Xlib's own handler would end the test.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     }
     ~OwnXServer() {
         if (display_) XCloseDisplay(display_);
