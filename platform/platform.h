@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -135,7 +136,12 @@ struct WindowSettings {
     int width = 640;
     int height = 480;
     std::string title;
+    // Full screen, or a window of a whole multiple of the canvas size. The
+    // player switches between them with Alt+Enter at any time; the keys go
+    // no further than the platform, and modeSwitched hears of each switch
+    // with the mode now in use.
     bool fullScreen = true;
+    std::function<void(bool fullScreen)> modeSwitched;
     bool waitForVerticalBlank = false;
     bool runWhileInactive = true;
     bool allowSecondCopy = false;

@@ -227,4 +227,9 @@ bool RecordingPlatform::init(const WindowSettings& settings, std::string& failur
     return initSucceeds;
 }
 
+void RecordingPlatform::switchMode() {
+    windowSettings.fullScreen = !windowSettings.fullScreen;
+    if (windowSettings.modeSwitched) windowSettings.modeSwitched(windowSettings.fullScreen);
+}
+
 }  // namespace kirari

@@ -37,7 +37,7 @@ struct DrawCall {
     float x = 0, y = 0, x2 = 0, y2 = 0;  // x2, y2: stretched and box draws
     Colour brightness{255, 255, 255};
     int alpha = 255;
-    Colour colour{};    // boxes and text
+    Colour colour{};  // boxes and text
     bool filled = false;
     std::string text;
     int fontSize = 0;
@@ -141,7 +141,11 @@ public:
     bool init(const WindowSettings& settings, std::string& failure) override;
     void end() override { ended_ = true; }
     bool pumpMessages() override { return closeAtFrame < 0 || frame_ < closeAtFrame; }
+    // As opened, with fullScreen following the player's switches since.
     WindowSettings windowSettings;
+    // The player's Alt+Enter: the other mode, told to modeSwitched as the
+    // window would tell it. The game's input does not change.
+    void switchMode();
 
 private:
     struct Image {

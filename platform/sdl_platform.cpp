@@ -25,14 +25,12 @@
 #include <thread>
 #include <unordered_map>
 
+#include "platform/canvas_placement.h"
 #include "platform/x11_display.h"
 
 namespace kirari {
 
 namespace {
-
-constexpr int canvasWidth = 640;
-constexpr int canvasHeight = 480;
 
 // FNV-1a: the same value in every build, unlike std::hash.
 std::uint64_t stableHash(std::string_view text) {
@@ -199,6 +197,14 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
     bool audioOpenedInBackground = false;
     std::string audioFailure;  // SDL's errors belong to the thread that met them
 
+    // Full screen or a window; the window's size and place in window mode
+    // are kept while it is full screen, for the way back.
+    bool fullScreen = true;
+    SDL_Rect windowed{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, canvasWidth, canvasHeight};
+    std::function<void(bool)> modeSwitched;
+    // The keys of an Alt+Enter, until they are let go: the game never sees them.
+    std::bitset<SDL_NUM_SCANCODES> swallowedKeys;
+
     // The pointer and buttons as the event queue told them, in window
     // points. A press seen since the last pump stays held for the frame
     // that reads it, so a click or key tap shorter than a frame still counts.
@@ -247,8 +253,8 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
     };
     std::unordered_map<TextKey, TextEntry, TextKeyHash> textCache;
 
-    // Where the canvas lies in the window.
-    SDL_FRect shownRect{0, 0, canvasWidth, canvasHeight};
+    // Where the canvas lies in the window, in window points.
+    CanvasPlacement shownRect;
 
     // ---- System
     // The lock is the process's: the system lets it go when the process
@@ -291,18 +297,25 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
         // The frame's pacing sleeps to the millisecond; the kernel's default
         // slack of 50 microseconds would only add to when it wakes.
         prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-        Uint32 flags = 0;
-        int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
-        int width = settings.width, height = settings.height;
+        modeSwitched = settings.modeSwitched;
+        SDL_Rect usable{0, 0, settings.width, settings.height};
+        SDL_GetDisplayUsableBounds(0, &usable);
+        const int scale = windowedScale(usable.w, usable.h);
+        windowed.w = settings.width * scale;
+        windowed.h = settings.height * scale;
+        Uint32 flags = SDL_WINDOW_RESIZABLE;
+        SDL_Rect place = windowed;
         SDL_DisplayMode desktop;
-        if (settings.fullScreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+        fullScreen = settings.fullScreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0;
+        if (fullScreen) {
             // Made at the desktop's size in its corner as well, so that the
             // window covers the screen even where no window manager acts on
             // the full-screen request.
-            flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
-            x = 0, y = 0, width = desktop.w, height = desktop.h;
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+            place = SDL_Rect{0, 0, desktop.w, desktop.h};
         }
-        window = SDL_CreateWindow(settings.title.c_str(), x, y, width, height, flags);
+        window =
+            SDL_CreateWindow(settings.title.c_str(), place.x, place.y, place.w, place.h, flags);
         if (!window) {
             failure = std::string("cannot create the window: ") + SDL_GetError();
             return false;
@@ -453,7 +466,27 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
                     break;
                 }
                 case SDL_KEYDOWN:
+                    if (swallowedKeys.test(event.key.keysym.scancode)) break;
+                    if (isModeSwitch(event.key.keysym)) {
+                        swallowedKeys.set(event.key.keysym.scancode);
+                        switchMode();
+                        break;
+                    }
                     latchedKeys.set(event.key.keysym.scancode);
+                    break;
+                case SDL_KEYUP:
+                    swallowedKeys.reset(event.key.keysym.scancode);
+                    break;
+                case SDL_WINDOWEVENT:
+                    // The window moved or changed size under the pointer
+                    // (a switch, a resize): no motion event says where the
+                    // pointer now is in it, nor does the next flip come
+                    // before this frame's input is read.
+                    if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                        event.window.event == SDL_WINDOWEVENT_MOVED) {
+                        placeCanvas();
+                        findPointer();
+                    }
                     break;
                 case SDL_JOYDEVICEADDED:
                     if (!joystick) joystick = SDL_JoystickOpen(event.jdevice.which);
@@ -469,6 +502,61 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
             }
         }
         return !closing;
+    }
+
+    static bool isModeSwitch(const SDL_Keysym& key) {
+        return (key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER) &&
+               (key.mod & KMOD_ALT) != 0;
+    }
+
+    // Each way, the window is also placed and sized by hand, so that the
+    // switch shows even where no window manager acts on the full-screen
+    // request; the way back restores the window's own size and place.
+    void switchMode() {
+        if (!window) return;
+        if (fullScreen) {
+            SDL_SetWindowFullscreen(window, 0);
+            SDL_SetWindowBordered(window, SDL_TRUE);
+            SDL_SetWindowSize(window, windowed.w, windowed.h);
+            SDL_SetWindowPosition(window, windowed.x, windowed.y);
+        } else {
+            SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+            SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+            SDL_Rect bounds{0, 0, windowed.w, windowed.h};
+            SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &bounds);
+            SDL_SetWindowBordered(window, SDL_FALSE);
+            SDL_SetWindowPosition(window, bounds.x, bounds.y);
+            SDL_SetWindowSize(window, bounds.w, bounds.h);
+            SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
+        fullScreen = !fullScreen;
+        if (modeSwitched) modeSwitched(fullScreen);
+    }
+
+    // Where the canvas goes in the window's output pixels. Also keeps where
+    // that is in window points, which the mouse arrives in: they differ from
+    // output pixels on a high-density display.
+    CanvasPlacement placeCanvas() {
+        int outputWidth = canvasWidth, outputHeight = canvasHeight;
+        SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+        const CanvasPlacement target = letterbox(outputWidth, outputHeight);
+        int windowWidth = outputWidth, windowHeight = outputHeight;
+        SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+        const float pointsPerPixel =
+            outputWidth > 0 ? static_cast<float>(windowWidth) / static_cast<float>(outputWidth)
+                            : 1.0f;
+        shownRect = CanvasPlacement{target.x * pointsPerPixel, target.y * pointsPerPixel,
+                                    target.width * pointsPerPixel, target.height * pointsPerPixel};
+        return target;
+    }
+
+    // The pointer asked of the display itself, relative to the window.
+    void findPointer() {
+        int x = 0, y = 0, left = 0, top = 0;
+        SDL_GetGlobalMouseState(&x, &y);
+        SDL_GetWindowPosition(window, &left, &top);
+        pointerX = static_cast<float>(x - left);
+        pointerY = static_cast<float>(y - top);
     }
 
     // ---- Screen
@@ -618,21 +706,10 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
         SDL_SetRenderTarget(renderer, nullptr);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
-        int outputWidth = canvasWidth, outputHeight = canvasHeight;
-        SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
-        float scale = std::min(static_cast<float>(outputWidth) / canvasWidth,
-                               static_cast<float>(outputHeight) / canvasHeight);
-        SDL_FRect target{(outputWidth - canvasWidth * scale) / 2, (outputHeight - canvasHeight * scale) / 2,
-                         canvasWidth * scale, canvasHeight * scale};
+        const CanvasPlacement placed = placeCanvas();
+        const SDL_FRect target{placed.x, placed.y, placed.width, placed.height};
         SDL_RenderCopyF(renderer, canvas, nullptr, &target);
         SDL_RenderFlush(renderer);
-        // Mouse positions arrive in window points, which may differ from
-        // output pixels on a high-density display.
-        int windowWidth = outputWidth, windowHeight = outputHeight;
-        SDL_GetWindowSize(window, &windowWidth, &windowHeight);
-        float pointsPerPixel = outputWidth > 0 ? static_cast<float>(windowWidth) / outputWidth : 1.0f;
-        shownRect = SDL_FRect{target.x * pointsPerPixel, target.y * pointsPerPixel, target.w * pointsPerPixel,
-                              target.h * pointsPerPixel};
     }
 
     void flip() override {
@@ -757,7 +834,9 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
     bool keyHeld(int keyCode) override {
         SDL_Scancode scancode = scancodeOf(keyCode);
         if (scancode == SDL_SCANCODE_UNKNOWN || !started) return false;
-        return SDL_GetKeyboardState(nullptr)[scancode] != 0 || latchedKeys.test(scancode);
+        const bool down =
+            SDL_GetKeyboardState(nullptr)[scancode] != 0 && !swallowedKeys.test(scancode);
+        return down || latchedKeys.test(scancode);
     }
 
     std::uint32_t padState() override {
@@ -792,10 +871,7 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
     }
 
     void mousePosition(int& x, int& y) override {
-        float scaleX = shownRect.w > 0 ? canvasWidth / shownRect.w : 1.0f;
-        float scaleY = shownRect.h > 0 ? canvasHeight / shownRect.h : 1.0f;
-        x = static_cast<int>(std::floor((pointerX - shownRect.x) * scaleX));
-        y = static_cast<int>(std::floor((pointerY - shownRect.y) * scaleY));
+        canvasPointAt(shownRect, pointerX, pointerY, x, y);
     }
 
     int mouseButtons() override {
@@ -807,8 +883,8 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
     // queue, exactly as a player's hand would make them.
     void pushMouse(int x, int y, int buttons) override {
         if (!window) return;
-        const float windowX = shownRect.x + (static_cast<float>(x) + 0.5f) * shownRect.w / canvasWidth;
-        const float windowY = shownRect.y + (static_cast<float>(y) + 0.5f) * shownRect.h / canvasHeight;
+        float windowX = 0, windowY = 0;
+        windowPointOf(shownRect, x, y, windowX, windowY);
         const Uint32 windowId = SDL_GetWindowID(window);
         SDL_WarpMouseInWindow(window, static_cast<int>(windowX), static_cast<int>(windowY));
         SDL_Event motion{};

@@ -67,8 +67,13 @@ std::string savedFilePath(const App& app, std::string_view file) {
 }
 
 bool writeSavedFile(App& app, std::string_view file, std::span<const std::uint8_t> payload) {
+    return writeSavedFile(app, file, payload, app.state.random);
+}
+
+bool writeSavedFile(App& app, std::string_view file, std::span<const std::uint8_t> payload,
+                    SharedRandom& random) {
     auto seconds = static_cast<std::uint32_t>(app.platform.clock.calendarSeconds());
-    auto bytes = encodeSavedFile(payload, seconds, app.state.random, settings::buildId);
+    auto bytes = encodeSavedFile(payload, seconds, random, settings::buildId);
     std::string failure;
     if (replaceFile(savedFilePath(app, file), bytes, failure)) return true;
     // Said once a run: a full disk would otherwise repeat it after every game.
@@ -77,15 +82,28 @@ bool writeSavedFile(App& app, std::string_view file, std::span<const std::uint8_
     return false;
 }
 
-void readSavedFile(App& app, std::string_view file, std::span<std::uint8_t> payload) {
-    const std::string path = savedFilePath(app, file);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) shutDown(app, "cannot read the saved file " + path);
-    std::vector<std::uint8_t> bytes(payload.size() + savedFileOverhead);
+std::optional<std::vector<std::uint8_t>> readSavedPayload(const App& app, std::string_view file,
+                                                          std::size_t payloadSize,
+                                                          SharedRandom& random,
+                                                          std::string& failure) {
+    std::ifstream in(savedFilePath(app, file), std::ios::binary);
+    if (!in) {
+        failure = "cannot be read";
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes(payloadSize + savedFileOverhead);
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     bytes.resize(static_cast<std::size_t>(in.gcount()));
-    auto decoded = decodeSavedFile(bytes, payload.size(), app.state.random, settings::buildId);
-    if (!decoded) refuseSavedFile(app, path, "is damaged or was written by another build");
+    auto decoded = decodeSavedFile(bytes, payloadSize, random, settings::buildId);
+    if (!decoded) failure = "is damaged or was written by another build";
+    return decoded;
+}
+
+void readSavedFile(App& app, std::string_view file, std::span<std::uint8_t> payload) {
+    const std::string path = savedFilePath(app, file);
+    std::string failure;
+    auto decoded = readSavedPayload(app, file, payload.size(), app.state.random, failure);
+    if (!decoded) refuseSavedFile(app, path, failure);
     std::copy(decoded->begin(), decoded->end(), payload.begin());
 }
 
@@ -132,6 +150,29 @@ ProgressRecord readProgressRecord(App& app) {
 
 void writeProgressRecord(App& app, const ProgressRecord& record) {
     writeSavedFile(app, progressRecordFile, encodeProgressRecord(record));
+}
+
+bool readDisplayMode(App& app) {
+    if (!savedFileExists(app, displayModeFile)) return true;
+    SharedRandom random;
+    std::string failure;
+    auto payload = readSavedPayload(app, displayModeFile, displayModeSize, random, failure);
+    std::optional<bool> fullScreen;
+    if (payload) {
+        std::string badField;
+        fullScreen =
+            decodeDisplayMode(std::span<const std::uint8_t, displayModeSize>(*payload), badField);
+        if (!fullScreen) failure = "holds a value out of range (" + badField + ")";
+    }
+    if (fullScreen) return *fullScreen;
+    std::fprintf(stderr, "kirari: the saved file %s %s; opening full screen\n",
+                 savedFilePath(app, displayModeFile).c_str(), failure.c_str());
+    return true;
+}
+
+void writeDisplayMode(App& app, bool fullScreen) {
+    SharedRandom random;
+    writeSavedFile(app, displayModeFile, encodeDisplayMode(fullScreen), random);
 }
 
 }  // namespace kirari

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "state/game_state.h"
 #include "state/saved_file_format.h"
@@ -16,6 +18,7 @@ namespace kirari {
 inline constexpr const char* padButtonConfigFile = "cfg.am";
 inline constexpr const char* progressRecordFile = "sd0.am";
 inline constexpr const char* scoreFile = "sd.am";
+inline constexpr const char* displayModeFile = "disp.am";
 
 // Decides once, at start, where this run keeps its saved files:
 // state.savedFolder stays data/sd beside the game when that folder can be
@@ -31,9 +34,18 @@ std::string savedFilePath(const App& app, std::string_view file);
 // leaves the old one whole); a failure is reported on standard error (once
 // a run for each file) and the game goes on. False when the file could not be written.
 bool writeSavedFile(App& app, std::string_view file, std::span<const std::uint8_t> payload);
+// The same, scrambled with `random` in place of the game's own generator.
+bool writeSavedFile(App& app, std::string_view file, std::span<const std::uint8_t> payload,
+                    SharedRandom& random);
 // Fills the payload from the file; a file that cannot be read or fails its
 // checks ends the program through shutDown, naming the file.
 void readSavedFile(App& app, std::string_view file, std::span<std::uint8_t> payload);
+// The payload, or nothing with the reason in `failure` ("cannot be read",
+// "is damaged or was written by another build"); the program goes on.
+std::optional<std::vector<std::uint8_t>> readSavedPayload(const App& app, std::string_view file,
+                                                          std::size_t payloadSize,
+                                                          SharedRandom& random,
+                                                          std::string& failure);
 bool savedFileExists(const App& app, std::string_view file);
 
 // Start-up: cfg.am into state.padButtons, when the file exists.
@@ -47,5 +59,12 @@ void writePadButtonConfig(App& app);
 // the game cannot use ends the program like a damaged file, naming the field.
 ProgressRecord readProgressRecord(App& app);
 void writeProgressRecord(App& app, const ProgressRecord& record);
+
+// The display mode is only a preference: a damaged or unknown disp.am opens
+// full screen after saying so, and neither reading nor writing it moves the
+// game's generator, so a switch in the middle of a game changes nothing of
+// the game. True for full screen, also when there is no file.
+bool readDisplayMode(App& app);
+void writeDisplayMode(App& app, bool fullScreen);
 
 }  // namespace kirari

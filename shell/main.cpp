@@ -4,7 +4,6 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +19,7 @@
 #include "build_settings.h"
 #include "platform/sdl_platform.h"
 #include "services/saved_files.h"
+#include "shell/options.h"
 #include "shell/replay.h"
 #include "shell/shell.h"
 #include "shell/window_autoplay.h"
@@ -51,73 +51,8 @@ std::string homeFolder() {
     return home;
 }
 
-struct Options {
-    std::optional<std::uint32_t> seed;
-    int autoplay = 0;  // the character whose procedure plays seat 0, 0 none
-    std::string screenshots;
-    std::string record;    // a replay file to write
-    std::string replay;    // a replay file to play
-    std::string sceneLog;  // where each scene's name goes as it begins
-};
-
-constexpr const char* usage =
-    "usage: kirari [--seed N] [--autoplay 1|2|3 [--screenshots FOLDER]] [--record FILE]\n"
-    "              [--scene-log FILE]\n"
-    "       kirari --replay FILE\n";
-
-// Options as given; nullopt (after saying why) for anything else.
-std::optional<Options> parseOptions(int argc, char** argv) {
-    Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--seed" && i + 1 < argc) {
-            const std::string_view text = argv[++i];
-            std::uint32_t seed = 0;
-            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
-            if (error != std::errc{} || end != text.data() + text.size()) {
-                std::fprintf(stderr, "kirari: --seed needs a whole number from 0 to 4294967295\n");
-                return std::nullopt;
-            }
-            options.seed = seed;
-        } else if (arg == "--autoplay" && i + 1 < argc) {
-            const std::string_view text = argv[++i];
-            if (text != "1" && text != "2" && text != "3") {
-                std::fprintf(stderr, "kirari: --autoplay takes the character 1, 2 or 3\n");
-                return std::nullopt;
-            }
-            options.autoplay = text[0] - '0';
-        } else if (arg == "--screenshots" && i + 1 < argc) {
-            // Taken as given from here: the game then moves to its own folder.
-            options.screenshots = std::filesystem::absolute(argv[++i]).string();
-        } else if (arg == "--scene-log" && i + 1 < argc) {
-            options.sceneLog = std::filesystem::absolute(argv[++i]).string();
-        } else if ((arg == "--record" || arg == "--replay") && i + 1 < argc) {
-            (arg == "--record" ? options.record : options.replay) =
-                std::filesystem::absolute(argv[++i]).string();
-        } else {
-            std::fprintf(stderr, "%s", usage);
-            return std::nullopt;
-        }
-    }
-    if (!options.screenshots.empty() && options.autoplay == 0) {
-        std::fprintf(stderr, "kirari: --screenshots goes with --autoplay\n%s", usage);
-        return std::nullopt;
-    }
-    if (!options.replay.empty() &&
-        (options.seed || options.autoplay != 0 || !options.record.empty())) {
-        std::fprintf(stderr, "kirari: --replay plays the file alone\n%s", usage);
-        return std::nullopt;
-    }
-    // The autoplayer skips the menus, which a replay would not.
-    if (!options.record.empty() && options.autoplay != 0) {
-        std::fprintf(stderr, "kirari: --record does not go with --autoplay\n%s", usage);
-        return std::nullopt;
-    }
-    return options;
-}
-
 // Plays a replay file in the window and prints the state it ends in.
-int replayInWindow(kirari::SdlPlatform& sdl, const std::string& path) {
+int replayInWindow(kirari::SdlPlatform& sdl, const std::string& path, bool fullScreen) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "kirari: %s cannot be read\n", path.c_str());
@@ -131,7 +66,7 @@ int replayInWindow(kirari::SdlPlatform& sdl, const std::string& path) {
         std::fprintf(stderr, "kirari: %s: %s\n", path.c_str(), failure.c_str());
         return 2;
     }
-    const kirari::ReplayOutcome outcome = kirari::playReplay(sdl.platform(), *replay);
+    const kirari::ReplayOutcome outcome = kirari::playReplay(sdl.platform(), *replay, fullScreen);
     if (!outcome.failure.empty()) std::fprintf(stderr, "kirari: %s\n", outcome.failure.c_str());
     std::printf("state hash %s\n", kirari::hashText(outcome.hash).c_str());
     return outcome.status;
@@ -140,7 +75,8 @@ int replayInWindow(kirari::SdlPlatform& sdl, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto options = parseOptions(argc, argv);
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    const auto options = kirari::parseOptions(arguments);
     if (!options) return 2;
     if (!enterExecutableFolder()) {
         std::fprintf(stderr, "kirari: cannot find the folder of the executable\n");
@@ -152,11 +88,18 @@ int main(int argc, char** argv) {
     files.setExtension("am");
     files.setKeyString(kirari::settings::archiveKey);
     kirari::SdlPlatform sdl(files);
-    if (!options->replay.empty()) return replayInWindow(sdl, options->replay);
-
     auto app = std::make_unique<kirari::App>(kirari::App{sdl.platform(), {}});
     app->fixedSeed = options->seed;
+    app->fullScreenAsked = options->fullScreen;
     kirari::chooseSavedFolder(*app, environment("XDG_DATA_HOME"), homeFolder());
+    // A replay keeps its saved files apart from the player's (a switch while
+    // it plays is not remembered), but it opens in the player's display mode.
+    if (!options->replay.empty()) {
+        if (options->fullScreen) kirari::writeDisplayMode(*app, *options->fullScreen);
+        const bool fullScreen =
+            options->fullScreen ? *options->fullScreen : kirari::readDisplayMode(*app);
+        return replayInWindow(sdl, options->replay, fullScreen);
+    }
 
     // A recording goes out as the session runs, so a crash leaves all but
     // its last few frames.
@@ -182,6 +125,7 @@ int main(int argc, char** argv) {
         const std::string savedFolder = app->state.savedFolder;
         app = std::make_unique<kirari::App>(kirari::App{session->platform(), {}});
         app->fixedSeed = options->seed;
+        app->fullScreenAsked = options->fullScreen;
         app->state.savedFolder = savedFolder;
     }
 

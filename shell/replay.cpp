@@ -198,7 +198,7 @@ std::string hashText(std::uint64_t hash) {
     return text;
 }
 
-ReplayOutcome playReplay(Platform real, const Replay& replay) {
+ReplayOutcome playReplay(Platform real, const Replay& replay, bool fullScreen) {
     ReplayOutcome outcome;
     ScratchFolder folder("", "kirari-replay");
     if (folder.path().empty() || !restoreSavedFiles(replay.header, folder.path())) {
@@ -209,6 +209,7 @@ ReplayOutcome playReplay(Platform real, const Replay& replay) {
     SessionInput session = SessionInput::replaying(real, replay);
     auto app = std::make_unique<App>(App{session.platform(), {}});
     app->fixedSeed = replay.header.fixedSeed;
+    app->fullScreenAsked = fullScreen;
     app->state.savedFolder = folder.path();
     try {
         runSceneLoop(*app);

@@ -85,7 +85,7 @@ struct ReplayOutcome {
     std::uint64_t hash = 0;  // of the state it ended in
 };
 // Plays a replay through the scene loop on `real`, its saved files in a
-// temporary folder removed afterwards.
-ReplayOutcome playReplay(Platform real, const Replay& replay);
+// temporary folder removed afterwards, full screen or in a window.
+ReplayOutcome playReplay(Platform real, const Replay& replay, bool fullScreen = true);
 
 }  // namespace kirari

@@ -39,6 +39,18 @@ void startUp(App& app, float displayScale) {
     };
     WindowSettings window;
     window.title = windowTitle;
+    // A mode asked for at launch is the player's choice as much as a switch.
+    if (app.fullScreenAsked) {
+        app.state.fullScreen = *app.fullScreenAsked;
+        writeDisplayMode(app, app.state.fullScreen);
+    } else {
+        app.state.fullScreen = readDisplayMode(app);
+    }
+    window.fullScreen = app.state.fullScreen;
+    window.modeSwitched = [&app](bool fullScreen) {
+        app.state.fullScreen = fullScreen;
+        writeDisplayMode(app, fullScreen);
+    };
     app.state.displayScale = displayScale;
     std::string failure;
     if (!app.platform.system.init(window, failure)) shutDown(app, failure);

@@ -36,6 +36,8 @@ struct ShellState {
     std::string savedFolder = "data/sd";
     // Saved files whose write has failed this run (said once each).
     std::set<std::string> unwritableSavedFiles;
+    // Full screen or a window, as the player last chose (Alt+Enter).
+    bool fullScreen = true;
 };
 
 struct GameState : ShellState,
@@ -57,6 +59,9 @@ struct App {
     // Seeds the game scene's generator in place of the calendar time, so
     // that a game can be played again exactly.
     std::optional<std::uint32_t> fixedSeed{};
+    // The display mode asked for at launch (--window, --full-screen), which
+    // becomes the one remembered; none opens in the mode remembered.
+    std::optional<bool> fullScreenAsked{};
     // Called at the end of every frame's services, in every scene: the
     // window's autoplayer watches the table and moves the mouse from here.
     std::function<void(App& app)> frameHook{};

@@ -143,4 +143,18 @@ std::optional<ProgressRecord> decodeProgressRecord(
     return record;
 }
 
+std::vector<std::uint8_t> encodeDisplayMode(bool fullScreen) {
+    std::vector<std::uint8_t> payload;
+    appendField(payload, fullScreen ? 1 : 0);
+    return payload;
+}
+
+std::optional<bool> decodeDisplayMode(std::span<const std::uint8_t, displayModeSize> payload,
+                                      std::string& badField) {
+    std::int32_t fullScreen = 0;
+    FieldReader fields(payload, badField);
+    if (!fields.read(fullScreen, 0, 1, "fullScreen")) return std::nullopt;
+    return fullScreen == 1;
+}
+
 }  // namespace kirari

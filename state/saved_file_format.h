@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "state/rules_state.h"
 #include "state/frame_services_state.h"
+#include "state/rules_state.h"
 #include "state/shared_random.h"
 
 namespace kirari {
@@ -21,6 +21,7 @@ inline constexpr std::size_t savedFileOverhead = 76;
 inline constexpr std::size_t padButtonConfigSize = 8;
 inline constexpr std::size_t progressRecordSize = 156;
 inline constexpr std::size_t scoreFileSize = 140;  // data/sd/sd.am: read and checked, never used
+inline constexpr std::size_t displayModeSize = 4;
 
 // The series progress kept across runs, with plain values.
 struct ProgressRecord {
@@ -63,5 +64,12 @@ std::vector<std::uint8_t> encodeProgressRecord(const ProgressRecord& record);
 // field and its value ("field finishPlace[2] holds 9").
 std::optional<ProgressRecord> decodeProgressRecord(
     std::span<const std::uint8_t, progressRecordSize> payload, std::string& badField);
+
+// The display mode the player chose last: one field, fullScreen, 1 for full
+// screen and 0 for a window.
+std::vector<std::uint8_t> encodeDisplayMode(bool fullScreen);
+// Nothing when the field is neither; badField then names it and its value.
+std::optional<bool> decodeDisplayMode(std::span<const std::uint8_t, displayModeSize> payload,
+                                      std::string& badField);
 
 }  // namespace kirari

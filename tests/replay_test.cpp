@@ -8,9 +8,11 @@
 #include "platform/little_endian.h"
 #include "platform/recording_platform.h"
 #include "scene_driver.h"
+#include "services/saved_files.h"
 #include "services/shut_down.h"
 #include "shell/shell.h"
 #include "state/replay_format.h"
+#include "temp_folder.h"
 
 namespace kirari {
 namespace {
@@ -130,8 +132,11 @@ protected:
         return bytes;
     }
 
-    // Records a session and returns the state hash it ended in.
-    std::uint64_t record(std::uint32_t seed, int frames) {
+    // Records a session and returns the state hash it ended in. With
+    // switchEvery, the player switches between full screen and a window
+    // every that many frames, the choice kept in savedFolder.
+    std::uint64_t record(std::uint32_t seed, int frames, int switchEvery = 0,
+                         const std::string& savedFolder = "/nonexistent/kirari-replay-test") {
         RecordingPlatform recorder(&files);
         recorder.keepRecords = false;
         recorder.closeAtFrame = frames;
@@ -146,7 +151,7 @@ protected:
             });
         auto app = std::make_unique<App>(App{session.platform(), {}});
         app->fixedSeed = seed;
-        app->state.savedFolder = "/nonexistent/kirari-replay-test";
+        app->state.savedFolder = savedFolder;
         tapZUntilTheTable(recorder, app->state);
         // From the table on, a click somewhere over the hand or the buttons
         // every eight frames.
@@ -160,6 +165,11 @@ protected:
             input.mouseY = frame % 3 == 0 ? 330 : 420;
             input.mouseButtons = frame % 8 == 0 ? mouseLeftMask : 0;
             recorder.inputFrom(frame, input);
+        };
+        auto drive = recorder.onFlip;
+        recorder.onFlip = [&, drive] {
+            drive();
+            if (switchEvery > 0 && recorder.frame() % switchEvery == 0) recorder.switchMode();
         };
         try {
             runSceneLoop(*app);
@@ -216,6 +226,26 @@ TEST_F(ReplaySessionTest, AKilledRecordingStillReplaysWhatItWrote) {
     EXPECT_FALSE(decoded->finished);
     EXPECT_GT(decoded->frameCount(), 1500 - 32);
     EXPECT_EQ(replay().status, 0);
+}
+
+// Alt+Enter is the window's business: switching back and forth through the
+// menus and the games leaves the recorded input and the state as they were.
+TEST_F(ReplaySessionTest, SwitchingTheDisplayModeChangesNeitherInputNorState) {
+    TempFolder steadyFolder;
+    const std::uint64_t steady = record(5, 3000, 0, steadyFolder.path().string());
+    const std::vector<std::uint8_t> steadyBytes = bytes;
+    TempFolder switchingFolder;
+    // Every 73 frames of 3000: 41 switches, the last one to a window.
+    EXPECT_EQ(hashText(record(5, 3000, 73, switchingFolder.path().string())), hashText(steady));
+    EXPECT_GE(gamesPlayed, 1);
+    EXPECT_TRUE(bytes == steadyBytes);
+    RecordingPlatform platform;
+    App reader{platform.platform(), {}};
+    reader.state.savedFolder = switchingFolder.path().string();
+    EXPECT_TRUE(savedFileExists(reader, displayModeFile));
+    EXPECT_FALSE(readDisplayMode(reader));
+    reader.state.savedFolder = steadyFolder.path().string();
+    EXPECT_FALSE(savedFileExists(reader, displayModeFile));
 }
 
 }  // namespace

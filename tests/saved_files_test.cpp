@@ -355,5 +355,75 @@ TEST_F(SavedFilesTest, AWritableGameFolderKeepsDataSdAndSaysNothing) {
     EXPECT_TRUE(std::filesystem::exists("data/sd/sd0.am"));
 }
 
+// The display mode is a preference, kept in a saved file like the others
+// but read and written with a generator of its own: a switch in the middle
+// of a game must not move the game's.
+TEST_F(SavedFilesTest, TheDisplayModeReadsBackAndLeavesTheGamesGeneratorAlone) {
+    app.state.random.seed(77);
+    const SharedRandom before = app.state.random;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(readDisplayMode(app));  // no file: full screen, silently
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(std::filesystem::exists("data/sd"));
+
+    writeDisplayMode(app, false);
+    EXPECT_EQ(std::filesystem::file_size(pathOf(displayModeFile)), 80u);
+    EXPECT_FALSE(readDisplayMode(app));
+    SharedRandom own;
+    EXPECT_EQ(decodeSavedFile(readBytes(pathOf(displayModeFile)), 4, own, buildId),
+              (Bytes{0, 0, 0, 0}));
+    writeDisplayMode(app, true);
+    EXPECT_TRUE(readDisplayMode(app));
+    EXPECT_EQ(decodeSavedFile(readBytes(pathOf(displayModeFile)), 4, own, buildId),
+              (Bytes{1, 0, 0, 0}));
+
+    SharedRandom expected = before;
+    EXPECT_EQ(app.state.random.next(), expected.next());
+}
+
+TEST_F(SavedFilesTest, AnUnusableDisplayModeFileOpensFullScreenAndSaysWhy) {
+    writeDisplayMode(app, false);
+    const Bytes window = readBytes(pathOf(displayModeFile));
+    Bytes flipped = window;
+    flipped[2] ^= 1;
+    Bytes two = encodeDisplayMode(true);
+    setField(two, 0, 2);
+    SharedRandom random;
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a changed byte", flipped, "is damaged or was written by another build"},
+        {"another build", encodeSavedFile(encodeDisplayMode(false), 5, random, buildId + 1),
+         "is damaged or was written by another build"},
+        {"one byte short", Bytes(window.begin(), window.end() - 1), "is damaged"},
+        {"empty", {}, "is damaged"},
+        {"an unknown mode", encodeSavedFile(two, 5, random, buildId),
+         "holds a value out of range (field fullScreen holds 2)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(pathOf(displayModeFile), c.bytes);
+        testing::internal::CaptureStderr();
+        std::optional<bool> fullScreen;
+        EXPECT_FALSE(endOf([&] { fullScreen = readDisplayMode(app); }));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(fullScreen, true);
+        EXPECT_NE(said.find("data/sd/disp.am"), std::string::npos) << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_NE(said.find("full screen"), std::string::npos) << said;
+        EXPECT_EQ(readBytes(pathOf(displayModeFile)), c.bytes);  // left for the next write
+    }
+
+    // A folder where the file should be cannot be read either.
+    std::filesystem::remove(pathOf(displayModeFile));
+    std::filesystem::create_directory(pathOf(displayModeFile));
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(readDisplayMode(app));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("disp.am"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kirari

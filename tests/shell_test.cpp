@@ -6,6 +6,8 @@
 #include "platform/recording_platform.h"
 #include "scene_driver.h"
 #include "services/frame_services.h"
+#include "services/saved_files.h"
+#include "temp_folder.h"
 
 namespace kirari {
 namespace {
@@ -194,6 +196,53 @@ TEST_F(ShellTest, GameSceneCountsMousePresses) {
         endOf([&] { runSceneLoop(thisApp); });
         EXPECT_EQ(thisApp.state.mouseLeftCounter, c.left) << "closed at " << c.closeAt;
         EXPECT_EQ(thisApp.state.mouseRightCounter, 0);
+    }
+}
+
+// The window opens in the mode asked for at launch, which is then
+// remembered, or else in the one remembered; each switch is remembered too.
+TEST_F(ShellTest, TheWindowOpensInTheAskedOrRememberedModeAndSwitchesAreRemembered) {
+    struct Case {
+        std::optional<bool> asked;
+        std::optional<bool> remembered;  // none: no file
+        bool opens;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, true},
+        {std::nullopt, false, false},
+        {std::nullopt, true, true},
+        {false, std::nullopt, false},
+        {false, true, false},
+        {true, false, true},
+    };
+    for (const Case& c : cases) {
+        auto named = [](std::optional<bool> mode) {
+            return !mode ? "none" : *mode ? "full screen" : "window";
+        };
+        SCOPED_TRACE(std::string("asked ") + named(c.asked) + ", remembered " +
+                     named(c.remembered));
+        TempFolder saved;
+        RecordingPlatform thisRecorder(&files);
+        App thisApp{thisRecorder.platform(), {}};
+        thisApp.state.savedFolder = saved.path().string();
+        thisApp.fullScreenAsked = c.asked;
+        if (c.remembered) writeDisplayMode(thisApp, *c.remembered);
+
+        startUp(thisApp, 1.0f);
+        EXPECT_EQ(thisRecorder.windowSettings.fullScreen, c.opens);
+        EXPECT_EQ(thisApp.state.fullScreen, c.opens);
+        // Nothing chosen yet leaves nothing behind.
+        EXPECT_EQ(savedFileExists(thisApp, displayModeFile), c.asked || c.remembered);
+        if (c.asked || c.remembered) {
+            EXPECT_EQ(readDisplayMode(thisApp), c.opens);
+        }
+
+        thisRecorder.switchMode();
+        EXPECT_EQ(thisApp.state.fullScreen, !c.opens);
+        EXPECT_EQ(readDisplayMode(thisApp), !c.opens);
+        thisRecorder.switchMode();
+        EXPECT_EQ(thisApp.state.fullScreen, c.opens);
+        EXPECT_EQ(readDisplayMode(thisApp), c.opens);
     }
 }
 

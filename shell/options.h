@@ -1,0 +1,34 @@
+// The command line of the game.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace kirari {
+
+struct Options {
+    std::optional<std::uint32_t> seed;
+    int autoplay = 0;  // the character whose procedure plays seat 0, 0 none
+    std::string screenshots;
+    std::string record;    // a replay file to write
+    std::string replay;    // a replay file to play
+    std::string sceneLog;  // where each scene's name goes as it begins
+    // --full-screen or --window; none for the mode the player chose last.
+    std::optional<bool> fullScreen;
+};
+
+inline constexpr const char* usage =
+    "usage: kirari [--window | --full-screen] [--seed N]\n"
+    "              [--autoplay 1|2|3 [--screenshots FOLDER]] [--record FILE]\n"
+    "              [--scene-log FILE]\n"
+    "       kirari [--window | --full-screen] --replay FILE\n"
+    "Alt+Enter switches between full screen and a window at any time.\n";
+
+// The arguments after the program's name, as given; nothing (after saying
+// why on standard error) for anything else. Paths are made absolute.
+std::optional<Options> parseOptions(std::span<const std::string_view> arguments);
+
+}  // namespace kirari

@@ -1,0 +1,67 @@
+#include "shell/options.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace kirari {
+namespace {
+
+std::optional<Options> parse(std::vector<std::string_view> arguments) {
+    testing::internal::CaptureStderr();
+    auto options = parseOptions(arguments);
+    const std::string said = testing::internal::GetCapturedStderr();
+    // Refused with a reason; taken in silence.
+    EXPECT_EQ(said.empty(), options.has_value()) << said;
+    return options;
+}
+
+TEST(Options, TheDisplayModeIsAskedForOnceOrLeftToTheRememberedOne) {
+    struct Case {
+        std::vector<std::string_view> arguments;
+        std::optional<bool> fullScreen;
+    };
+    const Case cases[] = {
+        {{}, std::nullopt},
+        {{"--window"}, false},
+        {{"--full-screen"}, true},
+        {{"--window", "--window"}, false},
+        {{"--seed", "7", "--window"}, false},
+        {{"--full-screen", "--autoplay", "2"}, true},
+        {{"--window", "--replay", "some.rpl"}, false},
+    };
+    for (const Case& c : cases) {
+        const auto options = parse(c.arguments);
+        ASSERT_TRUE(options) << c.arguments.size();
+        EXPECT_EQ(options->fullScreen, c.fullScreen) << c.arguments.size();
+    }
+    const auto seeded = parse({"--seed", "7", "--window"});
+    EXPECT_EQ(seeded->seed, 7u);
+}
+
+TEST(Options, WhatCannotBeRunIsRefused) {
+    const std::vector<std::string_view> refused[] = {
+        {"--window", "--full-screen"},
+        {"--full-screen", "--seed", "1", "--window"},
+        {"--windowed"},
+        {"--seed"},
+        {"--seed", "-1"},
+        {"--seed", "4294967296"},
+        {"--autoplay", "4"},
+        {"--screenshots", "shots"},
+        {"--replay", "a.rpl", "--seed", "3"},
+        {"--record", "a.rpl", "--autoplay", "1"},
+    };
+    for (const auto& arguments : refused) EXPECT_FALSE(parse(arguments)) << arguments[0];
+}
+
+TEST(Options, PathsAreMadeAbsoluteBeforeTheGameMovesToItsFolder) {
+    const auto options = parse({"--record", "out/a.rpl", "--scene-log", "/tmp/scenes"});
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->record, (std::filesystem::current_path() / "out/a.rpl").string());
+    EXPECT_EQ(options->sceneLog, "/tmp/scenes");
+}
+
+}  // namespace
+}  // namespace kirari
