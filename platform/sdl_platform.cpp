@@ -310,8 +310,10 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
         if (fullScreen) {
             // Made at the desktop's size in its corner as well, so that the
             // window covers the screen even where no window manager acts on
-            // the full-screen request.
-            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+            // the full-screen request; where none runs, that is all there is
+            // to do, and asking would only wait for an answer.
+            flags |= SDL_WINDOW_BORDERLESS;
+            if (windowManagerRuns()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
             place = SDL_Rect{0, 0, desktop.w, desktop.h};
         }
         window =

@@ -11,4 +11,10 @@ namespace kirari {
 // True everywhere else, and whenever it cannot tell.
 bool displayRendersDirectly(SDL_Window* window);
 
+// False when SDL draws on an X11 server where no window manager runs (a
+// virtual framebuffer): nothing there would answer a full-screen request,
+// and SDL waits a tenth of a second for the answer. True everywhere else,
+// and whenever it cannot tell.
+bool windowManagerRuns();
+
 }  // namespace kirari
