@@ -48,15 +48,9 @@ bool showPauseMenu(App& app) {
             state.pauseSelection = (state.pauseSelection + 1) % choices;
             playSystemSound(app, SystemSound::Select);
         }
-        const int pointed = rowMovedOnto(app, pauseRows);
-        if (pointed >= 0 && pointed != state.pauseSelection) {
-            state.pauseSelection = pointed;
-            playSystemSound(app, SystemSound::Select);
-        }
-        const int clicked = rowClicked(app, pauseRows);
-        if (clicked >= 0) state.pauseSelection = clicked;
+        const bool clicked = mouseChoosesFromMenu(app, pauseRows, state.pauseSelection);
         drawPicture(screen, cursor, 232, static_cast<float>(249 + 58 * state.pauseSelection));
-        if (pressed(state, PadInput::Decide) || clicked >= 0) {
+        if (pressed(state, PadInput::Decide) || clicked) {
             playSystemSound(app, SystemSound::Ok);
             break;
         }

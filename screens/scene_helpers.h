@@ -90,6 +90,20 @@ inline int rowClicked(App& app, const MenuRows& rows) {
     return app.state.mouseLeftCounter == 1 ? rows.rowAt(mouseOnCanvas(app)) : -1;
 }
 
+// The mouse over a menu, once per frame: moving onto an item selects it
+// (with the select sound); a click chooses the item it falls on, pointed
+// at or not. True when an item was clicked.
+inline bool mouseChoosesFromMenu(App& app, const MenuRows& rows, int& selection) {
+    const int pointed = rowMovedOnto(app, rows);
+    if (pointed >= 0 && pointed != selection) {
+        selection = pointed;
+        playSystemSound(app, SystemSound::Select);
+    }
+    const int clicked = rowClicked(app, rows);
+    if (clicked >= 0) selection = clicked;
+    return clicked >= 0;
+}
+
 inline void deletePictures(Screen& screen, std::initializer_list<ImageHandle> images) {
     for (ImageHandle image : images) screen.deleteImage(image);
 }

@@ -61,15 +61,8 @@ int titleMenuInput(App& app) {
         playSystemSound(app, SystemSound::Select);
     }
     state.menuSelection = (state.menuSelection + menuItems) % menuItems;
-    const int pointed = rowMovedOnto(app, titleRows);
-    if (pointed >= 0 && pointed != state.menuSelection) {
-        state.menuSelection = pointed;
-        playSystemSound(app, SystemSound::Select);
-    }
-    // A click chooses the item it falls on, pointed at or not.
-    const int clicked = rowClicked(app, titleRows);
-    if (clicked >= 0) state.menuSelection = clicked;
-    if (pressed(state, PadInput::Decide) || clicked >= 0) {
+    const bool clicked = mouseChoosesFromMenu(app, titleRows, state.menuSelection);
+    if (pressed(state, PadInput::Decide) || clicked) {
         playSystemSound(app, SystemSound::Ok);
         return 1;
     }

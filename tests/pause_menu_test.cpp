@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <map>
 #include <set>
+#include <vector>
 
 #include "platform/recording_platform.h"
 #include "scene_driver.h"
@@ -12,9 +12,10 @@
 namespace kirari {
 namespace {
 
+// A hand's steps (keys, pointer, buttons) and where the menu leaves things.
 struct PauseCase {
     const char* name;
-    std::map<int, int> keyAtFrame;  // one key held on that frame only
+    std::vector<HandStep> hand;
     bool endsProgram;
     bool backToTitle;
     int frames;      // the menu's frames
@@ -29,12 +30,9 @@ protected:
     App app{recorder.platform(), {}};
 };
 
-TEST_P(PauseMenuTest, ChoosesWithTheArrowsDecideAndCancel) {
+TEST_P(PauseMenuTest, ChoosesWithTheKeysOrTheMouse) {
     const PauseCase& c = GetParam();
-    for (const auto& [frame, key] : c.keyAtFrame) {
-        recorder.inputFrom(frame, ScriptedInput{{key}});
-        recorder.inputFrom(frame + 1, ScriptedInput{});
-    }
+    playHand(recorder, c.hand);
     loadSystemResources(app);
     const std::size_t imagesBefore = recorder.liveImages();
     EXPECT_EQ(showPauseMenu(app), c.endsProgram);
@@ -52,93 +50,74 @@ TEST_P(PauseMenuTest, ChoosesWithTheArrowsDecideAndCancel) {
     EXPECT_EQ(last[3].y, 249 + 58 * c.cursorItem);
 }
 
+// A key tapped on the given frame, the pointer left alone.
+HandStep key(int frame, int code) {
+    return HandStep{frame, 0, 0, 0, {code}};
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Choices, PauseMenuTest,
-    testing::Values(PauseCase{"go_on", {{2, keyZ}}, false, false, 2, 0},
-                    PauseCase{"up_from_go_on_is_the_end", {{2, keyUp}, {4, keyZ}}, true, false, 4, 2},
-                    PauseCase{"back_to_the_title", {{2, keyDown}, {4, keyZ}}, false, true, 4, 1},
-                    PauseCase{"down_wraps_round", {{2, keyDown}, {4, keyDown}, {6, keyDown}, {8, keyZ}},
-                              false, false, 8, 0},
-                    PauseCase{"cancel_always_goes_on", {{2, keyDown}, {4, keyDown}, {6, keyX}}, false,
-                              false, 6, 2}),
+    Keys, PauseMenuTest,
+    testing::Values(
+        PauseCase{"go_on", {key(2, keyZ)}, false, false, 2, 0},
+        PauseCase{"up_from_go_on_is_the_end", {key(2, keyUp), key(4, keyZ)}, true, false, 4, 2},
+        PauseCase{"back_to_the_title", {key(2, keyDown), key(4, keyZ)}, false, true, 4, 1},
+        PauseCase{"down_wraps_round",
+                  {key(2, keyDown), key(4, keyDown), key(6, keyDown), key(8, keyZ)},
+                  false,
+                  false,
+                  8,
+                  0},
+        PauseCase{"cancel_always_goes_on",
+                  {key(2, keyDown), key(4, keyDown), key(6, keyX)},
+                  false,
+                  false,
+                  6,
+                  2}),
     [](const testing::TestParamInfo<PauseCase>& param) { return std::string(param.param.name); });
-
-struct PauseMouseCase {
-    const char* name;
-    std::vector<HandStep> hand;
-    bool endsProgram;
-    bool backToTitle;
-    int frames;
-    int cursorItem;
-};
-
-void PrintTo(const PauseMouseCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
-class PauseMenuMouseTest : public testing::TestWithParam<PauseMouseCase> {
-protected:
-    RecordingPlatform recorder;
-    App app{recorder.platform(), {}};
-};
-
-TEST_P(PauseMenuMouseTest, ChoosesByPointingAndClicking) {
-    const PauseMouseCase& c = GetParam();
-    playHand(recorder, c.hand);
-    loadSystemResources(app);
-    EXPECT_EQ(showPauseMenu(app), c.endsProgram);
-    EXPECT_EQ(app.state.returnToTitle, c.backToTitle);
-    EXPECT_EQ(recorder.frame(), c.frames);
-    const auto last = recorder.drawsInFrame(c.frames);
-    ASSERT_EQ(last.size(), 4u);
-    EXPECT_EQ(last[3].y, 249 + 58 * c.cursorItem);
-}
 
 // The choices' rows are 58 high, centred on the cursor (33 high, drawn
 // from y 249): 236.5 to 410.5, from the cursor's column (x 232) to the
 // menu's right edge (508).
 INSTANTIATE_TEST_SUITE_P(
-    Hands, PauseMenuMouseTest,
+    Mouse, PauseMenuTest,
     testing::Values(
-        PauseMouseCase{
+        PauseCase{
             "point_then_click", {{2, 400, 323}, {4, 400, 323, mouseLeftMask}}, false, true, 4, 1},
-        PauseMouseCase{"click_where_the_pointer_rests",
-                       {{0, 300, 381}, {3, 300, 381, mouseLeftMask}},
-                       true,
-                       false,
-                       3,
-                       2},
-        PauseMouseCase{"right_click_goes_on",
-                       {{2, 300, 381}, {4, 300, 381, mouseRightMask}},
-                       false,
-                       false,
-                       4,
-                       2},
-        PauseMouseCase{"first_row_to_294",
-                       {{2, 0, 0, 0, {keyDown}}, {4, 400, 294}, {6, 400, 294, 0, {keyZ}}},
-                       false,
-                       false,
-                       6,
-                       0},
-        PauseMouseCase{
+        PauseCase{"click_where_the_pointer_rests",
+                  {{0, 300, 381}, {3, 300, 381, mouseLeftMask}},
+                  true,
+                  false,
+                  3,
+                  2},
+        PauseCase{"right_click_goes_on",
+                  {{2, 300, 381}, {4, 300, 381, mouseRightMask}},
+                  false,
+                  false,
+                  4,
+                  2},
+        PauseCase{"first_row_to_294",
+                  {{2, 0, 0, 0, {keyDown}}, {4, 400, 294}, {6, 400, 294, 0, {keyZ}}},
+                  false,
+                  false,
+                  6,
+                  0},
+        PauseCase{
             "second_row_from_295", {{2, 400, 295}, {4, 400, 295, 0, {keyZ}}}, false, true, 4, 1},
-        PauseMouseCase{"clicks_beside_the_menu_do_nothing",
-                       {{2, 231, 323, mouseLeftMask},
-                        {4, 508, 323, mouseLeftMask},
-                        {6, 232, 323, mouseLeftMask}},
-                       false,
-                       true,
-                       6,
-                       1},
-        PauseMouseCase{"a_still_pointer_leaves_the_keys_alone",
-                       {{0, 300, 381}, {2, 300, 381, 0, {keyDown}}, {4, 300, 381, 0, {keyZ}}},
-                       false,
-                       true,
-                       4,
-                       1}),
-    [](const testing::TestParamInfo<PauseMouseCase>& param) {
-        return std::string(param.param.name);
-    });
+        PauseCase{"clicks_beside_the_menu_do_nothing",
+                  {{2, 231, 323, mouseLeftMask},
+                   {4, 508, 323, mouseLeftMask},
+                   {6, 232, 323, mouseLeftMask}},
+                  false,
+                  true,
+                  6,
+                  1},
+        PauseCase{"a_still_pointer_leaves_the_keys_alone",
+                  {{0, 300, 381}, {2, 300, 381, 0, {keyDown}}, {4, 300, 381, 0, {keyZ}}},
+                  false,
+                  true,
+                  4,
+                  1}),
+    [](const testing::TestParamInfo<PauseCase>& param) { return std::string(param.param.name); });
 
 TEST(PauseMenu, DoesNothingWhileAlreadyOpen) {
     RecordingPlatform recorder;

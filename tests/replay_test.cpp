@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "build_settings.h"
-#include "platform/little_endian.h"
 #include "platform/recording_platform.h"
 #include "scene_driver.h"
 #include "services/saved_files.h"
@@ -122,15 +121,7 @@ TEST(ReplayFormat, ACutFilePlaysOnlyWhenCutBetweenRecords) {
 // on the recording platform, ended by the window closing.
 class ReplaySessionTest : public testing::Test {
 protected:
-    ReplaySessionTest() {
-        files.files["data/res/nerio.als"] = littleEndian(settings::resourceCheckValue);
-    }
-
-    static std::vector<std::uint8_t> littleEndian(std::uint32_t value) {
-        std::vector<std::uint8_t> bytes;
-        appendU32(bytes, value);
-        return bytes;
-    }
+    ReplaySessionTest() { passResourceCheck(files); }
 
     // Records a session and returns the state hash it ended in. With
     // switchEvery, the player switches between full screen and a window

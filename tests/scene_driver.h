@@ -6,10 +6,24 @@
 #include <set>
 #include <vector>
 
+#include "build_settings.h"
+#include "platform/little_endian.h"
 #include "platform/recording_platform.h"
 #include "state/game_state.h"
 
 namespace kirari {
+
+// data/res/nerio.als holding `value`: the build's own value lets it start.
+inline std::vector<std::uint8_t> resourceCheckFile(
+    std::uint32_t value = settings::resourceCheckValue) {
+    std::vector<std::uint8_t> bytes;
+    appendU32(bytes, value);
+    return bytes;
+}
+
+inline void passResourceCheck(MemoryFileAccess& files) {
+    files.files["data/res/nerio.als"] = resourceCheckFile();
+}
 
 // One key held on each given frame and let go on the next.
 inline void tapKeys(RecordingPlatform& recorder, const std::map<int, int>& keyAtFrame) {

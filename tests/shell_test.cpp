@@ -12,14 +12,9 @@
 namespace kirari {
 namespace {
 
-std::vector<std::uint8_t> littleEndian(std::uint32_t value) {
-    return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-            static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
-}
-
 class ShellTest : public testing::Test {
 protected:
-    ShellTest() { files.files["data/res/nerio.als"] = littleEndian(settings::resourceCheckValue); }
+    ShellTest() { passResourceCheck(files); }
 
     // Runs f, which must end the program; returns how it ended.
     template <typename F>
@@ -77,7 +72,7 @@ TEST_F(ShellTest, FailedResourceCheckEndsTheProgramWithAReason) {
     };
     const Case cases[] = {
         {"missing", std::nullopt},
-        {"other build", littleEndian(settings::resourceCheckValue + 1)},
+        {"other build", resourceCheckFile(settings::resourceCheckValue + 1)},
         {"short", std::vector<std::uint8_t>{1, 2, 3}},
     };
     for (const Case& c : cases) {

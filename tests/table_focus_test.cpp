@@ -12,7 +12,6 @@
 #include "build_settings.h"
 #include "game_screen/autoplayer.h"
 #include "game_screen/game_screen.h"
-#include "platform/little_endian.h"
 #include "rules/round_flow.h"
 #include "rules/series.h"
 #include "rules/table_geometry.h"
@@ -476,9 +475,7 @@ INSTANTIATE_TEST_SUITE_P(KeyboardAndPad, WholeGamesWithKeys, ::testing::Values(f
 // pump like any other and replays to the same state.
 TEST(KeyReplay, AKeyboardSessionReplaysToTheSameState) {
     MemoryFileAccess files;
-    std::vector<std::uint8_t> check;
-    appendU32(check, settings::resourceCheckValue);
-    files.files["data/res/nerio.als"] = check;
+    passResourceCheck(files);
 
     RecordingPlatform recorder(&files);
     recorder.keepRecords = false;

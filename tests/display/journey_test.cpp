@@ -4,8 +4,6 @@
 // screen is saved as a picture in the build folder's journey/ folder for a
 // person to look at. The visit is recorded, and its replay must come to the
 // same state headless and in the window.
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -24,6 +22,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+
+#include "screen_picture.h"
 
 namespace {
 
@@ -75,13 +75,7 @@ public:
             for (int x = 0; x < image->width && !lit; x += 4)
                 lit = (XGetPixel(image, x, y) & 0xffffff) != 0;
         }
-        SDL_Surface* surface =
-            SDL_CreateRGBSurfaceWithFormatFrom(image->data, image->width, image->height, 32,
-                                               image->bytes_per_line, SDL_PIXELFORMAT_RGB888);
-        if (surface) {
-            IMG_SavePNG(surface, path.c_str());
-            SDL_FreeSurface(surface);
-        }
+        savePicture(image, path);
         XDestroyImage(image);
         return lit;
     }
@@ -118,11 +112,9 @@ protected:
     // Waits (a busy machine starts the game slowly) until the game says the
     // scene has begun; false if it does not within half a minute.
     bool sceneBegins(const std::string& scene) {
-        for (int tries = 0; tries < 600; ++tries) {
-            if (fileText(folder / "scenes.txt").find(scene + "\n") != std::string::npos) return true;
-            std::this_thread::sleep_for(50ms);
-        }
-        return false;
+        return eventually(
+            [&] { return fileText(folder / "scenes.txt").find(scene + "\n") != std::string::npos; },
+            30s);
     }
 
     // -1 while the game still runs after `limit`.

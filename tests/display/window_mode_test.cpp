@@ -5,8 +5,6 @@
 // clicks reach the game in canvas coordinates, and the replay comes to the
 // same state headless. The screens are saved in the build folder's
 // window_mode/ folder for a person to look at.
-#include <SDL.h>
-#include <SDL_image.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -34,6 +32,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "screen_picture.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -42,16 +42,6 @@ using namespace std::chrono_literals;
 
 constexpr int screenWidth = 1920;
 constexpr int screenHeight = 1080;
-
-// Polls until `ready` holds or the time is up.
-bool eventually(const std::function<bool()>& ready, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (ready()) return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return ready();
-}
 
 struct Rect {
     int x = 0, y = 0, width = 0, height = 0;
@@ -179,16 +169,6 @@ public:
                          AllPlanes, ZPixmap);
     }
 
-    static void save(XImage* image, const fs::path& path) {
-        SDL_Surface* surface =
-            SDL_CreateRGBSurfaceWithFormatFrom(image->data, image->width, image->height, 32,
-                                               image->bytes_per_line, SDL_PIXELFORMAT_RGB888);
-        if (surface) {
-            IMG_SavePNG(surface, path.c_str());
-            SDL_FreeSurface(surface);
-        }
-    }
-
 private:
     pid_t server_ = -1;
     std::string name_;
@@ -272,7 +252,7 @@ protected:
 
     void look(const std::string& name) {
         if (XImage* image = x.grab()) {
-            OwnXServer::save(image, pictures / (name + ".png"));
+            savePicture(image, pictures / (name + ".png"));
             XDestroyImage(image);
         }
     }
