@@ -95,18 +95,22 @@ std::string findFontFile(std::string_view face) {
 // The platform's key codes, mapped to SDL scancodes.
 SDL_Scancode scancodeOf(int keyCode) {
     static const std::unordered_map<int, SDL_Scancode> table = {
-        {1, SDL_SCANCODE_ESCAPE},  {2, SDL_SCANCODE_1},     {3, SDL_SCANCODE_2},       {4, SDL_SCANCODE_3},
-        {5, SDL_SCANCODE_4},       {6, SDL_SCANCODE_5},     {7, SDL_SCANCODE_6},       {8, SDL_SCANCODE_7},
-        {9, SDL_SCANCODE_8},       {10, SDL_SCANCODE_9},    {11, SDL_SCANCODE_0},      {14, SDL_SCANCODE_BACKSPACE},
-        {15, SDL_SCANCODE_TAB},    {16, SDL_SCANCODE_Q},    {17, SDL_SCANCODE_W},      {18, SDL_SCANCODE_E},
-        {19, SDL_SCANCODE_R},      {20, SDL_SCANCODE_T},    {21, SDL_SCANCODE_Y},      {22, SDL_SCANCODE_U},
-        {23, SDL_SCANCODE_I},      {24, SDL_SCANCODE_O},    {25, SDL_SCANCODE_P},      {28, SDL_SCANCODE_RETURN},
-        {29, SDL_SCANCODE_LCTRL},  {30, SDL_SCANCODE_A},    {31, SDL_SCANCODE_S},      {32, SDL_SCANCODE_D},
-        {33, SDL_SCANCODE_F},      {34, SDL_SCANCODE_G},    {35, SDL_SCANCODE_H},      {36, SDL_SCANCODE_J},
-        {37, SDL_SCANCODE_K},      {38, SDL_SCANCODE_L},    {42, SDL_SCANCODE_LSHIFT}, {44, SDL_SCANCODE_Z},
-        {45, SDL_SCANCODE_X},      {46, SDL_SCANCODE_C},    {47, SDL_SCANCODE_V},      {48, SDL_SCANCODE_B},
-        {49, SDL_SCANCODE_N},      {50, SDL_SCANCODE_M},    {54, SDL_SCANCODE_RSHIFT}, {57, SDL_SCANCODE_SPACE},
-        {200, SDL_SCANCODE_UP},    {203, SDL_SCANCODE_LEFT}, {205, SDL_SCANCODE_RIGHT}, {208, SDL_SCANCODE_DOWN},
+        {1, SDL_SCANCODE_ESCAPE},  {2, SDL_SCANCODE_1},       {3, SDL_SCANCODE_2},
+        {4, SDL_SCANCODE_3},       {5, SDL_SCANCODE_4},       {6, SDL_SCANCODE_5},
+        {7, SDL_SCANCODE_6},       {8, SDL_SCANCODE_7},       {9, SDL_SCANCODE_8},
+        {10, SDL_SCANCODE_9},      {11, SDL_SCANCODE_0},      {14, SDL_SCANCODE_BACKSPACE},
+        {15, SDL_SCANCODE_TAB},    {16, SDL_SCANCODE_Q},      {17, SDL_SCANCODE_W},
+        {18, SDL_SCANCODE_E},      {19, SDL_SCANCODE_R},      {20, SDL_SCANCODE_T},
+        {21, SDL_SCANCODE_Y},      {22, SDL_SCANCODE_U},      {23, SDL_SCANCODE_I},
+        {24, SDL_SCANCODE_O},      {25, SDL_SCANCODE_P},      {28, SDL_SCANCODE_RETURN},
+        {29, SDL_SCANCODE_LCTRL},  {30, SDL_SCANCODE_A},      {31, SDL_SCANCODE_S},
+        {32, SDL_SCANCODE_D},      {33, SDL_SCANCODE_F},      {34, SDL_SCANCODE_G},
+        {35, SDL_SCANCODE_H},      {36, SDL_SCANCODE_J},      {37, SDL_SCANCODE_K},
+        {38, SDL_SCANCODE_L},      {42, SDL_SCANCODE_LSHIFT}, {44, SDL_SCANCODE_Z},
+        {45, SDL_SCANCODE_X},      {46, SDL_SCANCODE_C},      {47, SDL_SCANCODE_V},
+        {48, SDL_SCANCODE_B},      {49, SDL_SCANCODE_N},      {50, SDL_SCANCODE_M},
+        {54, SDL_SCANCODE_RSHIFT}, {57, SDL_SCANCODE_SPACE},  {200, SDL_SCANCODE_UP},
+        {203, SDL_SCANCODE_LEFT},  {205, SDL_SCANCODE_RIGHT}, {208, SDL_SCANCODE_DOWN},
     };
     auto it = table.find(keyCode);
     return it == table.end() ? SDL_SCANCODE_UNKNOWN : it->second;
@@ -130,7 +134,9 @@ SDL_RWops* streamReader(std::unique_ptr<FileStream> stream) {
     };
     rw->seek = [](SDL_RWops* ops, Sint64 offset, int whence) -> Sint64 {
         auto* file = static_cast<FileStream*>(ops->hidden.unknown.data1);
-        Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? file->tell() : file->size();
+        Sint64 base = whence == RW_SEEK_SET   ? 0
+                      : whence == RW_SEEK_CUR ? file->tell()
+                                              : file->size();
         if (!file->seek(base + offset)) return -1;
         return file->tell();
     };
@@ -146,6 +152,16 @@ SDL_RWops* streamReader(std::unique_ptr<FileStream> stream) {
         return 0;
     };
     return rw;
+}
+
+// The renderer SDL lists under this name, or -1 (its own choice).
+int renderDriverIndex(const char* name) {
+    for (int index = 0; index < SDL_GetNumRenderDrivers(); ++index) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(index, &info) == 0 && std::strcmp(info.name, name) == 0)
+            return index;
+    }
+    return -1;
 }
 
 // The window icon, drawn here: a card with a red diamond.
@@ -192,6 +208,9 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
     // The sound device opens on its own thread while the window is made:
     // connecting to a sound server can take longer than the whole first
     // frame. Everything that needs the device waits for it first.
+    // Thread contract: that thread calls Mix_OpenAudio and writes only the
+    // two results below, read after the join; meanwhile this thread sets
+    // no SDL hint and touches no sound.
     std::thread audioOpening;
     bool audioPending = false;
     bool audioOpenedInBackground = false;
@@ -244,7 +263,8 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
     };
     struct TextKeyHash {
         std::size_t operator()(const TextKey& key) const {
-            return std::hash<std::string>()(key.text) ^ (static_cast<std::size_t>(key.font) << 24) ^ key.colour;
+            return std::hash<std::string>()(key.text) ^ (static_cast<std::size_t>(key.font) << 24) ^
+                   key.colour;
         }
     };
     struct TextEntry {
@@ -287,12 +307,18 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
         SDL_SetHint(SDL_HINT_RENDER_VSYNC, settings.waitForVerticalBlank ? "1" : "0");
-        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, settings.runWhileInactive ? "1" : "0");
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS,
+                    settings.runWhileInactive ? "1" : "0");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_TIMER) != 0) {
             failure = std::string("cannot open the display: ") + SDL_GetError();
             return false;
         }
         started = true;
+        // Hints are all set before the sound device's thread starts (SDL
+        // keeps them in a list with no lock): the software drawing's two
+        // are chosen without a window, the renderer by index instead.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (SDL_NumJoysticks() > 0) joystick = SDL_JoystickOpen(0);
         startOpeningAudio();
         // The frame's pacing sleeps to the millisecond; the kernel's default
         // slack of 50 microseconds would only add to when it wakes.
@@ -326,25 +352,27 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
             SDL_SetWindowIcon(window, icon);
             SDL_FreeSurface(icon);
         }
-        if (!displayRendersDirectly(window)) {
-            // SDL's own drawing is quicker to start than a processor-drawn
-            // OpenGL and draws the canvas as fast; the window's pixels then
-            // go straight to the server. A renderer named in SDL_RENDER_DRIVER
-            // still wins.
-            SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        }
-        Uint32 rendererFlags = SDL_RENDERER_TARGETTEXTURE | (settings.waitForVerticalBlank ? SDL_RENDERER_PRESENTVSYNC : 0);
-        renderer = SDL_CreateRenderer(window, -1, rendererFlags);
-        if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        // SDL's own drawing is quicker to start than a processor-drawn
+        // OpenGL and draws the canvas as fast; the window's pixels then go
+        // straight to the server (the framebuffer hint above). A renderer
+        // named in SDL_RENDER_DRIVER still wins.
+        const int driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER) || displayRendersDirectly(window)
+                               ? -1
+                               : renderDriverIndex("software");
+        Uint32 rendererFlags = SDL_RENDERER_TARGETTEXTURE |
+                               (settings.waitForVerticalBlank ? SDL_RENDERER_PRESENTVSYNC : 0);
+        renderer = SDL_CreateRenderer(window, driver, rendererFlags);
+        if (!renderer)
+            renderer =
+                SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
         if (!renderer) {
             failure = std::string("cannot create a renderer: ") + SDL_GetError();
             return false;
         }
         // The game draws into a 640 x 480 canvas that keeps its contents
         // between frames; the flip scales it into the window.
-        canvas = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, settings.width,
-                                   settings.height);
+        canvas = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                   settings.width, settings.height);
         if (!canvas) {
             failure = std::string("cannot create the canvas: ") + SDL_GetError();
             return false;
@@ -360,7 +388,6 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
             return false;
         }
         IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-        if (SDL_NumJoysticks() > 0) joystick = SDL_JoystickOpen(0);
         int pointerAtStartX = 0, pointerAtStartY = 0;
         SDL_GetMouseState(&pointerAtStartX, &pointerAtStartY);
         pointerX = static_cast<float>(pointerAtStartX);
@@ -566,7 +593,8 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
         if (!renderer) return invalidHandle;
         auto bytes = files.readWhole(path);
         if (!bytes) return invalidHandle;
-        SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+        SDL_Surface* loaded =
+            IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
         if (!loaded) return invalidHandle;
         SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(loaded);
@@ -579,7 +607,8 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
         int handle = nextHandle++;
-        images[handle] = ImageEntry{std::shared_ptr<SDL_Texture>(texture, SDL_DestroyTexture), rect};
+        images[handle] =
+            ImageEntry{std::shared_ptr<SDL_Texture>(texture, SDL_DestroyTexture), rect};
         return handle;
     }
 
@@ -588,7 +617,8 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
         if (it == images.end()) return invalidHandle;
         int handle = nextHandle++;
         const SDL_Rect& base = it->second.rect;
-        images[handle] = ImageEntry{it->second.texture, SDL_Rect{base.x + x, base.y + y, width, height}};
+        images[handle] =
+            ImageEntry{it->second.texture, SDL_Rect{base.x + x, base.y + y, width, height}};
         return handle;
     }
 
@@ -607,14 +637,16 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
 
     void drawImage(ImageHandle image, float x, float y) override {
         if (const ImageEntry* entry = prepare(image)) {
-            SDL_FRect target{x, y, static_cast<float>(entry->rect.w), static_cast<float>(entry->rect.h)};
+            SDL_FRect target{x, y, static_cast<float>(entry->rect.w),
+                             static_cast<float>(entry->rect.h)};
             SDL_RenderCopyF(renderer, entry->texture.get(), &entry->rect, &target);
         }
     }
 
     void drawImageMirrored(ImageHandle image, float x, float y) override {
         if (const ImageEntry* entry = prepare(image)) {
-            SDL_FRect target{x, y, static_cast<float>(entry->rect.w), static_cast<float>(entry->rect.h)};
+            SDL_FRect target{x, y, static_cast<float>(entry->rect.w),
+                             static_cast<float>(entry->rect.h)};
             SDL_RenderCopyExF(renderer, entry->texture.get(), &entry->rect, &target, 0.0, nullptr,
                               SDL_FLIP_HORIZONTAL);
         }
@@ -642,7 +674,8 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
 
     FontHandle createFont(std::string_view face, int size) override {
         auto known = fontFiles.find(std::string(face));
-        if (known == fontFiles.end()) known = fontFiles.emplace(std::string(face), findFontFile(face)).first;
+        if (known == fontFiles.end())
+            known = fontFiles.emplace(std::string(face), findFontFile(face)).first;
         if (known->second.empty() || !TTF_WasInit()) return invalidHandle;
         TTF_Font* font = TTF_OpenFont(known->second.c_str(), size);
         if (!font) return invalidHandle;
@@ -669,17 +702,19 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
     void drawText(int x, int y, std::string_view text, Colour colour, FontHandle font) override {
         auto it = fonts.find(font);
         if (it == fonts.end() || text.empty()) return;
-        TextKey key{font, (Uint32(colour.r) << 16) | (Uint32(colour.g) << 8) | colour.b, std::string(text)};
+        TextKey key{font, (Uint32(colour.r) << 16) | (Uint32(colour.g) << 8) | colour.b,
+                    std::string(text)};
         auto cached = textCache.find(key);
         if (cached == textCache.end()) {
             if (textCache.size() > 512) {
                 for (auto& [unused, entry] : textCache) SDL_DestroyTexture(entry.texture);
                 textCache.clear();
             }
-            SDL_Surface* surface = TTF_RenderUTF8_Blended(it->second, key.text.c_str(),
-                                                          SDL_Color{colour.r, colour.g, colour.b, 255});
+            SDL_Surface* surface = TTF_RenderUTF8_Blended(
+                it->second, key.text.c_str(), SDL_Color{colour.r, colour.g, colour.b, 255});
             if (!surface) return;
-            TextEntry entry{SDL_CreateTextureFromSurface(renderer, surface), surface->w, surface->h};
+            TextEntry entry{SDL_CreateTextureFromSurface(renderer, surface), surface->w,
+                            surface->h};
             SDL_FreeSurface(surface);
             if (!entry.texture) return;
             SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
@@ -724,10 +759,11 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
 
     bool saveCanvas(const char* path) {
         if (!renderer) return false;
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, canvasWidth, canvasHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, canvasWidth, canvasHeight, 32,
+                                                              SDL_PIXELFORMAT_ARGB8888);
         if (!surface) return false;
-        bool saved = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels,
-                                          surface->pitch) == 0 &&
+        bool saved = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                          surface->pixels, surface->pitch) == 0 &&
                      SDL_SaveBMP(surface, path) == 0;
         SDL_FreeSurface(surface);
         return saved;
@@ -752,7 +788,8 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
         } else {
             auto bytes = files.readWhole(path);
             if (!bytes) return invalidHandle;
-            entry.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+            entry.chunk = Mix_LoadWAV_RW(
+                SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
             if (!entry.chunk) return invalidHandle;
         }
         int handle = nextHandle++;
@@ -762,8 +799,9 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
 
     // Channels this sound still plays on.
     void forgetFinishedChannels(SoundEntry& entry) {
-        std::erase_if(entry.channels,
-                      [&](int channel) { return !Mix_Playing(channel) || Mix_GetChunk(channel) != entry.chunk; });
+        std::erase_if(entry.channels, [&](int channel) {
+            return !Mix_Playing(channel) || Mix_GetChunk(channel) != entry.chunk;
+        });
     }
 
     void play(SoundHandle sound, bool loop) override {
@@ -845,7 +883,8 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
         if (!joystick) return 0;
         std::uint32_t state = 0;
         constexpr int threshold = 16000;
-        Uint8 hat = SDL_JoystickNumHats(joystick) > 0 ? SDL_JoystickGetHat(joystick, 0) : SDL_HAT_CENTERED;
+        Uint8 hat =
+            SDL_JoystickNumHats(joystick) > 0 ? SDL_JoystickGetHat(joystick, 0) : SDL_HAT_CENTERED;
         int axisX = SDL_JoystickNumAxes(joystick) > 0 ? SDL_JoystickGetAxis(joystick, 0) : 0;
         int axisY = SDL_JoystickNumAxes(joystick) > 1 ? SDL_JoystickGetAxis(joystick, 1) : 0;
         if ((hat & SDL_HAT_DOWN) || axisY > threshold) state |= 1u << 0;
@@ -896,7 +935,8 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
         motion.motion.y = static_cast<Sint32>(windowY);
         SDL_PushEvent(&motion);
         const int wanted = buttons;
-        for (const Uint8 button : {Uint8{SDL_BUTTON_LEFT}, Uint8{SDL_BUTTON_RIGHT}, Uint8{SDL_BUTTON_MIDDLE}}) {
+        for (const Uint8 button :
+             {Uint8{SDL_BUTTON_LEFT}, Uint8{SDL_BUTTON_RIGHT}, Uint8{SDL_BUTTON_MIDDLE}}) {
             const int mask = maskOfButton(button);
             if ((heldButtons & mask) == (wanted & mask)) continue;
             SDL_Event press{};
@@ -929,17 +969,21 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
         constexpr std::int64_t spunNs = 700'000;
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
-        const std::int64_t wholeMs = static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000 + ms;
+        const std::int64_t wholeMs =
+            static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000 + ms;
         const std::int64_t markNs = wholeMs * 1000000;
         const std::int64_t wakeNs = markNs - spunNs;
-        timespec until{static_cast<time_t>(wakeNs / 1000000000), static_cast<long>(wakeNs % 1000000000)};
+        timespec until{static_cast<time_t>(wakeNs / 1000000000),
+                       static_cast<long>(wakeNs % 1000000000)};
         while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
         }
         do {
             clock_gettime(CLOCK_MONOTONIC, &now);
         } while (static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec < markNs);
     }
-    std::int64_t calendarSeconds() override { return static_cast<std::int64_t>(std::time(nullptr)); }
+    std::int64_t calendarSeconds() override {
+        return static_cast<std::int64_t>(std::time(nullptr));
+    }
 };
 
 SdlPlatform::SdlPlatform(FileAccess& files) : impl_(std::make_unique<Impl>(files)) {}
@@ -950,6 +994,8 @@ Platform SdlPlatform::platform() {
     return Platform{impl, impl, impl, impl, impl, impl.files};
 }
 
-bool SdlPlatform::saveCanvas(const char* path) { return impl_->saveCanvas(path); }
+bool SdlPlatform::saveCanvas(const char* path) {
+    return impl_->saveCanvas(path);
+}
 
 }  // namespace kirari
