@@ -144,6 +144,9 @@ struct WindowSettings {
     std::function<void(bool fullScreen)> modeSwitched;
     bool waitForVerticalBlank = false;
     bool runWhileInactive = true;
+    // The folder the saved files go to: one copy of the game at a time may
+    // run on it, whichever installation it is; allowSecondCopy lifts that.
+    std::string savedFolder;
     bool allowSecondCopy = false;
 };
 

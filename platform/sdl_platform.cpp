@@ -26,44 +26,12 @@
 #include <unordered_map>
 
 #include "platform/canvas_placement.h"
+#include "platform/sdl_lock.h"
 #include "platform/x11_display.h"
 
 namespace kirari {
 
 namespace {
-
-// FNV-1a: the same value in every build, unlike std::hash.
-std::uint64_t stableHash(std::string_view text) {
-    std::uint64_t hash = 0xcbf29ce484222325u;
-    for (char c : text) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 0x100000001b3u;
-    }
-    return hash;
-}
-
-// The single-copy lock lives where this user can always write, since the
-// game's own folder may be read-only or another user's. Its name comes from
-// the installation's folder, so a second copy of one installation is refused
-// while another installation runs beside it. In the shared temporary folder
-// the name also carries the user.
-std::string lockFilePath() {
-    std::error_code error;
-    std::filesystem::path installation = std::filesystem::read_symlink("/proc/self/exe", error);
-    installation = error ? std::filesystem::current_path(error) : installation.parent_path();
-    const auto hash = static_cast<unsigned long long>(stableHash(installation.string()));
-    char name[64];
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/' && std::filesystem::is_directory(runtime, error)) {
-        std::snprintf(name, sizeof name, "kirari-%016llx.lock", hash);
-        return (std::filesystem::path(runtime) / name).string();
-    }
-    std::snprintf(name, sizeof name, "kirari-%u-%016llx.lock", static_cast<unsigned>(getuid()),
-                  hash);
-    std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
-    if (error) temporary = "/tmp";
-    return (temporary / name).string();
-}
 
 // The faces the game asks for by name, and what stands in for them here.
 std::string fontPattern(std::string_view face) {
@@ -198,7 +166,7 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
     FileAccess& files;
     bool started = false;
     bool closing = false;
-    int lockFd = -1;
+    SingleCopyLock lock;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* canvas = nullptr;
@@ -277,33 +245,8 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
     CanvasPlacement shownRect;
 
     // ---- System
-    // The lock is the process's: the system lets it go when the process
-    // ends, however it ends.
-    bool takeLock(std::string& failure) {
-        const std::string path = lockFilePath();
-        // Not through a link someone else planted in a shared folder.
-        lockFd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-        if (lockFd < 0) {
-            failure = "cannot create the lock file " + path + ": " + std::strerror(errno);
-            return false;
-        }
-        // Nor a file another user made there first.
-        struct stat info {};
-        if (fstat(lockFd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
-            failure = "the lock file " + path + " is not this user's own file; remove it";
-        } else if (flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
-            failure = errno == EWOULDBLOCK ? "another copy of the game is already running"
-                                           : "cannot lock " + path + ": " + std::strerror(errno);
-        } else {
-            return true;
-        }
-        ::close(lockFd);
-        lockFd = -1;
-        return false;
-    }
-
     bool init(const WindowSettings& settings, std::string& failure) override {
-        if (!settings.allowSecondCopy && !takeLock(failure)) return false;
+        if (!settings.allowSecondCopy && !lock.take(settings.savedFolder, failure)) return false;
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
         SDL_SetHint(SDL_HINT_RENDER_VSYNC, settings.waitForVerticalBlank ? "1" : "0");
@@ -466,6 +409,7 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
             SDL_Quit();
             started = false;
         }
+        lock.release();
     }
 
     bool pumpMessages() override {

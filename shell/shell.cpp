@@ -39,6 +39,7 @@ void startUp(App& app, float displayScale) {
     };
     WindowSettings window;
     window.title = windowTitle;
+    window.savedFolder = app.state.savedFolder;
     // A mode asked for at launch is the player's choice as much as a switch.
     if (app.fullScreenAsked) {
         app.state.fullScreen = *app.fullScreenAsked;

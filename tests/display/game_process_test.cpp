@@ -111,10 +111,9 @@ TEST_F(GameProcessTest, ADamagedSavedFileStopsStartUpAndIsKept) {
     EXPECT_EQ(fileText(folder / "data" / "sd" / "cfg.am"), damaged);
 }
 
-// The lock is kept per installation in the user's runtime folder: a second
-// copy of one installation is refused, another installation runs beside it.
+// The lock is kept in each installation's saved folder: a second copy of one
+// installation is refused, another installation runs beside it.
 TEST_F(GameProcessTest, EachInstallationRunsOnceAndTwoRunSideBySide) {
-    const fs::path runtime = folder / "locks";
     const std::string first = install("first");
     const std::string second = install("second");
     pid_t one = startGame(first, folder / "one.txt");
@@ -126,15 +125,13 @@ TEST_F(GameProcessTest, EachInstallationRunsOnceAndTwoRunSideBySide) {
     EXPECT_NE(again.status, 0);
     EXPECT_NE(again.errors.find("already running"), std::string::npos) << again.errors;
 
-    int locks = 0;
-    for (const auto& entry : fs::directory_iterator(runtime)) {
-        ++locks;
-        EXPECT_EQ(entry.status().permissions() & fs::perms::all,
+    for (const char* installation : {"first", "second"}) {
+        const fs::path lock = folder / installation / "data" / "sd" / ".kirari.lock";
+        EXPECT_EQ(fs::status(lock).permissions() & fs::perms::all,
                   fs::perms::owner_read | fs::perms::owner_write)
-            << entry.path();
+            << lock;
     }
-    EXPECT_EQ(locks, 2);
-    EXPECT_FALSE(fs::exists(folder / "first" / ".kirari.lock"));
+    EXPECT_TRUE(fs::is_empty(folder / "locks"));
 
     kill(one, SIGTERM);
     kill(other, SIGTERM);
@@ -143,27 +140,32 @@ TEST_F(GameProcessTest, EachInstallationRunsOnceAndTwoRunSideBySide) {
 }
 
 // A game in a folder it cannot write still starts, its saved files going to
-// the user's data folder. A folder where .kirari.lock and data/sd cannot be
-// made stands in for a read-only one even for root; for other users the
-// folder is made read-only as well.
+// the user's data folder, and so does its lock: a second installation that
+// cannot write its own folder either is refused, for it would share them. A
+// folder where data/sd cannot be made stands in for a read-only one even for
+// root; for other users the folder is made read-only as well.
 TEST_F(GameProcessTest, StartsFromAFolderItCannotWrite) {
     const std::string game = install("installed");
+    const std::string other = install("other");
     const fs::path installed = folder / "installed";
-    fs::create_directory(installed / ".kirari.lock");
     std::ofstream(installed / "data" / "sd") << "not a folder";
+    std::ofstream(folder / "other" / "data" / "sd") << "not a folder";
     const bool readOnly = geteuid() != 0;
     if (readOnly) {
         fs::permissions(installed / "data", fs::perms::owner_write, fs::perm_options::remove);
         fs::permissions(installed, fs::perms::owner_write, fs::perm_options::remove);
     }
     const fs::path dataHome = folder / "share";
-    const fs::path temporary = folder / "tmp";  // with no runtime folder, the lock goes here
+    const fs::path temporary = folder / "tmp";  // once, with no runtime folder, the lock went here
     fs::create_directories(temporary);
-    pid_t pid = startGame(game, folder / "errors.txt",
-                          {{"XDG_DATA_HOME", dataHome.string()},
-                           {"XDG_RUNTIME_DIR", ""},
-                           {"TMPDIR", temporary.string()}});
+    const Environment environment{{"XDG_DATA_HOME", dataHome.string()},
+                                  {"XDG_RUNTIME_DIR", ""},
+                                  {"TMPDIR", temporary.string()}};
+    pid_t pid = startGame(game, folder / "errors.txt", environment);
     bool running = startsAndRuns(pid);
+    pid_t second = startGame(other, folder / "second.txt", environment);
+    const int secondStatus = waitForGame(second, std::chrono::seconds(20));
+    if (secondStatus < 0) kill(second, SIGKILL), waitpid(second, nullptr, 0);
     kill(pid, SIGTERM);
     int status = waitForGame(pid, std::chrono::seconds(5));
     if (readOnly) {
@@ -175,26 +177,24 @@ TEST_F(GameProcessTest, StartsFromAFolderItCannotWrite) {
     EXPECT_EQ(status, 0) << errors;
     EXPECT_NE(errors.find((dataHome / "kirari" / "sd").string()), std::string::npos) << errors;
     EXPECT_TRUE(fs::is_directory(dataHome / "kirari" / "sd"));
-    // Named for its user too, in a folder all users share.
-    std::vector<std::string> locks;
-    for (const auto& entry : fs::directory_iterator(temporary))
-        locks.push_back(entry.path().filename().string());
-    ASSERT_EQ(locks.size(), 1u);
-    EXPECT_TRUE(locks[0].starts_with("kirari-" + std::to_string(geteuid()) + "-")) << locks[0];
+    EXPECT_TRUE(fs::exists(dataHome / "kirari" / "sd" / ".kirari.lock"));
+    EXPECT_TRUE(fs::is_empty(temporary));
+    EXPECT_NE(secondStatus, 0);
+    EXPECT_NE(fileText(folder / "second.txt").find("already running"), std::string::npos)
+        << fileText(folder / "second.txt");
 }
 
 // A link planted where the lock goes is not followed: the game refuses to
 // start rather than create or lock the file it points to.
 TEST_F(GameProcessTest, ALinkInPlaceOfTheLockIsNotFollowed) {
-    const fs::path runtime = folder / "locks";
     const std::string game = install("installed");
-    // A first run shows the lock's name.
+    // A first run makes the saved folder and its lock.
     pid_t first = startGame(game, folder / "first.txt");
     ASSERT_TRUE(startsAndRuns(first)) << fileText(folder / "first.txt");
     kill(first, SIGTERM);
     ASSERT_EQ(waitForGame(first, std::chrono::seconds(5)), 0) << fileText(folder / "first.txt");
-    ASSERT_EQ(std::distance(fs::directory_iterator(runtime), fs::directory_iterator()), 1);
-    const fs::path lock = fs::directory_iterator(runtime)->path();
+    const fs::path lock = folder / "installed" / "data" / "sd" / ".kirari.lock";
+    ASSERT_TRUE(fs::exists(lock));
 
     fs::remove(lock);
     fs::create_symlink(folder / "elsewhere", lock);
