@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
+#include <alsa/asoundlib.h>
 #include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <sys/file.h>
@@ -121,6 +122,10 @@ SDL_RWops* streamReader(std::unique_ptr<FileStream> stream) {
     };
     return rw;
 }
+
+// alsa-lib writes what it meets straight to the terminal, eight lines when
+// there is no sound card; the game says that in one line of its own.
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
 // The renderer SDL lists under this name, or -1 (its own choice).
 int renderDriverIndex(const char* name) {
@@ -342,6 +347,7 @@ struct SdlPlatform::Impl : Screen, Sound, Input, Clock, System {
     // on the other, which touches nothing the window's thread uses.
     void startOpeningAudio() {
         audioPending = true;
+        snd_lib_error_set_handler(quietAlsa);
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             audioFailure = SDL_GetError();
             return;

@@ -6,7 +6,7 @@ set -euo pipefail
 # What building and playing the game need.
 game_packages=(
     cmake g++ make pkg-config
-    libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev
+    libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev libasound2-dev
     fonts-ipafont-gothic
     libvorbis-dev zlib1g-dev nlohmann-json3-dev
 )

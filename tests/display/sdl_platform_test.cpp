@@ -425,5 +425,32 @@ TEST_F(SdlStartTest, LocksPlantedInTheTemporaryFolderDoNotMatter) {
     EXPECT_FALSE(fs::exists(folder / "elsewhere"));
 }
 
+// Without a sound card, alsa-lib's own complaints stay off the terminal;
+// the game still says in its one line that it plays silently.
+TEST_F(SdlStartTest, NoSoundCardIsOneLineOfTheGamesOwn) {
+    setVariable("SDL_AUDIODRIVER", "alsa");
+    setVariable("AUDIODEV", "hw:97");  // a card no machine has
+    const fs::path errors = folder / "errors.txt";
+    std::fflush(stderr);
+    const int saved = dup(2);
+    const int file = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(file, 2);
+    ::close(file);
+    SdlPlatform sdl(files);
+    const std::string refusal = start(sdl, folder / "saved");
+    // Whatever needs the device waits for it to open.
+    sdl.platform().sound.loadSound((folder / "missing.ogg").string(), 1, false);
+    sdl.platform().system.end();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    ::close(saved);
+    ASSERT_EQ(refusal, "");
+    std::ifstream in(errors);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str().find("ALSA lib"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("kirari: no sound device"), std::string::npos) << text.str();
+}
+
 }  // namespace
 }  // namespace kirari
