@@ -16,21 +16,42 @@ jq -r 'select((.event == "move" or .event == "discard") and .seat != 0)
           (.position.rules.discardCount | tostring), (.position | tojson)] | @tsv' \
     "$work/log.jsonl" >"$work/choices.tsv"
 
-failed=0 moves=0 discards=0
+# Every position into a file of its own, and one call of decide for each
+# kind of question (a move, or N cards to throw away), answered in turn:
+# a process a question would take minutes under the sanitizers.
+declare -A files logged_for
+questions=()
+index=0
 while IFS=$'\t' read -r event logged count position; do
-    printf '%s\n' "$position" >"$work/position.json"
-    if [ "$event" = discard ]; then
-        answer=$("$sim" decide "$work/position.json" --choose "$count" | sed -n 's/^choice: //p')
-        discards=$((discards + 1))
-    else
-        answer=$("$sim" decide "$work/position.json" | sed -n 's/^choice: //p')
-        moves=$((moves + 1))
-    fi
-    if [ "$answer" != "$logged" ]; then
-        failed=$((failed + 1))
-        echo "$event: logged \"$logged\", decide says \"$answer\" on $position"
-    fi
+    file=$work/position-$index.json
+    printf '%s\n' "$position" >"$file"
+    question=move
+    [ "$event" = discard ] && question="discard $count"
+    [ -n "${files[$question]+set}" ] || questions+=("$question")
+    files[$question]+="$file"$'\n'
+    logged_for[$file]=$logged
+    index=$((index + 1))
 done <"$work/choices.tsv"
+
+failed=0 moves=0 discards=0
+for question in "${questions[@]}"; do
+    mapfile -t asked < <(printf '%s' "${files[$question]}")
+    options=()
+    [ "$question" != move ] && options=(--choose "${question#discard }")
+    mapfile -t answers < <("$sim" decide "${asked[@]}" "${options[@]}" | sed -n 's/^choice: //p')
+    if [ "${#answers[@]}" -ne "${#asked[@]}" ]; then
+        echo "$question: ${#asked[@]} positions asked, ${#answers[@]} answers"
+        failed=$((failed + 1))
+        continue
+    fi
+    for i in "${!asked[@]}"; do
+        if [ "$question" = move ]; then moves=$((moves + 1)); else discards=$((discards + 1)); fi
+        if [ "${answers[$i]}" != "${logged_for[${asked[$i]}]}" ]; then
+            failed=$((failed + 1))
+            echo "$question: logged \"${logged_for[${asked[$i]}]}\", decide says \"${answers[$i]}\" on $(cat "${asked[$i]}")"
+        fi
+    done
+done
 
 echo "$moves moves and $discards discards asked again, $failed differ"
 [ "$moves" -gt 0 ] && [ "$discards" -gt 0 ] && [ "$failed" -eq 0 ]

@@ -3,9 +3,10 @@
 //   kirari-sim check POSITION.json [--play CARD...]
 //     what the rules make of the current seat playing those cards (none: a
 //     pass);
-//   kirari-sim decide POSITION.json [--choose N]
+//   kirari-sim decide POSITION.json... [--choose N]
 //     how the character in the current seat groups and scores its hand and
-//     what it plays, or which N cards it gives or throws away;
+//     what it plays, or which N cards it gives or throws away; several
+//     positions are answered in turn;
 //   kirari-sim series --seed S --games N [--seat0 C] [--log FILE] [--progress DIR]
 //     N games of the real game scene, headless, seat 0 played through the
 //     mouse by character C's procedure: a line per game, then a summary;
@@ -402,7 +403,7 @@ int runConfig(const std::string& folder) {
 int run(const std::vector<std::string>& args) {
     const std::string usage =
         "usage: kirari-sim check POSITION.json [--play CARD...]\n"
-        "       kirari-sim decide POSITION.json [--choose N]\n"
+        "       kirari-sim decide POSITION.json... [--choose N]\n"
         "       kirari-sim series --seed S --games N [--seat0 C] [--log FILE] [--progress DIR]\n"
         "       kirari-sim replay FILE\n"
         "       kirari-sim progress DIR\n"
@@ -422,11 +423,22 @@ int run(const std::vector<std::string>& args) {
         return runWriteConfig(args[1], times);
     }
     if (args[0] == "decide") {
-        if (args.size() == 2) return runDecide(args[1], 0);
-        if (args.size() != 4 || args[2] != "--choose") throw BadInput{usage};
-        const int n = parseNumber(args[3], 1, handSlots);
-        if (n < 0) throw BadInput{"--choose: \"" + args[3] + "\" is not a count from 1 to 13"};
-        return runDecide(args[1], n);
+        // Several positions answer one after another, as separate calls would.
+        std::vector<std::string> positions;
+        int n = 0;
+        for (std::size_t i = 1; i < args.size(); ++i) {
+            if (args[i] != "--choose") {
+                positions.push_back(args[i]);
+                continue;
+            }
+            if (i + 2 != args.size() || positions.empty()) throw BadInput{usage};
+            n = parseNumber(args[i + 1], 1, handSlots);
+            if (n < 0)
+                throw BadInput{"--choose: \"" + args[i + 1] + "\" is not a count from 1 to 13"};
+            break;
+        }
+        for (const std::string& position : positions) runDecide(position, n);
+        return 0;
     }
     if (args[0] != "check") throw BadInput{usage};
     std::vector<Card> cards;
