@@ -183,6 +183,81 @@ std::vector<ArchiveTable::ListedFile> ArchiveTable::listFiles() const {
     return files;
 }
 
+namespace {
+
+// One token of a block's stream: bytes taken as they are (a run of
+// literals, or an escaped escape), or a match repeating earlier output.
+struct Token {
+    const std::uint8_t* literal = nullptr;
+    std::size_t literalSize = 0;
+    std::size_t length = 0;  // of a match
+    std::size_t distance = 0;
+};
+
+// Reads the tokens of a block's stream in order; every read checks the
+// bytes are there.
+class TokenReader {
+public:
+    TokenReader(const std::uint8_t* in, const std::uint8_t* end, std::uint8_t escape)
+        : in_(in), end_(end), escape_(escape) {}
+
+    // The next token; false at the end of the stream or on damage.
+    bool next(Token& token) {
+        token = Token{};
+        if (in_ == end_) return false;
+        if (*in_ != escape_) {
+            // Everything up to the next escape byte is literal.
+            auto* found = static_cast<const std::uint8_t*>(
+                std::memchr(in_, escape_, static_cast<std::size_t>(end_ - in_)));
+            const std::uint8_t* runEnd = found ? found : end_;
+            token.literal = in_;
+            token.literalSize = static_cast<std::size_t>(runEnd - in_);
+            in_ = runEnd;
+            return true;
+        }
+        if (end_ - in_ < 2) return fail();  // an escape with nothing after it
+        std::uint8_t code = in_[1];
+        if (code == escape_) {
+            token.literal = in_;
+            token.literalSize = 1;
+            in_ += 2;
+            return true;
+        }
+        in_ += 2;
+        if (code > escape_) --code;
+        std::size_t length = code >> 3;
+        if (code & 4) {
+            if (in_ == end_) return fail();
+            length |= std::size_t{*in_++} << 5;
+        }
+        const int selector = code & 3;
+        if (selector == 3) return fail();
+        const auto fieldSize = static_cast<std::size_t>(selector + 1);
+        if (static_cast<std::size_t>(end_ - in_) < fieldSize) return fail();
+        std::size_t distance = 0;
+        for (std::size_t i = 0; i < fieldSize; ++i) distance |= std::size_t{in_[i]} << (8 * i);
+        in_ += fieldSize;
+        token.length = length + 4;
+        token.distance = distance + 1;
+        return true;
+    }
+    bool damaged() const { return damaged_; }
+
+private:
+    bool fail() {
+        damaged_ = true;
+        in_ = end_;
+        return false;
+    }
+
+    const std::uint8_t* in_;
+    const std::uint8_t* end_;
+    std::uint8_t escape_;
+    bool damaged_ = false;
+};
+
+}  // namespace
+
 std::optional<std::vector<std::uint8_t>> decompress(std::span<const std::uint8_t> block,
                                                     std::uint32_t expectedSize) {
     if (block.size() < compressedHeaderSize) return std::nullopt;
@@ -193,66 +268,50 @@ std::optional<std::vector<std::uint8_t>> decompress(std::span<const std::uint8_t
         return std::nullopt;
     }
     const std::uint8_t escape = block[8];
-    const std::uint8_t* in = block.data() + compressedHeaderSize;
-    const std::uint8_t* inEnd = block.data() + blockSize;
+    const std::uint8_t* const in = block.data() + compressedHeaderSize;
+    const std::uint8_t* const inEnd = block.data() + blockSize;
     // The longest token (4 bytes) writes 8195 bytes; a larger claim is
-    // damage, refused before it can ask for gigabytes.
+    // damage, refused at once.
     constexpr std::uint64_t mostOutputPerByte = 2049;
     if (outputSize > std::uint64_t{blockSize - compressedHeaderSize} * mostOutputPerByte)
         return std::nullopt;
 
-    std::vector<std::uint8_t> output(outputSize);
-    std::uint8_t* const begin = output.data();
-    std::uint8_t* out = begin;
-    std::uint8_t* const outEnd = begin + outputSize;
-    while (in < inEnd) {
-        // Everything up to the next escape byte is literal.
-        auto* found = static_cast<const std::uint8_t*>(
-            std::memchr(in, escape, static_cast<std::size_t>(inEnd - in)));
-        const std::uint8_t* runEnd = found ? found : inEnd;
-        auto run = static_cast<std::size_t>(runEnd - in);
-        if (run > static_cast<std::size_t>(outEnd - out)) return std::nullopt;
-        if (run > 0) std::memcpy(out, in, run);
-        out += run;
-        in = runEnd;
-        if (in == inEnd) break;
+    // The tokens are walked once without writing, so the output is made
+    // only as large as they really fill: a damaged entry that claims
+    // gigabytes its stream does not hold is refused before anything is
+    // taken for it.
+    std::uint64_t produced = 0;
+    TokenReader counter(in, inEnd, escape);
+    for (Token token; counter.next(token);) {
+        if (token.literal) {
+            produced += token.literalSize;
+        } else {
+            if (token.distance > produced) return std::nullopt;  // before the start
+            produced += token.length;
+        }
+        if (produced > outputSize) return std::nullopt;
+    }
+    if (counter.damaged() || produced != outputSize) return std::nullopt;
 
-        if (inEnd - in < 2) return std::nullopt;  // an escape with nothing after it
-        std::uint8_t code = in[1];
-        in += 2;
-        if (code == escape) {
-            if (out == outEnd) return std::nullopt;
-            *out++ = escape;
+    std::vector<std::uint8_t> output(outputSize);
+    std::uint8_t* out = output.data();
+    TokenReader writer(in, inEnd, escape);
+    for (Token token; writer.next(token);) {
+        if (token.literal) {
+            std::memcpy(out, token.literal, token.literalSize);
+            out += token.literalSize;
             continue;
-        }
-        if (code > escape) --code;
-        std::size_t length = code >> 3;
-        if (code & 4) {
-            if (in == inEnd) return std::nullopt;
-            length |= std::size_t{*in++} << 5;
-        }
-        length += 4;
-        int selector = code & 3;
-        if (selector == 3) return std::nullopt;
-        auto fieldSize = static_cast<std::size_t>(selector + 1);
-        if (static_cast<std::size_t>(inEnd - in) < fieldSize) return std::nullopt;
-        std::size_t distance = 0;
-        for (std::size_t i = 0; i < fieldSize; ++i) distance |= std::size_t{in[i]} << (8 * i);
-        distance += 1;
-        in += fieldSize;
-        if (distance > static_cast<std::size_t>(out - begin) ||
-            length > static_cast<std::size_t>(outEnd - out)) {
-            return std::nullopt;
         }
         // An overlapping source repeats the last `distance` bytes; copying in
         // pieces no longer than the distance keeps each piece's source written.
-        const std::uint8_t* from = out - distance;
-        if (distance == 1) {
+        const std::uint8_t* from = out - token.distance;
+        std::size_t length = token.length;
+        if (token.distance == 1) {
             std::memset(out, *from, length);
             out += length;
         } else {
             while (length > 0) {
-                std::size_t piece = std::min(length, distance);
+                std::size_t piece = std::min(length, token.distance);
                 std::memcpy(out, from, piece);
                 out += piece;
                 from += piece;
@@ -260,7 +319,6 @@ std::optional<std::vector<std::uint8_t>> decompress(std::span<const std::uint8_t
             }
         }
     }
-    if (out != outEnd) return std::nullopt;
     return output;
 }
 

@@ -118,7 +118,9 @@ private:
 };
 
 // Expands a compressed block (its 9-byte header included) into exactly
-// expectedSize bytes; nothing when the block is damaged in any way.
+// expectedSize bytes; nothing when the block is damaged in any way. The
+// output is made only once the block's tokens are seen to fill it exactly,
+// so a damaged size never takes memory the block cannot fill.
 std::optional<std::vector<std::uint8_t>> decompress(std::span<const std::uint8_t> block,
                                                     std::uint32_t expectedSize);
 

@@ -1,6 +1,7 @@
 #include "archive/archive_format.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <numeric>
 #include <random>
@@ -140,6 +141,23 @@ INSTANTIATE_TEST_SUITE_P(
         BadBlock{"block size under its header", withBlockSize(block(0, 0xF0, {}), 8), 0},
         BadBlock{"header cut", Bytes{1, 0, 0, 0, 10}, 1},
         BadBlock{"size no token stream can reach", block(0xFFFFFFF0u, 0xF0, {'A'}), 0xFFFFFFF0u}));
+
+long peakMemoryKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// A damaged size the format could reach from a block this long (2 GiB from
+// 1.1 MB: under 2049 bytes a byte of stream) but its plain bytes do not
+// fill is refused without taking the memory it claims.
+TEST(Decompress, AClaimTheTokensDoNotFillTakesNoMemoryForIt) {
+    constexpr std::uint32_t claim = 0x80000000u;
+    const Bytes damaged = block(claim, 0xF0, Bytes(1'100'000, 'A'));
+    const long before = peakMemoryKiB();
+    EXPECT_FALSE(decompress(damaged, claim));
+    EXPECT_LT(peakMemoryKiB() - before, 256 * 1024) << "KiB taken at the peak";
+}
 
 Bytes randomBytes(std::size_t size, unsigned seed) {
     std::mt19937 generator(seed);
