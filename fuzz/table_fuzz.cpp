@@ -115,6 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SessionInput session = SessionInput::recording(
         recorder.platform(), header, [&replay](std::span<const std::uint8_t> bytes) {
             replay.insert(replay.end(), bytes.begin(), bytes.end());
+            return true;
         });
     liveReplay = &replay;
     liveSession = &session;

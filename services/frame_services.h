@@ -8,6 +8,8 @@
 
 namespace kirari {
 
+// A frame's length in milliseconds: what the pacing waits for, and the step
+// of a replayed or headless session's calendar.
 inline constexpr std::uint32_t framePeriodMs = 31;
 inline constexpr int maxCatchUpMs = 32;
 inline constexpr int musicFadeFrames = 66;

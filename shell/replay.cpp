@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "platform/scratch_folder.h"
+#include "services/frame_services.h"
 #include "services/saved_files.h"
 #include "services/shut_down.h"
 #include "shell/shell.h"
@@ -15,8 +16,6 @@ namespace {
 
 // A run is written out at the latest after this many frames.
 constexpr std::uint32_t longestRun = 16;
-// The frame period the calendar advances by, in milliseconds.
-constexpr long long framePeriodMs = 31;
 
 std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -59,8 +58,7 @@ private:
 SessionInput SessionInput::recording(Platform real, const ReplayHeader& header, Sink sink) {
     SessionInput session(real, header.calendarStart);
     session.sink_ = std::move(sink);
-    const auto bytes = encodeReplayHeader(header);
-    session.sink_(bytes);
+    session.write(encodeReplayHeader(header));
     return session;
 }
 
@@ -78,8 +76,14 @@ Platform SessionInput::platform() {
 void SessionInput::finish() {
     if (replaying_ || finished_) return;
     finished_ = true;
-    if (pending_.frames > 0) sink_(encodeFrameRun(pending_));
-    sink_(encodeReplayEnd());
+    if (pending_.frames > 0) write(encodeFrameRun(pending_));
+    write(encodeReplayEnd());
+}
+
+// A replay with a hole in it would play another game: after a failed write
+// nothing more goes out.
+void SessionInput::write(std::span<const std::uint8_t> bytes) {
+    if (!sinkFailed_ && !sink_(bytes)) sinkFailed_ = true;
 }
 
 bool SessionInput::keyHeld(int keyCode) {
@@ -101,7 +105,7 @@ void SessionInput::pushMouse(int x, int y, int buttons) {
 }
 
 std::int64_t SessionInput::calendarSeconds() {
-    return calendarStart_ + frame_ * framePeriodMs / 1000;
+    return calendarStart_ + frame_ * static_cast<long long>(framePeriodMs) / 1000;
 }
 
 FrameInput SessionInput::readReal() {
@@ -128,7 +132,7 @@ bool SessionInput::pumpMessages() {
         current_ = readReal();
         ++frame_;
         if (pending_.frames > 0 && (pending_.input != current_ || pending_.frames == longestRun)) {
-            sink_(encodeFrameRun(pending_));
+            write(encodeFrameRun(pending_));
             pending_.frames = 0;
         }
         pending_.input = current_;
@@ -200,12 +204,20 @@ std::string hashText(std::uint64_t hash) {
 
 ReplayOutcome playReplay(Platform real, const Replay& replay, bool fullScreen) {
     ReplayOutcome outcome;
+    const std::int64_t start = replay.header.calendarStart;
+    if (start < earliestCalendarStart || start > latestCalendarStart) {
+        outcome.status = 1;
+        outcome.failure = "the replay's header is damaged: its calendar start " +
+                          std::to_string(start) + " is no time from 1970 to 9999";
+        return outcome;
+    }
     ScratchFolder folder("", "kirari-replay");
     if (folder.path().empty() || !restoreSavedFiles(replay.header, folder.path())) {
         outcome.status = 1;
         outcome.failure = "cannot make a folder for the replay's saved files";
         return outcome;
     }
+    outcome.played = true;
     SessionInput session = SessionInput::replaying(real, replay);
     auto app = std::make_unique<App>(App{session.platform(), {}});
     app->fixedSeed = replay.header.fixedSeed;

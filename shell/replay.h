@@ -18,11 +18,14 @@ namespace kirari {
 // The input, clock and message pump of a platform, recorded or replayed.
 class SessionInput : public Input, public Clock, public System {
 public:
-    using Sink = std::function<void(std::span<const std::uint8_t>)>;
+    // Writes bytes of the replay; false when they could not be written.
+    using Sink = std::function<bool(std::span<const std::uint8_t>)>;
 
     // Recording: the real input goes through; each finished run of frames
     // goes to `sink` as soon as it ends (a run lasts at most 16 frames, so a
-    // killed session loses little). The header goes out first.
+    // killed session loses little). The header goes out first. After the
+    // sink's first failure nothing more is written: the session plays on
+    // unrecorded.
     static SessionInput recording(Platform real, const ReplayHeader& header, Sink sink);
     // Replaying: the input comes from the replay; the message pump reports
     // the end once its frames are used up.
@@ -32,6 +35,8 @@ public:
     Platform platform();
     // Recording: the last run and the end mark.
     void finish();
+    // Recording: whether a write of the replay failed.
+    bool recordingFailed() const { return sinkFailed_; }
 
     bool keyHeld(int keyCode) override;
     std::uint32_t padState() override { return current_.pad; }
@@ -53,6 +58,7 @@ private:
     SessionInput(Platform real, std::int64_t calendarStart)
         : real_(real), calendarStart_(calendarStart) {}
     FrameInput readReal();
+    void write(std::span<const std::uint8_t> bytes);
 
     Platform real_;
     std::int64_t calendarStart_;
@@ -63,6 +69,7 @@ private:
     Sink sink_;
     FrameRun pending_{0, {}};
     bool finished_ = false;
+    bool sinkFailed_ = false;
     // Replaying
     std::vector<FrameRun> runs_;
     std::size_t runIndex_ = 0;
@@ -79,13 +86,21 @@ bool restoreSavedFiles(const ReplayHeader& header, const std::string& savedFolde
 std::uint64_t stateHash(const GameState& state);
 std::string hashText(std::uint64_t hash);
 
+// The calendar starts a replay may hold: 1970 to the end of 9999. Beyond
+// them the calendar's arithmetic would overflow; no session began there.
+inline constexpr std::int64_t earliestCalendarStart = 0;
+inline constexpr std::int64_t latestCalendarStart = 253'402'300'799;
+
 struct ReplayOutcome {
     int status = 0;          // as the program would exit
     std::string failure;     // why it stopped, when it did not end normally
+    bool played = false;     // false when it was refused before its first frame
     std::uint64_t hash = 0;  // of the state it ended in
 };
 // Plays a replay through the scene loop on `real`, its saved files in a
-// temporary folder removed afterwards, full screen or in a window.
+// temporary folder removed afterwards, full screen or in a window. A replay
+// whose calendar start no session could have is refused as damaged
+// (status 1).
 ReplayOutcome playReplay(Platform real, const Replay& replay, bool fullScreen = true);
 
 }  // namespace kirari

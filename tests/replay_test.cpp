@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <utility>
+
 #include "build_settings.h"
 #include "platform/recording_platform.h"
 #include "scene_driver.h"
@@ -136,9 +141,12 @@ protected:
         header.fixedSeed = seed;
         header.calendarStart = 1'700'000'000;
         bytes.clear();
+        writes = 0;
         SessionInput session = SessionInput::recording(
             recorder.platform(), header, [this](std::span<const std::uint8_t> out) {
+                if (writes++ == failingWrite) return false;
                 bytes.insert(bytes.end(), out.begin(), out.end());
+                return true;
             });
         auto app = std::make_unique<App>(App{session.platform(), {}});
         app->fixedSeed = seed;
@@ -168,6 +176,8 @@ protected:
         }
         session.finish();
         gamesPlayed = app->state.gamesPlayed();
+        framesPlayed = recorder.frame();
+        recordingFailed = session.recordingFailed();
         return stateHash(app->state);
     }
 
@@ -180,9 +190,47 @@ protected:
         return playReplay(player.platform(), *decoded);
     }
 
+    // A short session with no input from the given calendar start.
+    ReplayOutcome replayIdle(std::int64_t calendarStart) {
+        Replay idle;
+        idle.header.buildId = settings::buildId;
+        idle.header.fixedSeed = 3;
+        idle.header.calendarStart = calendarStart;
+        idle.runs = {FrameRun{120, {}}};
+        idle.finished = true;
+        RecordingPlatform player(&files);
+        player.keepRecords = false;
+        return playReplay(player.platform(), idle);
+    }
+
     MemoryFileAccess files;
     std::vector<std::uint8_t> bytes;
     int gamesPlayed = 0;
+    // The write (counted from 0, the header) whose sink fails; -1 none.
+    int failingWrite = -1;
+    int writes = 0;
+    int framesPlayed = 0;
+    bool recordingFailed = false;
+};
+
+// Sets an environment variable for one test.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : name_(name) {
+        if (const char* was = std::getenv(name)) previous_ = was;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnvironment() {
+        if (previous_) {
+            setenv(name_, previous_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> previous_;
 };
 
 TEST_F(ReplaySessionTest, ARecordedSessionReplaysToTheSameState) {
@@ -237,6 +285,89 @@ TEST_F(ReplaySessionTest, SwitchingTheDisplayModeChangesNeitherInputNorState) {
     EXPECT_FALSE(readDisplayMode(reader));
     reader.state.savedFolder = steadyFolder.path().string();
     EXPECT_FALSE(savedFileExists(reader, displayModeFile));
+}
+
+// A calendar start no session could have had (the game's calendar counts
+// seconds from 1970) is damage: playing on would overflow the calendar.
+TEST_F(ReplaySessionTest, ACalendarStartNoSessionHadIsRefusedAsDamaged) {
+    struct Case {
+        std::int64_t start;
+        bool plays;
+    };
+    const Case cases[] = {
+        {0, true},                 // 1970-01-01 00:00:00
+        {253'402'300'799, true},   // 9999-12-31 23:59:59
+        {-1, false},               // before 1970
+        {253'402'300'800, false},  // 10000-01-01
+        {std::numeric_limits<std::int64_t>::max(), false},
+        {std::numeric_limits<std::int64_t>::min(), false},
+    };
+    for (const Case& c : cases) {
+        const ReplayOutcome outcome = replayIdle(c.start);
+        EXPECT_EQ(outcome.played, c.plays) << c.start;
+        if (c.plays) {
+            EXPECT_EQ(outcome.status, 0) << c.start << ": " << outcome.failure;
+        } else {
+            EXPECT_EQ(outcome.status, 1) << c.start;
+            EXPECT_NE(outcome.failure.find("damaged"), std::string::npos) << outcome.failure;
+        }
+    }
+}
+
+// A TMPDIR naming a folder that is not there leaves the replay's saved
+// files in /tmp.
+TEST_F(ReplaySessionTest, PlaysWhenTmpdirNamesAMissingFolder) {
+    const ScopedEnvironment missing("TMPDIR", "/nonexistent/kirari-replay-test");
+    const ReplayOutcome outcome = replayIdle(1'700'000'000);
+    EXPECT_TRUE(outcome.played);
+    EXPECT_EQ(outcome.status, 0) << outcome.failure;
+}
+
+// A write of the recording that fails (the disk is full) stops the
+// recording there: the game plays on to its end, nothing more is written,
+// and what went out before still plays.
+TEST_F(ReplaySessionTest, AFailedWriteEndsTheRecordingButNotTheGame) {
+    record(5, 1500);
+    ASSERT_FALSE(recordingFailed);
+    const int allWrites = writes;
+    ASSERT_GT(allWrites, 20);
+
+    struct Case {
+        const char* name;
+        int failing;
+    };
+    const Case cases[] = {{"the header", 0}, {"a run", 10}, {"the end mark", allWrites - 1}};
+    for (const Case& c : cases) {
+        failingWrite = c.failing;
+        record(5, 1500);
+        EXPECT_TRUE(recordingFailed) << c.name;
+        EXPECT_EQ(framesPlayed, 1500) << c.name;
+        EXPECT_EQ(writes, c.failing + 1) << c.name << ": written after the failure";
+        if (c.failing == 0) continue;
+        std::string failure;
+        const auto kept = decodeReplay(bytes, settings::buildId, failure);
+        ASSERT_TRUE(kept) << c.name << ": " << failure;
+        EXPECT_FALSE(kept->finished) << c.name;
+    }
+}
+
+// The session's calendar moves on with its frames, a frame being 31 ms.
+TEST_F(ReplaySessionTest, TheCalendarMovesOnByTheFramePeriod) {
+    Replay replay;
+    replay.header.calendarStart = 1'700'000'000;
+    replay.runs = {FrameRun{2000, {}}};
+    RecordingPlatform player(&files);
+    player.keepRecords = false;
+    SessionInput session = SessionInput::replaying(player.platform(), replay);
+    // Frames pumped, and the whole seconds 31 ms a frame makes of them.
+    const std::pair<int, std::int64_t> marks[] = {
+        {32, 0}, {33, 1}, {100, 3}, {1000, 31}, {2000, 62}};
+    int pumped = 0;
+    for (const auto& [frames, seconds] : marks) {
+        for (; pumped < frames; ++pumped) ASSERT_TRUE(session.pumpMessages());
+        EXPECT_EQ(session.calendarSeconds(), 1'700'000'000 + seconds) << frames << " frames";
+    }
+    EXPECT_FALSE(session.pumpMessages());
 }
 
 }  // namespace

@@ -488,6 +488,7 @@ TEST(KeyReplay, AKeyboardSessionReplaysToTheSameState) {
     SessionInput session = SessionInput::recording(
         recorder.platform(), header, [&](std::span<const std::uint8_t> out) {
             bytes.insert(bytes.end(), out.begin(), out.end());
+            return true;
         });
     auto app = std::make_unique<App>(App{session.platform(), {}});
     app->fixedSeed = 6;
