@@ -1,9 +1,11 @@
 #include "platform/replace_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace kirari {
@@ -30,14 +32,18 @@ bool replaceFile(const std::filesystem::path& path, std::span<const std::uint8_t
         failure = "cannot create " + path.parent_path().string() + ": " + error.message();
         return false;
     }
-    std::filesystem::path temporary = path;
-    temporary += ".new";
-    int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A name of its own, so that two writers of the same file (two copies of
+    // the game, a tool beside it) never write into one temporary.
+    std::string temporary = path.string() + ".XXXXXX";
+    int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (descriptor < 0) {
-        failure = "cannot write " + temporary.string() + ": " + std::strerror(errno);
+        failure = "cannot write " + temporary + ": " + std::strerror(errno);
         return false;
     }
-    bool written = writeAll(descriptor, bytes) && ::fsync(descriptor) == 0;
+    // mkostemp makes it private; what it replaces is readable by all. (The
+    // umask is not asked: reading it means setting it, for every thread.)
+    bool written =
+        ::fchmod(descriptor, 0644) == 0 && writeAll(descriptor, bytes) && ::fsync(descriptor) == 0;
     int writeError = errno;
     written = ::close(descriptor) == 0 && written;
     if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {

@@ -9,9 +9,11 @@
 
 namespace kirari {
 
-// Writes to a temporary file beside the target, flushes it to disk and
-// renames it over the target; creates the target's folder when missing.
-// False with a reason when any step fails (the target is then unchanged).
+// Writes to a temporary file of its own beside the target, flushes it to
+// disk and renames it over the target (mode 0644); creates the target's
+// folder when missing. Safe for several writers of one target at once: the
+// last rename wins. False with a reason when any step fails (the target is
+// then unchanged and no temporary is left).
 bool replaceFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                  std::string& failure);
 

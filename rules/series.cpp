@@ -1,7 +1,6 @@
 #include "rules/series.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "rules/cards.h"
 #include "rules/local_rules.h"
@@ -11,9 +10,10 @@ namespace kirari {
 
 namespace {
 
-// The series has no end, so its counters stop rather than wrap.
+// The series has no end, so its counters stop at the limit the progress
+// file is read with.
 int countOn(int value) {
-    return value == std::numeric_limits<int>::max() ? value : value + 1;
+    return value >= ScoreBook::limit ? ScoreBook::limit : value + 1;
 }
 
 }  // namespace

@@ -64,7 +64,10 @@ void showConfiguration(App& app) {
         }
     };
     // Several buttons held at once each play the sound; the highest wins.
-    auto ask = [&](int question, std::int32_t& answer) {
+    // The `refused` button (Decide's, when asking for Cancel) is no answer:
+    // its press plays the Cancel sound once and the question stays.
+    auto ask = [&](int question, std::int32_t& answer, int refused) {
+        bool refusedHeld = false;
         for (;;) {
             if (!nextFrame(app)) return Step::BackToTitle;
             drawHeading();
@@ -76,22 +79,28 @@ void showConfiguration(App& app) {
                 return Step::Left;
             }
             const std::uint32_t pad = input.padState();
+            bool answered = false;
             for (int bit = firstButtonBit; bit <= lastButtonBit; ++bit) {
-                if (!((pad >> bit) & 1u)) continue;
+                if (!((pad >> bit) & 1u) || bit == refused) continue;
                 answer = bit;
+                answered = true;
                 playSystemSound(app, SystemSound::Ok);
             }
-            if (anyButtonHeld(pad)) return Step::Done;
+            if (answered) return Step::Done;
+            const bool refusing = refused >= 0 && ((pad >> refused) & 1u);
+            if (refusing && !refusedHeld) playSystemSound(app, SystemSound::Cancel);
+            refusedHeld = refusing;
         }
     };
 
     Step step = waitForRelease();
-    if (step == Step::Done) step = ask(0, chosen.decideBit);
+    if (step == Step::Done) step = ask(0, chosen.decideBit, -1);
     if (step == Step::Done) step = waitForRelease();
-    if (step == Step::Done) step = ask(1, chosen.cancelBit);
+    if (step == Step::Done) step = ask(1, chosen.cancelBit, chosen.decideBit);
     // X leaves without saving anything, the Decide answer included. Going
-    // back to the title through the pause menu keeps what was chosen so far.
-    if (step == Step::Left) return;
+    // back to the title through the pause menu keeps what was chosen so far,
+    // unless that is Decide on the default Cancel's button.
+    if (step == Step::Left || chosen.decideBit == chosen.cancelBit) return;
     app.state.padButtons = chosen;
     // A file that cannot be written is said on standard error; the buttons
     // still apply for this run.

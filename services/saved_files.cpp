@@ -18,9 +18,48 @@ namespace kirari {
 namespace {
 
 constexpr const char* folderBesideGame = "data/sd";
+constexpr const char* savedFiles[] = {progressRecordFile, padButtonConfigFile, scoreFile,
+                                      displayModeFile};
 
-// Permission bits don't tell (root passes them, a read-only mount refuses
-// everyone), so a file is made there and removed.
+std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+// A game folder that cannot be written may still hold the player's saved
+// files (an installation made read-only after it was played): a user folder
+// with none of its own takes copies of the readable ones, so the series goes
+// on where it was. The names copied, separated by spaces.
+std::string copySavedFiles(const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::error_code error;
+    for (const char* file : savedFiles) {
+        if (std::filesystem::exists(to / file, error)) return {};
+    }
+    std::string copied;
+    for (const char* file : savedFiles) {
+        if (!std::filesystem::is_regular_file(from / file, error)) continue;
+        const auto bytes = readWholeFile(from / file);
+        std::string failure;
+        if (!bytes) continue;
+        if (!replaceFile(to / file, *bytes, failure)) {
+            std::fprintf(stderr, "kirari: %s\n", failure.c_str());
+            continue;
+        }
+        copied += copied.empty() ? file : std::string(" ") + file;
+    }
+    return copied;
+}
+
+[[noreturn]] void refuseSavedFile(App& app, const std::string& path, const std::string& why) {
+    shutDown(app, "the saved file " + path + " " + why + "; move it away to start afresh");
+}
+
+}  // namespace
+
 bool canWriteIn(const std::filesystem::path& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
@@ -33,15 +72,9 @@ bool canWriteIn(const std::filesystem::path& folder) {
     return true;
 }
 
-[[noreturn]] void refuseSavedFile(App& app, const std::string& path, const std::string& why) {
-    shutDown(app, "the saved file " + path + " " + why + "; move it away to start afresh");
-}
-
-}  // namespace
-
-void chooseSavedFolder(App& app, std::string_view dataHome, std::string_view home) {
-    app.state.savedFolder = folderBesideGame;
-    if (canWriteIn(folderBesideGame)) return;
+std::string chooseSavedFolder(std::string_view dataHome, std::string_view home,
+                              const std::function<bool(const std::filesystem::path&)>& canWrite) {
+    if (canWrite(folderBesideGame)) return folderBesideGame;
     // A relative $XDG_DATA_HOME is to be ignored, as an unset one is.
     std::filesystem::path base = dataHome;
     if (!base.is_absolute()) {
@@ -49,17 +82,21 @@ void chooseSavedFolder(App& app, std::string_view dataHome, std::string_view hom
         if (!home.empty()) base = std::filesystem::path(home) / ".local" / "share";
     }
     std::filesystem::path userFolder = base / "kirari" / "sd";
-    if (base.empty() || !canWriteIn(userFolder)) {
+    if (base.empty() || !canWrite(userFolder)) {
         std::fprintf(stderr,
                      "kirari: neither %s beside the game nor %s can be written; "
                      "saved files will not be kept\n",
                      folderBesideGame, base.empty() ? "a data folder" : userFolder.c_str());
-        return;
+        return folderBesideGame;
     }
-    app.state.savedFolder = userFolder.string();
     std::fprintf(stderr,
                  "kirari: %s beside the game cannot be written; saved files are kept in %s\n",
-                 folderBesideGame, app.state.savedFolder.c_str());
+                 folderBesideGame, userFolder.c_str());
+    if (const std::string copied = copySavedFiles(folderBesideGame, userFolder); !copied.empty()) {
+        std::fprintf(stderr, "kirari: the saved files of %s (%s) were copied to %s\n",
+                     folderBesideGame, copied.c_str(), userFolder.c_str());
+    }
+    return userFolder.string();
 }
 
 std::string savedFilePath(const App& app, std::string_view file) {
@@ -122,13 +159,28 @@ void readPadButtonConfigAtStartUp(App& app) {
         refuseSavedFile(app, savedFilePath(app, padButtonConfigFile),
                         "holds a value out of range (" + badField + ")");
     }
+    // One button for both would press Decide and Cancel at once, and at the
+    // table no card could be marked; the screen refuses it, an edited file
+    // may still hold it.
+    if (config->decideBit == config->cancelBit) {
+        std::fprintf(stderr,
+                     "kirari: the saved file %s gives button %d for both Decide and Cancel; "
+                     "using the default buttons\n",
+                     savedFilePath(app, padButtonConfigFile).c_str(), config->decideBit);
+        app.state.padButtons = PadButtonConfig{};
+        return;
+    }
     app.state.padButtons = *config;
 }
 
 void checkScoreFileAtStartUp(App& app) {
     if (!savedFileExists(app, scoreFile)) return;
-    std::array<std::uint8_t, scoreFileSize> payload;
-    readSavedFile(app, scoreFile, payload);
+    // A generator of its own: a replay does not carry this file, so finding
+    // it must not move the game's.
+    SharedRandom random;
+    std::string failure;
+    if (!readSavedPayload(app, scoreFile, scoreFileSize, random, failure))
+        refuseSavedFile(app, savedFilePath(app, scoreFile), failure);
 }
 
 void writePadButtonConfig(App& app) {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -20,12 +22,20 @@ inline constexpr const char* progressRecordFile = "sd0.am";
 inline constexpr const char* scoreFile = "sd.am";
 inline constexpr const char* displayModeFile = "disp.am";
 
-// Decides once, at start, where this run keeps its saved files:
-// state.savedFolder stays data/sd beside the game when that folder can be
-// created and written; otherwise it becomes DATA_HOME/kirari/sd, where
-// DATA_HOME is dataHome ($XDG_DATA_HOME) when that is an absolute path and
-// home/.local/share otherwise, and the choice is said on standard error.
-void chooseSavedFolder(App& app, std::string_view dataHome, std::string_view home);
+// Whether files can be made in the folder (made when missing). Permission
+// bits don't tell (root passes them, a read-only mount refuses everyone), so
+// a file is made there and removed.
+bool canWriteIn(const std::filesystem::path& folder);
+
+// Decides once, at start, where this run keeps its saved files and returns
+// that folder: data/sd beside the game when canWrite says it can be written;
+// otherwise DATA_HOME/kirari/sd, where DATA_HOME is dataHome ($XDG_DATA_HOME)
+// when that is an absolute path and home/.local/share otherwise, and the
+// choice is said on standard error. Saved files left in data/sd are copied
+// to a DATA_HOME folder that holds none of its own yet, which is said too.
+std::string chooseSavedFolder(
+    std::string_view dataHome, std::string_view home,
+    const std::function<bool(const std::filesystem::path&)>& canWrite = canWriteIn);
 
 // The path of the saved file named `file` in state.savedFolder.
 std::string savedFilePath(const App& app, std::string_view file);
@@ -48,9 +58,11 @@ std::optional<std::vector<std::uint8_t>> readSavedPayload(const App& app, std::s
                                                           std::string& failure);
 bool savedFileExists(const App& app, std::string_view file);
 
-// Start-up: cfg.am into state.padButtons, when the file exists.
+// Start-up: cfg.am into state.padButtons, when the file exists. One button
+// for both is not used: the defaults apply, said on standard error.
 void readPadButtonConfigAtStartUp(App& app);
-// Start-up: sd.am is read and checked when it exists.
+// Start-up: sd.am is read and checked when it exists, with a generator of
+// its own (the game's is left where it stands).
 void checkScoreFileAtStartUp(App& app);
 // The configuration screen: state.padButtons into cfg.am.
 void writePadButtonConfig(App& app);

@@ -114,7 +114,15 @@ enum class MessageCode : int {
 };
 
 // The seven sounds of the game table, in the order they are loaded.
-enum class GameSound : int { Message = 0, Magic = 1, Put = 2, Pass = 3, Boo = 4, Throw = 5, Win = 6 };
+enum class GameSound : int {
+    Message = 0,
+    Magic = 1,
+    Put = 2,
+    Pass = 3,
+    Boo = 4,
+    Throw = 5,
+    Win = 6
+};
 inline constexpr int gameSoundCount = 7;
 
 struct MessageBoard {
@@ -133,12 +141,17 @@ inline constexpr int sixCardsAchievement = 28;
 // they are kept in can change in one place.
 class ScoreBook {
 public:
+    // The totals, points and counts stop this far from zero: the reader of
+    // the progress file takes nothing further (the next game's points must
+    // not overflow), and an endless series must never write what it refuses.
+    static constexpr int limit = 1'000'000'000;
+
     int totalPoints(int seat) const { return totalPoints_[seat]; }
     void setTotalPoints(int seat, int points) { totalPoints_[seat] = points; }
     int gamePoints(int seat) const { return gamePoints_[seat]; }
     void setGamePoints(int seat, int points) { gamePoints_[seat] = points; }
     // A bonus or a penalty, into this game's points and the total alike. An
-    // endless series must not wrap the count round: it stops at the ends.
+    // endless series must not wrap the count round: it stops at the limit.
     void addPoints(int seat, int points) {
         totalPoints_[seat] = saturatedSum(totalPoints_[seat], points);
         gamePoints_[seat] = saturatedSum(gamePoints_[seat], points);
@@ -155,8 +168,7 @@ public:
 private:
     static int saturatedSum(int a, int b) {
         const long long sum = static_cast<long long>(a) + b;
-        return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(),
-                                                      std::numeric_limits<int>::max()));
+        return static_cast<int>(std::clamp<long long>(sum, -limit, limit));
     }
 
     std::array<int, seatCount> totalPoints_{};

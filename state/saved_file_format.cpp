@@ -122,13 +122,13 @@ std::optional<ProgressRecord> decodeProgressRecord(
     ProgressRecord record;
     FieldReader fields(payload, badField);
     for (int seat = 0; seat < seatCount; ++seat) {
-        if (!fields.read(record.totalPoints[seat], -savedTotalLimit, savedTotalLimit, "totalPoints",
-                         seat)) {
+        if (!fields.read(record.totalPoints[seat], -ScoreBook::limit, ScoreBook::limit,
+                         "totalPoints", seat)) {
             return std::nullopt;
         }
     }
-    if (!fields.read(record.winStreak, 0, savedTotalLimit, "winStreak") ||
-        !fields.read(record.gamesPlayed, 0, savedTotalLimit, "gamesPlayed")) {
+    if (!fields.read(record.winStreak, 0, ScoreBook::limit, "winStreak") ||
+        !fields.read(record.gamesPlayed, 0, ScoreBook::limit, "gamesPlayed")) {
         return std::nullopt;
     }
     for (int seat = 0; seat < seatCount; ++seat) {

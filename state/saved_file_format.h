@@ -47,11 +47,9 @@ std::optional<std::vector<std::uint8_t>> decodeSavedFile(std::span<const std::ui
                                                          std::uint32_t buildId);
 
 // A file passes its checks whatever its fields hold, so each field is also
-// held to the values the game can use: totals within a billion either way
-// (the next game's points must not overflow), counts not negative and below
-// that too, places -1 to 3 (they index the records table), flags 0 or 1 and
-// pad buttons a bit of the 32-bit pad word.
-inline constexpr std::int32_t savedTotalLimit = 1'000'000'000;
+// held to the values the game can use: totals within ScoreBook::limit either
+// way, counts not negative and up to it too, places -1 to 3 (they index the
+// records table), flags 0 or 1 and pad buttons a bit of the 32-bit pad word.
 inline constexpr std::int32_t highestPadBit = 31;
 
 std::vector<std::uint8_t> encodePadButtonConfig(const PadButtonConfig& config);

@@ -282,8 +282,8 @@ TEST_F(PostMessageTest, AwardsAComputerPointsOnly) {
 // Totals read back from a long series sit near the top; a bonus must not
 // wrap them round to a loss.
 TEST_F(PostMessageTest, BonusesStopAtTheEndsOfTheCount) {
-    constexpr int top = std::numeric_limits<int>::max();
-    constexpr int bottom = std::numeric_limits<int>::min();
+    constexpr int top = ScoreBook::limit;
+    constexpr int bottom = -ScoreBook::limit;
     state.currentSeat = 2;
     state.setTotalPoints(2, top - 100);
     state.setGamePoints(2, top - 10);

@@ -370,5 +370,20 @@ TEST_F(ReplaySessionTest, TheCalendarMovesOnByTheFramePeriod) {
     EXPECT_FALSE(session.pumpMessages());
 }
 
+// A replay does not carry sd.am, which is only checked at start-up: finding
+// it must not move the game's generator. The session ends on the title,
+// before a game would seed the generator anew.
+TEST_F(ReplaySessionTest, AScoreFileFoundAtStartUpLeavesTheReplayAlike) {
+    TempFolder savedFolder;
+    RecordingPlatform platform;
+    App writer{platform.platform(), {}};
+    writer.state.savedFolder = savedFolder.path().string();
+    ASSERT_TRUE(writeSavedFile(writer, scoreFile, std::vector<std::uint8_t>(scoreFileSize, 0x20)));
+    const std::uint64_t recorded = record(5, 200, 0, savedFolder.path().string());
+    const ReplayOutcome played = replay();
+    EXPECT_EQ(played.status, 0) << played.failure;
+    EXPECT_EQ(hashText(played.hash), hashText(recorded));
+}
+
 }  // namespace
 }  // namespace kirari

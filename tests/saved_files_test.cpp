@@ -4,11 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <climits>
 #include <filesystem>
+#include <thread>
 
 #include "build_settings.h"
 #include "platform/recording_platform.h"
+#include "platform/replace_file.h"
+#include "series_run.h"
 #include "shell/shell.h"
 #include "temp_folder.h"
 
@@ -139,7 +144,7 @@ TEST_F(SavedFilesTest, MissingFilesGiveTheDefaults) {
 }
 
 TEST_F(SavedFilesTest, WritesCreateTheFolderAndReadBack) {
-    app.state.padButtons = {9, 9};
+    app.state.padButtons = {9, 10};
     writePadButtonConfig(app);
     ProgressRecord record;
     record.gamesPlayed = 12;
@@ -147,13 +152,30 @@ TEST_F(SavedFilesTest, WritesCreateTheFolderAndReadBack) {
     writeProgressRecord(app, record);
     EXPECT_EQ(std::filesystem::file_size(pathOf(padButtonConfigFile)), 84u);
     EXPECT_EQ(std::filesystem::file_size(pathOf(progressRecordFile)), 232u);
-    EXPECT_FALSE(std::filesystem::exists(pathOf(progressRecordFile) + ".new"));
+    // No temporary file is left beside them.
+    const std::filesystem::directory_iterator entries("data/sd");
+    EXPECT_EQ(std::distance(begin(entries), end(entries)), 2);
 
     app.state.padButtons = {};
     readPadButtonConfigAtStartUp(app);
     EXPECT_EQ(app.state.padButtons.decideBit, 9);
-    EXPECT_EQ(app.state.padButtons.cancelBit, 9);
+    EXPECT_EQ(app.state.padButtons.cancelBit, 10);
     EXPECT_EQ(readProgressRecord(app), record);
+}
+
+// One button for both would be a left and a right click at once at the
+// table, where no card could then be marked: such a file is set aside.
+TEST_F(SavedFilesTest, AConfigurationWithOneButtonForBothGivesWayToTheDefaults) {
+    app.state.padButtons = {7, 7};
+    writePadButtonConfig(app);
+    app.state.padButtons = {9, 10};
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(endOf([&] { readPadButtonConfigAtStartUp(app); }));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(app.state.padButtons.decideBit, 4);
+    EXPECT_EQ(app.state.padButtons.cancelBit, 5);
+    EXPECT_NE(said.find("data/sd/cfg.am"), std::string::npos) << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;  // one line
 }
 
 TEST_F(SavedFilesTest, ADamagedFileEndsTheProgramNamingItAndIsLeftAlone) {
@@ -183,9 +205,9 @@ TEST_F(SavedFilesTest, AFailedWriteKeepsTheOldFileAndTheGameGoesOn) {
     ProgressRecord first;
     first.winStreak = 3;
     writeProgressRecord(app, first);
-    Bytes before = readBytes(pathOf(progressRecordFile));
-    // The temporary file cannot be created where a folder stands.
-    std::filesystem::create_directory(pathOf(progressRecordFile) + ".new");
+    const Bytes before = readBytes(pathOf(progressRecordFile));
+    app.state.savedFolder = folderTooDeepForTemporaries(folder / "deep").string();
+    writeBytes(pathOf(progressRecordFile), before);
     ProgressRecord second;
     second.winStreak = 4;
     testing::internal::CaptureStderr();
@@ -193,6 +215,37 @@ TEST_F(SavedFilesTest, AFailedWriteKeepsTheOldFileAndTheGameGoesOn) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("sd0.am"), std::string::npos);
     EXPECT_EQ(readBytes(pathOf(progressRecordFile)), before);
     EXPECT_EQ(readProgressRecord(app), first);
+}
+
+// Two copies of the game, or a tool beside it, may write the same file at
+// once: each write succeeds and the file ends whole, as one of them left it.
+TEST(ReplaceFile, WritersOfOneFileAtOnceAllSucceedAndLeaveItWhole) {
+    TempFolder folder;
+    const std::filesystem::path path = folder.path() / "sd/cfg.am";
+    constexpr int writers = 8;
+    std::vector<Bytes> contents;
+    for (int w = 0; w < writers; ++w)
+        contents.push_back(Bytes(1000 + 100 * w, static_cast<std::uint8_t>(w + 1)));
+    std::atomic<int> failures = 0;
+    std::vector<std::string> reasons(writers);
+    {
+        std::vector<std::jthread> threads;
+        for (int w = 0; w < writers; ++w) {
+            threads.emplace_back([&, w] {
+                for (int round = 0; round < 50; ++round) {
+                    if (!replaceFile(path, contents[w], reasons[w])) ++failures;
+                }
+            });
+        }
+    }
+    EXPECT_EQ(failures, 0) << reasons[0] << reasons[1] << reasons[writers - 1];
+    EXPECT_NE(std::find(contents.begin(), contents.end(), readBytes(path)), contents.end());
+    const std::filesystem::directory_iterator entries(folder.path() / "sd");
+    EXPECT_EQ(std::distance(begin(entries), end(entries)), 1);  // no temporary is left
+    // Readable by all, as the file it replaces was.
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
 }
 
 // A payload field by its place in the file, set to any 32-bit value.
@@ -267,6 +320,32 @@ TEST_F(SavedFilesTest, ValuesAtTheEdgesOfTheirRangesReadBack) {
     EXPECT_EQ(readProgressRecord(app), record);
 }
 
+// A long series runs into the counters' limits: what the game writes
+// there it must read back, and the series goes on from it.
+TEST_F(SavedFilesTest, ASeriesAtTheLimitsOfEveryCountPlaysOnAndReadsBack) {
+    ProgressRecord record;
+    record.totalPoints = {ScoreBook::limit, ScoreBook::limit, ScoreBook::limit, -ScoreBook::limit};
+    record.winStreak = ScoreBook::limit;
+    record.gamesPlayed = ScoreBook::limit;
+    record.finishPlace = {0, 1, 2, 3};
+    writeProgressRecord(app, record);
+    SeriesOptions options;
+    options.seed = 11;
+    options.progressFolder = "data/sd";
+    for (int run = 0; run < 2; ++run) {
+        const SeriesResult result = runSeries(options, nullptr, nullptr);
+        ASSERT_EQ(result.failure, "") << "run " << run;
+        EXPECT_EQ(result.games, 1);
+    }
+    const auto read = endOf([&] { record = readProgressRecord(app); });
+    ASSERT_FALSE(read) << read->failure;
+    // Seat 0 to 2 stay at the top, level, so the human's streak goes on.
+    EXPECT_EQ(record.totalPoints[0], ScoreBook::limit);
+    EXPECT_EQ(record.totalPoints[2], ScoreBook::limit);
+    EXPECT_EQ(record.winStreak, ScoreBook::limit);
+    EXPECT_EQ(record.gamesPlayed, ScoreBook::limit);
+}
+
 // Where saved files go when data/sd beside the game cannot be made: here
 // data/sd is a plain file, which stops even root from making the folder.
 TEST_F(SavedFilesTest, AnUnusableDataFolderSendsSavedFilesToTheUserDataFolder) {
@@ -289,11 +368,10 @@ TEST_F(SavedFilesTest, AnUnusableDataFolderSendsSavedFilesToTheUserDataFolder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        App run{recording.platform(), {}};
         testing::internal::CaptureStderr();
-        chooseSavedFolder(run, c.dataHome, c.home);
+        const std::string chosen = chooseSavedFolder(c.dataHome, c.home);
         std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(run.state.savedFolder, c.chosen);
+        EXPECT_EQ(chosen, c.chosen);
         EXPECT_NE(said.find(c.said), std::string::npos) << said;
         EXPECT_EQ(said.find('\n'), said.size() - 1) << said;  // one line
         if (c.chosen != "data/sd") {
@@ -308,7 +386,7 @@ TEST_F(SavedFilesTest, SavedFilesInTheUserDataFolderAreReadFromThereNextRun) {
     writeBytes("data/sd", bytesOf("not a folder"));
     const std::string dataHome = folder / "xdg";
     testing::internal::CaptureStderr();
-    chooseSavedFolder(app, dataHome, "");
+    app.state.savedFolder = chooseSavedFolder(dataHome, "");
     testing::internal::GetCapturedStderr();
     ProgressRecord record;
     record.totalPoints = {120, -40, 0, 75};
@@ -321,7 +399,7 @@ TEST_F(SavedFilesTest, SavedFilesInTheUserDataFolderAreReadFromThereNextRun) {
 
     App next{recording.platform(), {}};
     testing::internal::CaptureStderr();
-    chooseSavedFolder(next, dataHome, "");
+    next.state.savedFolder = chooseSavedFolder(dataHome, "");
     testing::internal::GetCapturedStderr();
     readPadButtonConfigAtStartUp(next);
     EXPECT_EQ(next.state.padButtons.decideBit, 7);
@@ -337,16 +415,63 @@ TEST_F(SavedFilesTest, AReadOnlyGameFolderSendsSavedFilesToTheUserDataFolder) {
     ASSERT_EQ(chmod("data", 0555), 0);
     const std::string dataHome = folder / "xdg";
     testing::internal::CaptureStderr();
-    chooseSavedFolder(app, dataHome, "");
+    const std::string chosen = chooseSavedFolder(dataHome, "");
     std::string said = testing::internal::GetCapturedStderr();
     chmod("data", 0755);
-    EXPECT_EQ(app.state.savedFolder, dataHome + "/kirari/sd");
+    EXPECT_EQ(chosen, dataHome + "/kirari/sd");
     EXPECT_NE(said.find(dataHome), std::string::npos) << said;
+}
+
+// An installed game's data/sd may hold a player's progress it can no longer
+// write: the series goes on from it in the user's data folder. Here data/sd
+// is taken as unwritable, as root could write into it whatever its bits say.
+TEST_F(SavedFilesTest, SavedFilesOfAReadOnlyGameFolderAreCopiedToAnEmptyUserDataFolder) {
+    ProgressRecord record;
+    record.totalPoints = {300, 0, -40, 1200};
+    record.gamesPlayed = 31;
+    writeProgressRecord(app, record);
+    app.state.padButtons = {6, 8};
+    writePadButtonConfig(app);
+    writeDisplayMode(app, false);
+    const auto gameFolderReadOnly = [](const std::filesystem::path& candidate) {
+        return candidate != "data/sd" && canWriteIn(candidate);
+    };
+    const std::string dataHome = folder / "xdg";
+    const std::string userFolder = dataHome + "/kirari/sd";
+
+    testing::internal::CaptureStderr();
+    app.state.savedFolder = chooseSavedFolder(dataHome, "", gameFolderReadOnly);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(app.state.savedFolder, userFolder);
+    EXPECT_NE(said.find("copied"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;  // and where they are kept
+    for (const char* file : {progressRecordFile, padButtonConfigFile, displayModeFile}) {
+        SCOPED_TRACE(file);
+        EXPECT_NE(said.find(file), std::string::npos) << said;
+        EXPECT_EQ(readBytes(pathOf(file)), readBytes(std::string("data/sd/") + file));
+    }
+    EXPECT_FALSE(savedFileExists(app, scoreFile));  // there was none to copy
+    EXPECT_EQ(readProgressRecord(app), record);
+    readPadButtonConfigAtStartUp(app);
+    EXPECT_EQ(app.state.padButtons.decideBit, 6);
+    EXPECT_FALSE(readDisplayMode(app));
+
+    // Once the user's folder holds saved files of its own, they are its.
+    ProgressRecord later = record;
+    later.gamesPlayed = 32;
+    writeProgressRecord(app, later);
+    std::filesystem::remove(pathOf(padButtonConfigFile));
+    testing::internal::CaptureStderr();
+    app.state.savedFolder = chooseSavedFolder(dataHome, "", gameFolderReadOnly);
+    said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("copied"), std::string::npos) << said;
+    EXPECT_EQ(readProgressRecord(app), later);
+    EXPECT_FALSE(savedFileExists(app, padButtonConfigFile));
 }
 
 TEST_F(SavedFilesTest, AWritableGameFolderKeepsDataSdAndSaysNothing) {
     testing::internal::CaptureStderr();
-    chooseSavedFolder(app, folder / "xdg", folder / "home");
+    app.state.savedFolder = chooseSavedFolder(folder / "xdg", folder / "home");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(app.state.savedFolder, "data/sd");
     EXPECT_TRUE(std::filesystem::is_empty("data/sd"));  // the write check leaves nothing

@@ -370,13 +370,21 @@ TEST_F(ScreensTest, ConfigurationWaitsForReleaseThenTakesDecideAndCancel) {
         const char* name;
         std::vector<std::pair<int, std::uint32_t>> padFrom;  // pad bits from that frame on
         PadButtonConfig chosen;
+        int refusals = 0;  // the Cancel sound of a refused choice
     };
     const Case cases[] = {
         // Button 9, held when the screen opens, is not taken as Decide.
         {"held_at_opening",
          {{0, 1u << 9}, {10, 0}, {15, 1u << 6}, {16, 0}, {20, 1u << 7}, {21, 0}},
          {6, 7}},
-        {"same_button_twice", {{5, 1u << 8}, {6, 0}, {10, 1u << 8}, {11, 0}}, {8, 8}},
+        // Decide's button is refused as Cancel, once however long it is held.
+        {"same_button_twice",
+         {{5, 1u << 8}, {6, 0}, {10, 1u << 8}, {20, 0}, {25, 1u << 9}, {26, 0}},
+         {8, 9},
+         1},
+        {"same_button_with_another",
+         {{5, 1u << 8}, {6, 0}, {10, (1u << 8) | (1u << 6)}, {11, 0}},
+         {8, 6}},
         // Directions are not buttons; of two buttons the higher wins.
         {"directions_ignored",
          {{5, 0xfu}, {8, (1u << 4) | (1u << 11)}, {9, 0}, {12, 1u << 15}, {13, 0}},
@@ -386,6 +394,7 @@ TEST_F(ScreensTest, ConfigurationWaitsForReleaseThenTakesDecideAndCancel) {
         TempFolder caseFolder;
         RecordingPlatform thisRecorder(&files);
         App thisApp{thisRecorder.platform(), {}};
+        loadSystemResources(thisApp);
         thisApp.state.savedFolder = caseFolder / "sd";
         for (const auto& [frame, pad] : c.padFrom) {
             ScriptedInput input;
@@ -395,6 +404,12 @@ TEST_F(ScreensTest, ConfigurationWaitsForReleaseThenTakesDecideAndCancel) {
         showConfiguration(thisApp);
         EXPECT_EQ(thisApp.state.padButtons.decideBit, c.chosen.decideBit) << c.name;
         EXPECT_EQ(thisApp.state.padButtons.cancelBit, c.chosen.cancelBit) << c.name;
+        EXPECT_EQ(
+            std::count_if(
+                thisRecorder.soundsPlayed().begin(), thisRecorder.soundsPlayed().end(),
+                [](const SoundCall& call) { return call.path == "data/res/system/secancel.ogg"; }),
+            c.refusals)
+            << c.name;
         // The file reads back as chosen.
         thisApp.state.padButtons = {};
         readPadButtonConfigAtStartUp(thisApp);
@@ -427,6 +442,23 @@ TEST_F(ScreensTest, ConfigurationAsksDecideThenCancelOnItsLines) {
     EXPECT_EQ(app.state.padButtons.decideBit, 6);
     EXPECT_EQ(app.state.padButtons.cancelBit, 5);
     EXPECT_TRUE(std::filesystem::exists(folder / "sd/cfg.am"));
+}
+
+// Decide on button 5, then back to the title before Cancel is asked: the
+// default Cancel is that button too, so nothing of it is kept.
+TEST_F(ScreensTest, LeavingWithDecideOnTheDefaultCancelKeepsTheButtonsInUse) {
+    app.state.padButtons = {10, 11};
+    ScriptedInput decide;
+    decide.pad = 1u << 5;
+    recorder.inputFrom(10, decide);
+    recorder.inputFrom(11, ScriptedInput{});
+    recorder.onFlip = [&] {
+        if (recorder.frame() == 30) app.state.returnToTitle = true;
+    };
+    showConfiguration(app);
+    EXPECT_EQ(app.state.padButtons.decideBit, 10);
+    EXPECT_EQ(app.state.padButtons.cancelBit, 11);
+    EXPECT_FALSE(std::filesystem::exists(folder / "sd/cfg.am"));
 }
 
 TEST_F(ScreensTest, XLeavesTheConfigurationWithoutSaving) {
@@ -462,11 +494,12 @@ TEST_F(ScreensTest, ChosenButtonsWorkFromTheNextFrame) {
 // A configuration that cannot be written keeps the old file; the buttons
 // still apply for this run.
 TEST_F(ScreensTest, AnUnwritableConfigurationStillAppliesTheButtons) {
-    std::filesystem::create_directories(folder / "sd");
     app.state.padButtons = {4, 5};
     writePadButtonConfig(app);
-    std::filesystem::create_directories(folder /
-                                        "sd/cfg.am.new");  // the writer's temporary cannot be made
+    // Where the writer's temporary file cannot be made.
+    const std::string unwritable = folderTooDeepForTemporaries(folder / "deep").string();
+    writeBytes(unwritable + "/cfg.am", readBytes(folder / "sd/cfg.am"));
+    app.state.savedFolder = unwritable;
     for (auto [frame, bit] : {std::pair{5, 9}, {8, 10}}) {
         ScriptedInput input;
         input.pad = 1u << bit;

@@ -71,14 +71,27 @@ TEST_F(SeriesTest, GameCountAchievementsComeAsTheGameStarts) {
     struct Case {
         int playedBefore;
         int achievement;  // -1 none
+        int playedAfter;
     };
-    const Case cases[] = {{0, -1}, {3, -1}, {4, 0}, {5, -1}, {9, 1}, {29, 2}, {99, 3}, {100, -1}};
+    const Case cases[] = {
+        {0, -1, 1},
+        {3, -1, 4},
+        {4, 0, 5},
+        {5, -1, 6},
+        {9, 1, 10},
+        {29, 2, 30},
+        {99, 3, 100},
+        {100, -1, 101},
+        // The count stops where the progress file's reader stops taking it.
+        {999'999'999, -1, 1'000'000'000},
+        {1'000'000'000, -1, 1'000'000'000},
+    };
     for (const Case& c : cases) {
         RulesState fresh;
         static_cast<RulesState&>(state) = fresh;
         state.setGamesPlayed(c.playedBefore);
         beginGame(ctx);
-        EXPECT_EQ(state.gamesPlayed(), c.playedBefore + 1);
+        EXPECT_EQ(state.gamesPlayed(), c.playedAfter);
         for (int index = 0; index < 4; ++index)
             EXPECT_EQ(state.achievementFlag(index), index == c.achievement) << c.playedBefore;
     }
@@ -124,6 +137,8 @@ TEST_F(GameEndTest, TheStreakGrowsWhileTheHumanIsLevelWithTheHighest) {
         {1000, {0, 0, 901}, 29, 0, -1},  // and one point more beats it
         {999, {1000, 0, 0}, 12, 0, -1},
         {1000, {0, 0, 0}, 5, 6, -1},
+        // The streak stops where the progress file's reader stops taking it.
+        {1000, {0, 0, 0}, 1'000'000'000, 1'000'000'000, -1},
     };
     for (const Case& c : cases) {
         static_cast<RulesState&>(state) = RulesState{};
@@ -132,6 +147,18 @@ TEST_F(GameEndTest, TheStreakGrowsWhileTheHumanIsLevelWithTheHighest) {
         for (int index : {4, 5, 6})
             EXPECT_EQ(state.achievementFlag(index), index == c.achievement) << c.before;
     }
+}
+
+// Totals near the limit: the last seat's 100 and the place bonuses stop
+// there, which is as far as the progress file's reader goes.
+TEST_F(GameEndTest, TotalsAndPointsStopAtTheLimit) {
+    state.setGamePoints(3, 999'999'950);
+    endWith(999'999'999, {0, 0, 999'999'990}, 0);
+    EXPECT_EQ(state.totalPoints(3), 1'000'000'000);
+    EXPECT_EQ(state.gamePoints(3), 1'000'000'000);
+    EXPECT_EQ(state.winStreak(), 0);  // seat 3 is ahead by one point
+    ASSERT_EQ(host.records.size(), 1u);
+    EXPECT_EQ(host.records[0].totalPoints[3], 1'000'000'000);
 }
 
 TEST_F(GameEndTest, PointAchievementsByTotalAndByThisGame) {

@@ -1,6 +1,7 @@
 // A fresh folder for one test, removed with everything in it afterwards.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -41,6 +42,18 @@ inline void writeBytes(const std::filesystem::path& path, const std::vector<std:
 inline std::vector<std::uint8_t> readBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A folder under `base` so deep that a saved file's name (six characters)
+// just fits the system's longest path beside it and no longer name does: a
+// writer's temporary file cannot be made there, not even by root.
+inline std::filesystem::path folderTooDeepForTemporaries(const std::filesystem::path& base) {
+    const std::size_t length = PATH_MAX - 1 - std::string("/sd0.am").size();
+    std::string path = std::filesystem::absolute(base).string();
+    while (length - path.size() > 201) path += "/" + std::string(100, 'd');
+    path += "/" + std::string(length - path.size() - 1, 'd');
+    std::filesystem::create_directories(path);
+    return path;
 }
 
 inline std::vector<std::uint8_t> bytesOf(const std::string& text) {
