@@ -1,0 +1,37 @@
+// The process and the window's life on SDL: the single-copy lock, SDL's
+// start and end, and the message pump that feeds the input.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/sdl_input.h"
+#include "platform/sdl_lock.h"
+#include "platform/sdl_screen.h"
+#include "platform/sdl_sound.h"
+
+namespace kirari {
+
+class SdlSystem : public System {
+public:
+    SdlSystem(SdlScreen& screen, SdlSound& sound, SdlInput& input)
+        : screen_(screen), sound_(sound), input_(input) {}
+    ~SdlSystem() override { end(); }
+
+    bool init(const WindowSettings& settings, std::string& failure) override;
+    // Closes the sound, the pad and the window, stops SDL and lets the lock go.
+    void end() override;
+    bool pumpMessages() override;
+
+private:
+    SdlScreen& screen_;
+    SdlSound& sound_;
+    SdlInput& input_;
+    SingleCopyLock lock_;
+    bool started_ = false;
+    bool closing_ = false;
+    std::function<void(bool)> modeSwitched_;
+};
+
+}  // namespace kirari
