@@ -4,8 +4,10 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -68,7 +70,7 @@ int replayInWindow(kirari::SdlPlatform& sdl, const std::string& path, bool fullS
     }
     const kirari::ReplayOutcome outcome = kirari::playReplay(sdl.platform(), *replay, fullScreen);
     if (!outcome.failure.empty()) std::fprintf(stderr, "kirari: %s\n", outcome.failure.c_str());
-    std::printf("state hash %s\n", kirari::hashText(outcome.hash).c_str());
+    if (outcome.played) std::printf("state hash %s\n", kirari::hashText(outcome.hash).c_str());
     return outcome.status;
 }
 
@@ -91,7 +93,7 @@ int main(int argc, char** argv) {
     auto app = std::make_unique<kirari::App>(kirari::App{sdl.platform(), {}});
     app->fixedSeed = options->seed;
     app->fullScreenAsked = options->fullScreen;
-    app->state.savedFolder = kirari::chooseSavedFolder(environment("XDG_DATA_HOME"), homeFolder());
+    kirari::chooseSavedFolder(*app, environment("XDG_DATA_HOME"), homeFolder());
     // A replay keeps its saved files apart from the player's (a switch while
     // it plays is not remembered), but it opens in the player's display mode.
     if (!options->replay.empty()) {
@@ -118,9 +120,17 @@ int main(int argc, char** argv) {
         kirari::captureSavedFiles(app->state.savedFolder, header);
         std::FILE* out = recordFile.get();
         session.emplace(kirari::SessionInput::recording(
-            sdl.platform(), header, [out](std::span<const std::uint8_t> bytes) {
-                std::fwrite(bytes.data(), 1, bytes.size(), out);
-                std::fflush(out);
+            sdl.platform(), header,
+            [out, path = options->record](std::span<const std::uint8_t> bytes) {
+                if (std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() &&
+                    std::fflush(out) == 0) {
+                    return true;
+                }
+                // Said once: the session writes nothing more after this.
+                std::fprintf(stderr,
+                             "kirari: %s cannot be written (%s); the game goes on unrecorded\n",
+                             path.c_str(), std::strerror(errno));
+                return false;
             }));
         const std::string savedFolder = app->state.savedFolder;
         app = std::make_unique<kirari::App>(kirari::App{session->platform(), {}});
@@ -155,10 +165,16 @@ int main(int argc, char** argv) {
         kirari::runSceneLoop(*app);
     } catch (const kirari::ProgramEnd& end) {
         if (!end.failure.empty()) std::fprintf(stderr, "kirari: %s\n", end.failure.c_str());
-        if (session) {
-            session->finish();
-            std::printf("state hash %s\n", kirari::hashText(kirari::stateHash(app->state)).c_str());
+        if (!session) return end.status;
+        session->finish();
+        bool recorded = !session->recordingFailed();
+        if (std::fclose(recordFile.release()) != 0 && recorded) {
+            std::fprintf(stderr, "kirari: %s cannot be written (%s)\n", options->record.c_str(),
+                         std::strerror(errno));
+            recorded = false;
         }
-        return end.status;
+        std::printf("state hash %s\n", kirari::hashText(kirari::stateHash(app->state)).c_str());
+        // The game ended as it should, but the recording asked for is not whole.
+        return end.status == 0 && !recorded ? 1 : end.status;
     }
 }

@@ -18,6 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include "build_settings.h"
+#include "state/replay_format.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -26,13 +29,21 @@ using namespace kirari::game_process;
 struct Finished {
     int status = -1;
     std::string errors;
+    std::string output;
 };
 
-Finished run(const std::string& game, const fs::path& errors) {
-    pid_t pid = startGame(game, errors);
-    int status = waitForGame(pid, std::chrono::seconds(20));
+Finished run(const std::string& game, const fs::path& errors, const Environment& environment = {},
+             const std::vector<std::string>& arguments = {}, const fs::path& output = {}) {
+    pid_t pid = startGame(game, errors, environment, arguments, output);
+    int status = waitForGame(pid, std::chrono::seconds(60));
     if (status < 0) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
-    return {status, fileText(errors)};
+    return {status, fileText(errors), output.empty() ? "" : fileText(output)};
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
 }
 
 class GameProcessTest : public GameFolderTest {
@@ -229,6 +240,89 @@ TEST_F(GameProcessTest, AutoplayPlaysAWholeGameThroughTheWindow) {
         EXPECT_EQ(shot->h, 480);
         SDL_FreeSurface(shot);
     }
+}
+
+// The replay and the series of the real programs, started as a user would,
+// with TMPDIR naming a folder that is not there or with a replay whose
+// calendar start no session had.
+TEST_F(GameProcessTest, ReplaysAndSeriesEndAsTheyShouldWhateverTmpdirAndTheCalendarSay) {
+    const std::string game = install("replays");
+    auto replayFile = [this](const std::string& name, std::int64_t calendarStart) {
+        kirari::ReplayHeader header;
+        header.buildId = kirari::settings::buildId;
+        header.fixedSeed = 1;
+        header.calendarStart = calendarStart;
+        std::vector<std::uint8_t> bytes = kirari::encodeReplayHeader(header);
+        for (const auto& record : {kirari::encodeFrameRun({60, {}}), kirari::encodeReplayEnd()}) {
+            bytes.insert(bytes.end(), record.begin(), record.end());
+        }
+        const fs::path path = folder / name;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        return path.string();
+    };
+    const std::string sane = replayFile("sane.rpl", 1'700'000'000);
+    const std::string farFuture = replayFile("far.rpl", std::int64_t{1} << 62);
+    const std::string beforeTime = replayFile("before.rpl", -1);
+    const std::string missing = "/nonexistent/kirari-game-test";
+
+    struct Case {
+        const char* what;
+        std::string program;
+        std::vector<std::string> arguments;
+        std::string temporary;  // TMPDIR
+        int status;
+        const char* saying;  // on standard error, or nullptr
+    };
+    const Case cases[] = {
+        {"series, TMPDIR missing",
+         KIRARI_SIM,
+         {"series", "--seed", "1", "--games", "1"},
+         missing,
+         0,
+         nullptr},
+        {"headless replay, TMPDIR missing", KIRARI_SIM, {"replay", sane}, missing, 0, nullptr},
+        {"replay in the window, TMPDIR missing", game, {"--replay", sane}, missing, 0, nullptr},
+        {"headless replay from beyond 9999", KIRARI_SIM, {"replay", farFuture}, "", 1, "damaged"},
+        {"replay in the window from beyond 9999", game, {"--replay", farFuture}, "", 1, "damaged"},
+        {"headless replay from before 1970", KIRARI_SIM, {"replay", beforeTime}, "", 1, "damaged"},
+    };
+    for (const Case& c : cases) {
+        kirari::game_process::Environment environment;
+        if (!c.temporary.empty()) environment.emplace_back("TMPDIR", c.temporary);
+        const Finished finished =
+            run(c.program, folder / "errors.txt", environment, c.arguments, folder / "output.txt");
+        EXPECT_EQ(finished.status, c.status) << c.what << ": " << finished.errors;
+        // A played replay ends with the state it came to; a refused one has none.
+        const bool replay = c.arguments[0] != "series";
+        if (replay) {
+            EXPECT_EQ(occurrences(finished.output, "state hash "), c.status == 0 ? 1u : 0u)
+                << c.what << ": " << finished.output;
+        }
+        if (c.saying) {
+            EXPECT_NE(finished.errors.find(c.saying), std::string::npos)
+                << c.what << ": " << finished.errors;
+        }
+    }
+}
+
+// A recording that cannot be written (the disk is full) is said once; the
+// game plays on, and ends with status 1 when the window system asks it to
+// quit, which otherwise ends it with 0.
+TEST_F(GameProcessTest, ARecordingThatCannotBeWrittenIsSaidOnceAndEndsWithStatusOne) {
+    const std::string game = install("recording");
+    const pid_t pid = startGame(game, folder / "errors.txt", {}, {"--record", "/dev/full"},
+                                folder / "output.txt");
+    EXPECT_TRUE(startsAndRuns(pid)) << fileText(folder / "errors.txt");
+    kill(pid, SIGTERM);
+    int status = waitForGame(pid, std::chrono::seconds(5));
+    if (status < 0) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
+    const std::string errors = fileText(folder / "errors.txt");
+    EXPECT_EQ(status, 1) << errors;
+    EXPECT_EQ(occurrences(errors, "/dev/full cannot be written"), 1u) << errors;
+    // The session itself played: it still tells the state it came to.
+    EXPECT_EQ(occurrences(fileText(folder / "output.txt"), "state hash "), 1u);
 }
 
 }  // namespace

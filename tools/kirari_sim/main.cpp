@@ -338,7 +338,7 @@ int runReplayCommand(const std::vector<std::string>& args) {
     platform.keepRecords = false;
     const ReplayOutcome outcome = playReplay(platform.platform(), *replay);
     if (!outcome.failure.empty()) std::cerr << "kirari-sim: " << outcome.failure << '\n';
-    std::cout << "state hash " << hashText(outcome.hash) << '\n';
+    if (outcome.played) std::cout << "state hash " << hashText(outcome.hash) << '\n';
     return outcome.status;
 }
 
