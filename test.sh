@@ -1,24 +1,78 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with warnings as errors and
-# runs the whole test suite, then the tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Exits non-zero on any failure.
+# ./test.sh          installs what is missing, builds everything with warnings
+#                    as errors and runs the whole suite: the tests; the tests
+#                    again and a minute of the monkey on the game, built under
+#                    AddressSanitizer and UndefinedBehaviorSanitizer; a short
+#                    soak; ThreadSanitizer; the fuzzers. What CI runs.
+# ./test.sh --quick  the same set-up, then the main build and its tests only:
+#                    the edit-compile-test cycle.
+# Exits non-zero on any failure; says how long each stage took.
 set -euo pipefail
 cd "$(dirname "$0")"
+quick=false
+case "${1:-}" in
+    --quick) quick=true ;;
+    "") ;;
+    *)
+        echo "usage: ./test.sh [--quick]" >&2
+        exit 2
+        ;;
+esac
 source tools/setup.sh
+
+started=$(date +%s)
+stage_started=$started
+# stage NAME: ends the stage before it, saying how long that took.
+stage() {
+    local now
+    now=$(date +%s)
+    echo "test.sh: $1 ($((now - stage_started)) s for the stage before, $((now - started)) s in all)"
+    stage_started=$now
+}
+
+stage "installing what is missing"
 install_missing "${game_packages[@]}" "${test_packages[@]}"
 
+stage "building"
 configure_and_build build -DKIRARI_WERROR=ON
-(cd build && ctest --output-on-failure -j "$(nproc)")
-# A minute of random hands on the real window.
-tools/monkey.sh 1
-
-configure_and_build build-asan -DKIRARI_WERROR=ON -DKIRARI_SANITIZE=ON -DKIRARI_BUILD_GAME=OFF -DCMAKE_BUILD_TYPE=Debug
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$(nproc)")
-# A short soak: a few hundred whole games under the sanitizers.
-tools/soak.sh 300
-tools/run_tsan.sh
-
-if [ -x tools/run_fuzzers.sh ]; then
-    tools/run_fuzzers.sh
+stage "the tests"
+# More at once than there are cores: the display tests mostly wait on a
+# game running in real time.
+(cd build && ctest --output-on-failure -j "$(($(nproc) + 2))")
+if $quick; then
+    stage "done (quick)"
+    echo "All quick tests passed."
+    exit 0
 fi
+
+stage "the sanitizer build"
+# It borrows the main build's resource generator: the resources come out the
+# same, and made under the sanitizers they take minutes.
+configure_and_build build-asan -DKIRARI_WERROR=ON -DKIRARI_SANITIZE=ON -DKIRARI_BUILD_GAME=ON \
+    -DCMAKE_BUILD_TYPE=Debug -DKIRARI_RESGEN="$PWD/build/tools/resgen/resgen"
+
+# The tests under the sanitizers, and beside them a minute of random hands on
+# the real window with the game built under the sanitizers too: the game
+# spends most of its frames waiting, the tests want the cores.
+stage "the tests and the monkey under the sanitizers"
+export ASAN_OPTIONS=detect_leaks=1
+# The system's font and message-bus libraries keep a few allocations for
+# the life of the process; nothing of ours is let off.
+export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
+KIRARI_BUILD=build-asan tools/monkey.sh 1 > build-asan/monkey.log 2>&1 &
+monkey=$!
+tests_status=0
+(cd build-asan && ctest --output-on-failure -j "$(nproc)") || tests_status=$?
+monkey_status=0
+wait "$monkey" || monkey_status=$?
+cat build-asan/monkey.log
+[ "$tests_status" -eq 0 ] || exit "$tests_status"
+[ "$monkey_status" -eq 0 ] || exit "$monkey_status"
+stage "the soak"
+tools/soak.sh 300
+stage "ThreadSanitizer"
+tools/run_tsan.sh
+stage "the fuzzers"
+tools/run_fuzzers.sh
+stage "done"
 echo "All tests passed."
