@@ -43,8 +43,8 @@ std::string copySavedFiles(const std::filesystem::path& from, const std::filesys
     for (const char* file : savedFiles) {
         if (!std::filesystem::is_regular_file(from / file, error)) continue;
         const auto bytes = readWholeFile(from / file);
-        std::string failure;
         if (!bytes) continue;
+        std::string failure;
         if (!replaceFile(to / file, *bytes, failure)) {
             std::fprintf(stderr, "kirari: %s\n", failure.c_str());
             continue;
