@@ -17,18 +17,15 @@ if [ ! -f build-fuzz/CMakeCache.txt ]; then
 fi
 targets=(archive_reader_fuzz saved_file_fuzz position_fuzz replay_fuzz table_fuzz)
 cmake --build build-fuzz -j 2 --target "${targets[@]}"
-# The replay reader is small: half the time is enough for it.
-declare -A target_seconds=([replay_fuzz]=$(( (seconds + 1) / 2 )))
 # A broken table leaves its session as a replay file here.
 export KIRARI_FUZZ_REPLAYS=build-fuzz
 for target in "${targets[@]}"; do
     corpus=build-fuzz/corpus/$target
     mkdir -p "$corpus"
-    run_seconds=${target_seconds[$target]:-$seconds}
-    echo "run_fuzzers: $target for ${run_seconds}s"
+    echo "run_fuzzers: $target for ${seconds}s"
     log=build-fuzz/$target.log
     # New inputs go to the working corpus; the seeds in the repository stay as they are.
-    if ! build-fuzz/fuzz/$target "$corpus" "fuzz/corpus/$target" -max_total_time="$run_seconds" \
+    if ! build-fuzz/fuzz/$target "$corpus" "fuzz/corpus/$target" -max_total_time="$seconds" \
         -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=build-fuzz/ > "$log" 2>&1; then
         tail -n 40 "$log" >&2
         echo "run_fuzzers: $target found a fault (input saved in build-fuzz/)" >&2
