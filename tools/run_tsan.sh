@@ -12,6 +12,11 @@ seconds=${TSAN_GAME_SECONDS:-30}
 # Optimised, for the game must keep up with its frames; -g for the reports.
 flags=(-DKIRARI_BUILD_GAME=ON -DKIRARI_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
     -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread)
+# The resources come out the same from the main build's generator, without
+# building and running one under the sanitizer.
+if [ -x build/tools/resgen/resgen ]; then
+    flags+=(-DKIRARI_RESGEN="$PWD/build/tools/resgen/resgen")
+fi
 # The machine's cores are shared with the other builds: one at a time.
 build() { flock /tmp/kirari-build.lock "$@"; }
 if [ ! -f build-tsan/CMakeCache.txt ]; then
