@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     auto app = std::make_unique<kirari::App>(kirari::App{sdl.platform(), {}});
     app->fixedSeed = options->seed;
     app->fullScreenAsked = options->fullScreen;
-    kirari::chooseSavedFolder(*app, environment("XDG_DATA_HOME"), homeFolder());
+    app->state.savedFolder = kirari::chooseSavedFolder(environment("XDG_DATA_HOME"), homeFolder());
     // A replay keeps its saved files apart from the player's (a switch while
     // it plays is not remembered), but it opens in the player's display mode.
     if (!options->replay.empty()) {
