@@ -19,17 +19,37 @@ targets=(archive_reader_fuzz saved_file_fuzz position_fuzz replay_fuzz table_fuz
 cmake --build build-fuzz -j 2 --target "${targets[@]}"
 # A broken table leaves its session as a replay file here.
 export KIRARI_FUZZ_REPLAYS=build-fuzz
-for target in "${targets[@]}"; do
-    corpus=build-fuzz/corpus/$target
+
+# run_one TARGET: fuzzes it for the given time; a fault leaves TARGET.failed.
+run_one() {
+    local target=$1
+    local corpus=build-fuzz/corpus/$target log=build-fuzz/$target.log
     mkdir -p "$corpus"
-    echo "run_fuzzers: $target for ${seconds}s"
-    log=build-fuzz/$target.log
+    rm -f "build-fuzz/$target.failed"
     # New inputs go to the working corpus; the seeds in the repository stay as they are.
     if ! build-fuzz/fuzz/$target "$corpus" "fuzz/corpus/$target" -max_total_time="$seconds" \
         -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=build-fuzz/ > "$log" 2>&1; then
-        tail -n 40 "$log" >&2
-        echo "run_fuzzers: $target found a fault (input saved in build-fuzz/)" >&2
-        exit 1
+        touch "build-fuzz/$target.failed"
     fi
-    grep -E '^(Done|stat::number_of_executed_units|stat::new_units_added)' "$log"
+}
+
+# A fuzzer keeps one core busy: as many run at once as there are cores.
+jobs=$(nproc)
+for target in "${targets[@]}"; do
+    while (($(jobs -pr | wc -l) >= jobs)); do wait -n || true; done
+    echo "run_fuzzers: $target for ${seconds}s"
+    run_one "$target" &
 done
+wait
+failed=0
+for target in "${targets[@]}"; do
+    if [ -e "build-fuzz/$target.failed" ]; then
+        tail -n 40 "build-fuzz/$target.log" >&2
+        echo "run_fuzzers: $target found a fault (input saved in build-fuzz/)" >&2
+        failed=1
+    else
+        echo "run_fuzzers: $target"
+        grep -E '^(Done|stat::number_of_executed_units|stat::new_units_added)' "build-fuzz/$target.log"
+    fi
+done
+exit "$failed"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the unit tests and the game with ThreadSanitizer into build-tsan/,
-# runs the tests that read on several threads at once (suites with "Threads"
-# in their name), then plays a seeded game in a real window under a private
+# Builds the game and the tests that read on several threads at once
+# (tests/*_threads_test.cpp) with ThreadSanitizer into build-tsan/, runs
+# those tests, then plays a seeded game in a real window under a private
 # X server for a while: the window, the sound device and its mixing thread,
 # the streamed music and the archive all at work together. Any report fails.
 # TSAN_GAME_SECONDS sets how long the game plays (30).
@@ -24,10 +24,10 @@ if [ ! -f build-tsan/CMakeCache.txt ]; then
 else
     build cmake build-tsan "${flags[@]}" >/dev/null
 fi
-build cmake --build build-tsan -j "$(nproc)" --target kirari_tests kirari
+build cmake --build build-tsan -j "$(nproc)" --target kirari_threads_tests kirari
 
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
-build-tsan/tests/kirari_tests --gtest_filter='*Threads*'
+build-tsan/tests/kirari_threads_tests
 
 if ! command -v xvfb-run >/dev/null 2>&1; then
     echo "run_tsan.sh: xvfb-run is not installed" >&2
