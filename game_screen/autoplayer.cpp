@@ -61,7 +61,6 @@ std::array<bool, handSlots> Autoplayer::askCharacter(int choose) const {
     OpponentsContext ctx{{table, random, silent}, opponents};
     if (choose > 0) {
         table.discardCount = choose;
-        table.jackBack = false;
         chooseComputerCards(ctx);
     } else {
         takeComputerTurn(ctx);

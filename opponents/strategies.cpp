@@ -270,13 +270,17 @@ std::optional<SpeechSituation> takeComputerTurn(OpponentsContext& ctx) {
     }
 }
 
+RuleState rulesForChoosing(const RuleState& rules) {
+    RuleState choosing = rules;
+    choosing.jackBack = false;
+    return choosing;
+}
+
 void chooseComputerCards(OpponentsContext& ctx) {
     RulesState& state = ctx.state;
     const int seat = state.currentSeat;
     if (seat < 1 || seat > 3) return;
-    // Ｊバック never sways a choice: it is made under the order without it.
-    RuleState rules = state;
-    rules.jackBack = false;
+    const RuleState rules = rulesForChoosing(state);
     const int n = state.discardCount;
     GroupList groups = groupHand(state, rules, seat, characterStrategies[seat].choiceGrouping);
     ScoreTable table{};

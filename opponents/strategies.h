@@ -55,8 +55,12 @@ ScoreTable scoreSeat3(const RulesState& state, const GroupList& groups);
 // once the user is out, so a line may not show).
 std::optional<SpeechSituation> takeComputerTurn(OpponentsContext& ctx);
 
+// Ｊバック never sways a choice of cards to give or throw away: the choice
+// is made, and scored, under these rules, the order without it.
+RuleState rulesForChoosing(const RuleState& rules);
+
 // The current seat (1 to 3) chooses `discardCount` cards to give or throw
-// away. Ｊバック never sways a choice.
+// away, under rulesForChoosing; the state's own Ｊバック is left as it is.
 void chooseComputerCards(OpponentsContext& ctx);
 
 }  // namespace kirari

@@ -43,11 +43,7 @@ GiveMarks giveMarksOf(RoundContext& ctx, int seat) {
     if (seat != 0) {
         setAllMarks(state, markOpen);
         state.discardCount = place == 0 ? 2 : 1;
-        // Ｊバック never sways which cards go.
-        const bool jackBack = state.jackBack;
-        state.jackBack = false;
         ctx.host.chooseComputerCards();
-        state.jackBack = jackBack;
         state.discardCount = 0;
     }
     for (int slot = 0; slot < handSlots; ++slot) {

@@ -219,11 +219,7 @@ void runChooseDiscards(RoundContext& ctx) {
     if (state.currentSeat != 0) {
         setAllMarks(state, markOpen);
         if (ctx.observer) ctx.observer->choosing();
-        // Ｊバック never sways which cards go.
-        const bool jackBack = state.jackBack;
-        state.jackBack = false;
         ctx.host.chooseComputerCards();
-        state.jackBack = jackBack;
         state.discardCount = 0;
         return enterPhase(state, CarryOutDiscards);
     }

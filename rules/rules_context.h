@@ -43,7 +43,8 @@ class RoundHost : public TableEffects {
 public:
     // The current seat (1 to 3) marks its play, none for a pass.
     virtual void takeComputerTurn() = 0;
-    // The current seat (1 to 3) marks `discardCount` cards to give or throw away.
+    // The current seat (1 to 3) marks `discardCount` cards to give or throw
+    // away; Ｊバック never sways which.
     virtual void chooseComputerCards() = 0;
     // Every 224 frames while the human chooses, a character mutters.
     virtual void tickIdleChatter() = 0;

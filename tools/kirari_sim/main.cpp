@@ -215,10 +215,7 @@ int runDecide(const std::string& path, int choose) {
     state.slotMark.fill(markOpen);
     if (choose > 0) {
         state.discardCount = choose;
-        // The choice is made with Ｊバック off; so are its scores.
-        RuleState rules = state;
-        rules.jackBack = false;
-        printGroups(state, rules, seat, /*choosing=*/true);
+        printGroups(state, rulesForChoosing(state), seat, /*choosing=*/true);
         chooseComputerCards(ctx);
     } else {
         printGroups(state, state, seat, /*choosing=*/false);
