@@ -9,6 +9,7 @@
 #include "build_settings.h"
 #include "platform/little_endian.h"
 #include "platform/recording_platform.h"
+#include "scene_driver.h"
 #include "shell/replay.h"
 #include "state/replay_format.h"
 
@@ -46,9 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     cut(*replay);
     MemoryFileAccess files;
-    std::vector<std::uint8_t> check;
-    appendU32(check, settings::resourceCheckValue);
-    files.files["data/res/nerio.als"] = check;
+    passResourceCheck(files);
     RecordingPlatform platform(&files);
     platform.keepRecords = false;
     platform.closeAtFrame = static_cast<int>(frameLimit) + 1;

@@ -17,6 +17,7 @@
 #include "build_settings.h"
 #include "platform/little_endian.h"
 #include "platform/recording_platform.h"
+#include "scene_driver.h"
 #include "services/shut_down.h"
 #include "shell/replay.h"
 #include "shell/shell.h"
@@ -101,9 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 5) return 0;
     const bool straightToTheTable = data[0] & 1;
     MemoryFileAccess files;
-    std::vector<std::uint8_t> check;
-    appendU32(check, settings::resourceCheckValue);
-    files.files["data/res/nerio.als"] = check;
+    passResourceCheck(files);
     RecordingPlatform recorder(&files);
     recorder.keepRecords = false;
 
