@@ -15,6 +15,7 @@
 #include "state/frame_services_state.h"
 #include "state/game_screen_state.h"
 #include "state/opponents_state.h"
+#include "state/options_state.h"
 #include "state/rules_state.h"
 #include "state/screens_state.h"
 #include "state/shared_random.h"
@@ -45,7 +46,8 @@ struct GameState : ShellState,
                    RulesState,
                    OpponentsState,
                    GameScreenState,
-                   ScreensState {
+                   ScreensState,
+                   OptionsState {
     SharedRandom random;
 };
 
