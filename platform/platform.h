@@ -160,6 +160,13 @@ public:
     virtual void end() = 0;
     // Handles pending window events; false when the window is closing.
     virtual bool pumpMessages() = 0;
+    // A game frame that is not shown (the table running faster than ×1):
+    // no window event is read and the input stays as the last pump left it.
+    // False when the session has no frames left (a replay used up).
+    virtual bool repeatFrame() { return true; }
+    // Full screen or a window, chosen from the game's own settings; heard by
+    // modeSwitched as a switch by Alt+Enter would be.
+    virtual void switchDisplayMode(bool fullScreen) = 0;
 };
 
 // What every operation of the game reaches the platform through.

@@ -146,6 +146,9 @@ public:
     // The player's Alt+Enter: the other mode, told to modeSwitched as the
     // window would tell it. The game's input does not change.
     void switchMode();
+    void switchDisplayMode(bool fullScreen) override {
+        if (windowSettings.fullScreen != fullScreen) switchMode();
+    }
 
 private:
     struct Image {

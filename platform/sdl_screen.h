@@ -27,6 +27,7 @@ public:
     // Full screen to window or back, keeping the window's own size and
     // place for the way back; the mode now in use.
     bool switchMode();
+    bool fullScreen() const { return fullScreen_; }
     // Where the canvas lies in the window, in window points, as found by
     // the last placeCanvas (called when the window moved or changed size).
     const CanvasPlacement& shown() const { return shown_; }

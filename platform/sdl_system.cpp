@@ -50,6 +50,12 @@ void SdlSystem::end() {
     lock_.release();
 }
 
+void SdlSystem::switchDisplayMode(bool fullScreen) {
+    if (screen_.fullScreen() == fullScreen) return;
+    const bool now = screen_.switchMode();
+    if (modeSwitched_) modeSwitched_(now);
+}
+
 bool SdlSystem::pumpMessages() {
     input_.beginEvents();
     SDL_Event event;

@@ -23,6 +23,7 @@ public:
     // Closes the sound, the pad and the window, stops SDL and lets the lock go.
     void end() override;
     bool pumpMessages() override;
+    void switchDisplayMode(bool fullScreen) override;
 
 private:
     SdlScreen& screen_;

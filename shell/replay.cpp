@@ -129,17 +129,36 @@ bool SessionInput::pumpMessages() {
         // The window closing ends the session before this frame: a replay
         // ends at the same pump by running out of frames.
         if (!open) return false;
-        current_ = readReal();
-        ++frame_;
-        if (pending_.frames > 0 && (pending_.input != current_ || pending_.frames == longestRun)) {
-            write(encodeFrameRun(pending_));
-            pending_.frames = 0;
-        }
-        pending_.input = current_;
-        ++pending_.frames;
+        recordFrame(readReal());
         return open;
     }
-    if (!open || runIndex_ == runs_.size()) return false;
+    return open && takeReplayedFrame();
+}
+
+// A frame that is not shown is a frame of the session all the same: it is
+// recorded (with the input unchanged) and replayed one for one, so a
+// session plays the same game whatever speed it is replayed at.
+bool SessionInput::repeatFrame() {
+    if (!replaying_) {
+        recordFrame(current_);
+        return true;
+    }
+    return takeReplayedFrame();
+}
+
+void SessionInput::recordFrame(const FrameInput& input) {
+    current_ = input;
+    ++frame_;
+    if (pending_.frames > 0 && (pending_.input != current_ || pending_.frames == longestRun)) {
+        write(encodeFrameRun(pending_));
+        pending_.frames = 0;
+    }
+    pending_.input = current_;
+    ++pending_.frames;
+}
+
+bool SessionInput::takeReplayedFrame() {
+    if (runIndex_ == runs_.size()) return false;
     current_ = runs_[runIndex_].input;
     if (++usedInRun_ == runs_[runIndex_].frames) {
         ++runIndex_;

@@ -53,11 +53,15 @@ public:
     }
     void end() override { real_.system.end(); }
     bool pumpMessages() override;
+    bool repeatFrame() override;
+    void switchDisplayMode(bool fullScreen) override { real_.system.switchDisplayMode(fullScreen); }
 
 private:
     SessionInput(Platform real, std::int64_t calendarStart)
         : real_(real), calendarStart_(calendarStart) {}
     FrameInput readReal();
+    void recordFrame(const FrameInput& input);
+    bool takeReplayedFrame();
     void write(std::span<const std::uint8_t> bytes);
 
     Platform real_;
