@@ -22,68 +22,77 @@ void put(Canvas& screen, const Canvas& source, int x, int y, int w, int h, float
                static_cast<int>(std::floor(atY)), opacity);
 }
 
-// The screens as the game composes them, to judge the pictures together.
-std::vector<Picture> mockScreens(const std::vector<Picture>& pictures) {
-    std::vector<Picture> mocks;
-    const Canvas& card = find(pictures, "game/card.png");
+// The table in the middle of a round, its faces cut from `card`.
+Canvas tableScreen(const std::vector<Picture>& pictures, const Canvas& card) {
     auto cardAt = [&](Canvas& screen, int code, float x, float y) {
         put(screen, card, 65 * (code / 4) + 1, 97 * (code % 4) + 1, 64, 96, x, y);
     };
+    Canvas screen(640, 480);
+    drawCanvas(screen, find(pictures, "game/back.jpg"), 0, 0);
+    drawCanvas(screen, find(pictures, "game/tback0.jpg"), 0, 240);
+    for (int i = -2; i <= 2; ++i)
+        for (int j = 0; j <= 2; ++j)
+            drawCanvas(screen, find(pictures, "game/backtext.png"), 400 * j - 80, 200 * i + 80);
+    drawCanvas(screen, find(pictures, "game/table.png"), 215, 130);
+    const Canvas& chara = find(pictures, "game/chara.png");
+    put(screen, chara, 0, 0, 164, 200, 0, 0);
+    put(screen, chara, 0, 200, 164, 200, 476, 0);
+    put(screen, chara, 0, 400, 164, 200, 476, 280);
+    TextStyle label;
+    label.size = 32;
+    drawText(screen, "ＹＯＵ", 5, 244, label);
+    drawText(screen, "ゆらのえ", 5, 204, label);
+    drawText(screen, "1250", 634 - textWidth("1250", 32), 204, label);
+    drawText(screen, "カズネ", 634 - textWidth("カズネ", 32), 244, label);
+    const int hand[13] = {8, 13, 18, 23, 26, 31, 33, 36, 41, 44, 47, 4, 52};
+    int n = 13;
+    for (int row = (n + 4) / 5 - 1; row >= 0; --row)
+        for (int col = 0; col < 5; ++col) {
+            int k = row * 5 + col;
+            if (k < n) cardAt(screen, hand[k], 16 + 32.0f * col, 366 - 36.0f * row);
+        }
+    put(screen, find(pictures, "game/ok.png"), 0, 0, 80, 25, 217, 410);
+    put(screen, find(pictures, "game/ok.png"), 0, 75, 80, 25, 217, 439);
+    Canvas back = card.crop(65 * 13 + 1, 97 * 2 + 1, 64, 96);
+    for (int seat = 1; seat <= 3; ++seat)
+        for (int k = 9; k >= 0; --k) {
+            int col = k % 5, row = k / 5;
+            float cx = seat == 1 ? 196 + 16.0f * col : 444 - 16.0f * col;
+            float cy = seat == 3 ? 438 - 24.0f * row : 42 + 24.0f * row;
+            drawTransformed(screen, back, cx, cy, 0, 0.5f);
+        }
+    cardAt(screen, 30, 262 - 32, 230 - 48);
+    cardAt(screen, 31, 310 - 32, 250 - 48);
+    const Canvas& icons = find(pictures, "game/effect.png");
+    put(screen, icons, 35 * 1, 0, 35, 23, 226.5f, 141);
+    put(screen, icons, 35 * 5, 0, 35, 23, 264.5f, 141);
+    put(screen, icons, 35 * 0, 0, 35, 23, 302.5f, 141);
+    const Canvas& window = find(pictures, "game/magicwnd.png");
+    Canvas bubble = window.crop(650, 0, 157, 81);
+    drawCanvas(screen, bubble, 150, 24);
+    drawCanvas(screen, bubble.mirrored(), 340, 24);
+    TextStyle speech;
+    speech.size = 18;
+    speech.fill = rgb(0x422D2A);
+    drawText(screen, "お手柔らかに", 175, 36, speech);
+    drawText(screen, "お願いします", 175, 56, speech);
+    drawText(screen, "ね", 175, 76, speech);
+    drawText(screen, "さて、本気で", 352, 36, speech);
+    drawText(screen, "いくぞ", 352, 56, speech);
+    return screen;
+}
+
+// The screens as the game composes them, to judge the pictures together.
+std::vector<Picture> mockScreens(const std::vector<Picture>& pictures) {
+    std::vector<Picture> mocks;
     {
-        Canvas screen(640, 480);
-        drawCanvas(screen, find(pictures, "game/back.jpg"), 0, 0);
-        drawCanvas(screen, find(pictures, "game/tback0.jpg"), 0, 240);
-        for (int i = -2; i <= 2; ++i)
-            for (int j = 0; j <= 2; ++j)
-                drawCanvas(screen, find(pictures, "game/backtext.png"), 400 * j - 80, 200 * i + 80);
-        drawCanvas(screen, find(pictures, "game/table.png"), 215, 130);
-        const Canvas& chara = find(pictures, "game/chara.png");
-        put(screen, chara, 0, 0, 164, 200, 0, 0);
-        put(screen, chara, 0, 200, 164, 200, 476, 0);
-        put(screen, chara, 0, 400, 164, 200, 476, 280);
-        TextStyle label;
-        label.size = 32;
-        drawText(screen, "ＹＯＵ", 5, 244, label);
-        drawText(screen, "ゆらのえ", 5, 204, label);
-        drawText(screen, "1250", 634 - textWidth("1250", 32), 204, label);
-        drawText(screen, "カズネ", 634 - textWidth("カズネ", 32), 244, label);
-        const int hand[13] = {8, 13, 18, 23, 26, 31, 33, 36, 41, 44, 47, 4, 52};
-        int n = 13;
-        for (int row = (n + 4) / 5 - 1; row >= 0; --row)
-            for (int col = 0; col < 5; ++col) {
-                int k = row * 5 + col;
-                if (k < n) cardAt(screen, hand[k], 16 + 32.0f * col, 366 - 36.0f * row);
-            }
-        put(screen, find(pictures, "game/ok.png"), 0, 0, 80, 25, 217, 410);
-        put(screen, find(pictures, "game/ok.png"), 0, 75, 80, 25, 217, 439);
-        Canvas back = card.crop(65 * 13 + 1, 97 * 2 + 1, 64, 96);
-        for (int seat = 1; seat <= 3; ++seat)
-            for (int k = 9; k >= 0; --k) {
-                int col = k % 5, row = k / 5;
-                float cx = seat == 1 ? 196 + 16.0f * col : 444 - 16.0f * col;
-                float cy = seat == 3 ? 438 - 24.0f * row : 42 + 24.0f * row;
-                drawTransformed(screen, back, cx, cy, 0, 0.5f);
-            }
-        cardAt(screen, 30, 262 - 32, 230 - 48);
-        cardAt(screen, 31, 310 - 32, 250 - 48);
-        const Canvas& icons = find(pictures, "game/effect.png");
-        put(screen, icons, 35 * 1, 0, 35, 23, 226.5f, 141);
-        put(screen, icons, 35 * 5, 0, 35, 23, 264.5f, 141);
-        put(screen, icons, 35 * 0, 0, 35, 23, 302.5f, 141);
-        const Canvas& window = find(pictures, "game/magicwnd.png");
-        Canvas bubble = window.crop(650, 0, 157, 81);
-        drawCanvas(screen, bubble, 150, 24);
-        drawCanvas(screen, bubble.mirrored(), 340, 24);
-        TextStyle speech;
-        speech.size = 18;
-        speech.fill = rgb(0x422D2A);
-        drawText(screen, "お手柔らかに", 175, 36, speech);
-        drawText(screen, "お願いします", 175, 56, speech);
-        drawText(screen, "ね", 175, 76, speech);
-        drawText(screen, "さて、本気で", 352, 36, speech);
-        drawText(screen, "いくぞ", 352, 56, speech);
+        Canvas screen = tableScreen(pictures, find(pictures, "game/card.png"));
         mocks.push_back({"mock: game table", screen, {}});
+        mocks.push_back({"mock: game table, four-colour suits",
+                         tableScreen(pictures, find(pictures, "game/card4.png")),
+                         {}});
         Canvas message = screen;
+        const Canvas& window = find(pictures, "game/magicwnd.png");
         put(message, window, 0, 0, 640, 190, 0, 290);
         put(message, find(pictures, "game/magic.png"), 196 * 4, 180 * 2, 196, 180, 5, 295);
         TextStyle title;

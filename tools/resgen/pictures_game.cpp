@@ -107,10 +107,19 @@ Canvas scrollingTile() {
     return tile;
 }
 
-Canvas cardSheet() {
+// Column = number, row = suit; the jokers and the back close the last column.
+Canvas cardSheet(SuitColours colours) {
     Canvas sheet(910, 388);
-    for (int k = 0; k <= 54; ++k) drawCard(sheet, 65 * (k / 4) + 1, 97 * (k % 4) + 1, k);
+    for (int k = 0; k <= 54; ++k)
+        drawCard(sheet, 65 * (k / 4) + 1, 97 * (k % 4) + 1, k, 1.0f, colours);
     return sheet;
+}
+
+Picture cardPictures(const char* path, SuitColours colours) {
+    Picture cards{path, cardSheet(colours), {}};
+    for (int k = 0; k <= 54; ++k)
+        cards.cells.push_back(cell(65.0f * (k / 4) + 1, 97.0f * (k % 4) + 1, 64, 96));
+    return cards;
 }
 
 Canvas buttons() {
@@ -484,10 +493,8 @@ std::vector<Picture> gamePictures() {
     Picture chara{"game/chara.png", characterSheet(), {}};
     for (int i = 0; i < 3; ++i) chara.cells.push_back(cell(0, 200.0f * i, 164, 200));
     pictures.push_back(std::move(chara));
-    Picture cards{"game/card.png", cardSheet(), {}};
-    for (int k = 0; k <= 54; ++k)
-        cards.cells.push_back(cell(65.0f * (k / 4) + 1, 97.0f * (k % 4) + 1, 64, 96));
-    pictures.push_back(std::move(cards));
+    pictures.push_back(cardPictures("game/card.png", SuitColours::two));
+    pictures.push_back(cardPictures("game/card4.png", SuitColours::four));
     Picture ok{"game/ok.png", buttons(), {}};
     for (int i = 0; i < 4; ++i) ok.cells.push_back(cell(0, 25.0f * i, 80, 25));
     pictures.push_back(std::move(ok));

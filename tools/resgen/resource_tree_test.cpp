@@ -33,19 +33,20 @@ struct PictureSize {
 // starts at 65 * 13 + 1 = 846 and is 64 wide (910); its last row starts at
 // 97 * 3 + 1 = 292 and is 96 high (388).
 const PictureSize pictures[] = {
-    {"system/back.jpg", 640, 480},    {"fps/fps.png", 200, 60},
-    {"game/back.jpg", 640, 480},      {"game/tback0.jpg", 320, 240},
-    {"game/tback1.jpg", 320, 240},    {"game/tback2.jpg", 320, 240},
-    {"game/tback3.jpg", 320, 240},    {"game/table.png", 209, 220},
-    {"game/backtext.png", 400, 200},  {"game/chara.png", 164, 600},
-    {"game/card.png", 910, 388},      {"game/ok.png", 80, 100},
-    {"game/magicwnd.png", 807, 190},  {"game/magic.png", 980, 720},
-    {"game/effect.png", 385, 23},     {"game/mouse.png", 64, 32},
-    {"game/scoreback.jpg", 640, 480}, {"title/title.jpg", 640, 480},
-    {"title/menu.png", 480, 505},     {"title/howto.jpg", 640, 480},
-    {"title/purpose.jpg", 640, 480},  {"config/back.jpg", 640, 480},
-    {"config/config.png", 491, 148},  {"listen/back.jpg", 640, 480},
-    {"circle/circle.png", 512, 320},  {"pause/pause.png", 389, 273},
+    {"system/back.jpg", 640, 480},   {"fps/fps.png", 200, 60},
+    {"game/back.jpg", 640, 480},     {"game/tback0.jpg", 320, 240},
+    {"game/tback1.jpg", 320, 240},   {"game/tback2.jpg", 320, 240},
+    {"game/tback3.jpg", 320, 240},   {"game/table.png", 209, 220},
+    {"game/backtext.png", 400, 200}, {"game/chara.png", 164, 600},
+    {"game/card.png", 910, 388},     {"game/card4.png", 910, 388},
+    {"game/ok.png", 80, 100},        {"game/magicwnd.png", 807, 190},
+    {"game/magic.png", 980, 720},    {"game/effect.png", 385, 23},
+    {"game/mouse.png", 64, 32},      {"game/scoreback.jpg", 640, 480},
+    {"title/title.jpg", 640, 480},   {"title/menu.png", 480, 505},
+    {"title/howto.jpg", 640, 480},   {"title/purpose.jpg", 640, 480},
+    {"config/back.jpg", 640, 480},   {"config/config.png", 491, 148},
+    {"listen/back.jpg", 640, 480},   {"circle/circle.png", 512, 320},
+    {"pause/pause.png", 389, 273},
 };
 
 const char* soundEffects[] = {"system/seselect.ogg", "system/seok.ogg",   "system/secancel.ogg",
@@ -98,8 +99,52 @@ std::vector<std::string> readMusicList(int& count) {
     return entries;
 }
 
+struct Rgba {
+    int r = 0, g = 0, b = 0, a = 0;
+    friend bool operator==(const Rgba&, const Rgba&) = default;
+};
+
+// A picture's pixels as 8-bit RGBA, whatever the file's own format.
+class Pixels {
+public:
+    explicit Pixels(const std::filesystem::path& file) {
+        SDL_Surface* loaded = IMG_Load(file.string().c_str());
+        if (loaded == nullptr) return;
+        surface_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+    }
+    ~Pixels() { SDL_FreeSurface(surface_); }
+    Pixels(const Pixels&) = delete;
+    Pixels& operator=(const Pixels&) = delete;
+    bool loaded() const { return surface_ != nullptr; }
+    int width() const { return surface_->w; }
+    int height() const { return surface_->h; }
+    Rgba at(int x, int y) const {
+        const auto* row = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch;
+        const Uint8* p = row + 4 * x;
+        return {p[0], p[1], p[2], p[3]};
+    }
+
+private:
+    SDL_Surface* surface_ = nullptr;
+};
+
+// Clearly one colour, not an edge blended with the white or gold beside it.
+bool isRed(Rgba p) {
+    return p.a > 200 && p.r > p.g + 100 && p.r > p.b + 100;
+}
+bool isBlue(Rgba p) {
+    return p.a > 200 && p.b > p.r + 40 && p.b > p.g + 20;
+}
+bool isGreen(Rgba p) {
+    return p.a > 200 && p.g > p.r + 40 && p.g > p.b + 30;
+}
+bool isBlack(Rgba p) {
+    return p.a > 200 && std::max({p.r, p.g, p.b}) < 100;
+}
+
 class ResourceTree : public ::testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         SDL_Init(0);
@@ -119,6 +164,38 @@ TEST_F(ResourceTree, EveryPictureDecodesAtItsSize) {
         EXPECT_EQ(surface->w, expected.width);
         EXPECT_EQ(surface->h, expected.height);
         SDL_FreeSurface(surface);
+    }
+}
+
+// card4.png is card.png with a colour for each suit: every clearly red pixel
+// of a ♦ face is blue there and every black one of a ♣ face green, unless both
+// sheets agree (a crown's jewel is red on every suit); ♠, ♥, the jokers and
+// the back are the same pixels.
+TEST_F(ResourceTree, FourColourCardsDifferOnlyInDiamondsAndClubsColours) {
+    const Pixels two(root / "game/card.png"), four(root / "game/card4.png");
+    ASSERT_TRUE(two.loaded() && four.loaded());
+    ASSERT_EQ(four.width(), two.width());
+    ASSERT_EQ(four.height(), two.height());
+    for (int code = 0; code <= 54; ++code) {
+        SCOPED_TRACE(code);
+        const int x0 = 65 * (code / 4) + 1, y0 = 97 * (code % 4) + 1;
+        const int suit = code < 52 ? code % 4 : -1;
+        int recoloured = 0, missed = 0, changed = 0;
+        for (int y = y0; y < y0 + 96; ++y) {
+            for (int x = x0; x < x0 + 64; ++x) {
+                const Rgba before = two.at(x, y), after = four.at(x, y);
+                if (before == after) continue;
+                ++changed;
+                if (suit == 2 && isRed(before)) (isBlue(after) ? recoloured : missed) += 1;
+                if (suit == 3 && isBlack(before)) (isGreen(after) ? recoloured : missed) += 1;
+            }
+        }
+        if (suit == 2 || suit == 3) {
+            EXPECT_EQ(missed, 0);
+            EXPECT_GT(recoloured, 60);  // the smallest face, a two, has two indexes and a pip
+        } else {
+            EXPECT_EQ(changed, 0);
+        }
     }
 }
 

@@ -65,7 +65,9 @@ Shape suitShape(int suit, float cx, float cy, float size) {
     }
 }
 
-Colour suitColour(int suit) {
+Colour suitColour(int suit, SuitColours colours) {
+    if (colours == SuitColours::four && suit == 2) return palette::cardBlue;
+    if (colours == SuitColours::four && suit == 3) return palette::cardGreen;
     return (suit == 1 || suit == 2) ? palette::cardRed : palette::ink;
 }
 
@@ -161,7 +163,8 @@ const char* rankText(int number) {
 }
 
 // The rank with its suit below, as a small picture (drawn turned for the lower corner).
-Canvas cornerIndex(int number, int suit, float s) {
+Canvas cornerIndex(int number, int suit, float s, SuitColours colours) {
+    const Colour colour = suitColour(suit, colours);
     Canvas index(static_cast<int>(std::ceil(24 * s)), static_cast<int>(std::ceil(42 * s)));
     std::string text = rankText(number);
     int size = static_cast<int>(std::round(23 * s));
@@ -169,9 +172,9 @@ Canvas cornerIndex(int number, int suit, float s) {
     TextStyle style;
     style.size = size;
     style.bold = true;
-    style.fill = suitColour(suit);
+    style.fill = colour;
     drawTextCentred(index, text, 12 * s, 0, style);
-    fill(index, suitShape(suit, 12 * s, 31 * s, 15 * s), suitColour(suit));
+    fill(index, suitShape(suit, 12 * s, 31 * s, 15 * s), colour);
     return index;
 }
 
@@ -194,10 +197,12 @@ void crown(Canvas& canvas, float cx, float cy, float w, int spikes, Colour colou
     fill(canvas, circle(cx, cy + w * 0.15f, w * 0.08f), palette::cardRed);
 }
 
-void courtPanel(Canvas& canvas, int number, int suit, float s) {
+void courtPanel(Canvas& canvas, int number, int suit, float s, SuitColours colours) {
     // The picture keeps clear of both corner indexes: top left and bottom right.
     float px = 23 * s, py = 5 * s, pw = 36 * s, ph = 56 * s;
-    Colour tint = suitColour(suit).r > 0.5f ? rgb(0xFFDDE4) : rgb(0xDDE3FF);
+    const Colour colour = suitColour(suit, colours);
+    // A warm panel behind a red suit, a cool one behind the others.
+    Colour tint = colour.r > 0.5f ? rgb(0xFFDDE4) : rgb(0xDDE3FF);
     fill(canvas, roundRect(px, py, pw, ph, 4 * s), palette::goldDeep);
     fill(canvas, roundRect(px + 1.5f * s, py + 1.5f * s, pw - 3 * s, ph - 3 * s, 3 * s),
          verticalGradient(py, palette::cream, py + ph, tint));
@@ -211,12 +216,12 @@ void courtPanel(Canvas& canvas, int number, int suit, float s) {
     TextStyle letter;
     letter.size = static_cast<int>(std::round(28 * s));
     letter.bold = true;
-    letter.paint = verticalGradient(py + 20 * s, lighten(suitColour(suit), 0.25f), py + 46 * s,
-                                    darken(suitColour(suit), 0.2f));
+    letter.paint =
+        verticalGradient(py + 20 * s, lighten(colour, 0.25f), py + 46 * s, darken(colour, 0.2f));
     letter.outline = 1.5f * s;
     letter.outlineColour = palette::goldPale;
     drawTextCentred(canvas, rankText(number), cx, py + 18 * s, letter);
-    fill(canvas, suitShape(suit, 14 * s, 70 * s, 16 * s), suitColour(suit));
+    fill(canvas, suitShape(suit, 14 * s, 70 * s, 16 * s), colour);
 }
 
 void joker(Canvas& canvas, bool warm, float s) {
@@ -299,7 +304,7 @@ void cardBack(Canvas& canvas, float s) {
 
 }  // namespace
 
-Canvas cardPicture(int code, float scale) {
+Canvas cardPicture(int code, float scale, SuitColours colours) {
     float s = scale;
     Canvas card(static_cast<int>(std::round(64 * s)), static_cast<int>(std::round(96 * s)));
     float w = 64 * s, h = 96 * s;
@@ -317,18 +322,19 @@ Canvas cardPicture(int code, float scale) {
     }
     int number = code / 4, suit = code % 4;
     if (number >= 10) {
-        courtPanel(card, number, suit, s);
+        courtPanel(card, number, suit, s, colours);
     } else {
         float size = (number == 0 ? 38 : 30) * s;
         float cx = 34 * s, cy = 51 * s;
         if (number == 0) fill(card, circle(cx, cy, 22 * s), withAlpha(palette::gold, 0.25f));
+        const Colour colour = suitColour(suit, colours);
         fill(card, suitShape(suit, cx, cy, size),
-             verticalGradient(cy - size / 2, lighten(suitColour(suit), 0.2f), cy + size / 2,
-                              darken(suitColour(suit), 0.15f)));
+             verticalGradient(cy - size / 2, lighten(colour, 0.2f), cy + size / 2,
+                              darken(colour, 0.15f)));
         if (number == 0) fill(card, outlineOf(circle(cx, cy, 22 * s), 1.2f * s), palette::goldDeep);
     }
     if (code < 52) {
-        Canvas index = cornerIndex(number, suit, s);
+        Canvas index = cornerIndex(number, suit, s, colours);
         drawCanvas(card, index, static_cast<int>(std::round(1 * s)),
                    static_cast<int>(std::round(3 * s)));
         // The lower corner repeats it turned round, a little smaller, clear of the centre.
@@ -338,8 +344,8 @@ Canvas cardPicture(int code, float scale) {
     return card;
 }
 
-void drawCard(Canvas& canvas, float x, float y, int code, float scale) {
-    Canvas card = cardPicture(code, scale);
+void drawCard(Canvas& canvas, float x, float y, int code, float scale, SuitColours colours) {
+    Canvas card = cardPicture(code, scale, colours);
     drawCanvas(canvas, card, static_cast<int>(std::round(x)), static_cast<int>(std::round(y)));
 }
 

@@ -22,6 +22,8 @@ inline const Colour pink = rgb(0xFF7FAA);
 inline const Colour mint = rgb(0x49CDAE);
 inline const Colour sky = rgb(0x6CC4FF);
 inline const Colour cardRed = rgb(0xD8263F);
+inline const Colour cardBlue = rgb(0x1F5BD8);
+inline const Colour cardGreen = rgb(0x17843A);
 inline const Colour ink = rgb(0x1D2238);
 inline const Colour felt = rgb(0x1C7A5E);
 inline const Colour feltDark = rgb(0x0F4A3A);
@@ -41,7 +43,10 @@ Shape star(float cx, float cy, float outer, float inner, int points, float degre
 void sparkle(Canvas& canvas, float cx, float cy, float size, Colour colour);
 // Suit 0 spade, 1 heart, 2 diamond, 3 club; `size` is the symbol's height.
 Shape suitShape(int suit, float cx, float cy, float size);
-Colour suitColour(int suit);
+// Red hearts and diamonds with black spades and clubs, or a colour for each
+// suit so that a glance tells all four apart: blue diamonds, green clubs.
+enum class SuitColours { two, four };
+Colour suitColour(int suit, SuitColours colours = SuitColours::two);
 // A gold-rimmed panel with a soft shadow.
 void panel(Canvas& canvas, float x, float y, float width, float height, float radius,
            const Paint& inside, Colour rim = palette::gold, float rimWidth = 3);
@@ -53,9 +58,10 @@ void pillButton(Canvas& canvas, float x, float y, float width, float height,
                 const std::string& text, Colour base, bool enabled, int textSize);
 
 // Card code 0..53 or 54 for the back, drawn at 64 x 96 times `scale` with its
-// top-left corner at (x, y).
-void drawCard(Canvas& canvas, float x, float y, int code, float scale = 1.0f);
-Canvas cardPicture(int code, float scale = 1.0f);
+// top-left corner at (x, y). Only the suits' colours change with `colours`.
+void drawCard(Canvas& canvas, float x, float y, int code, float scale = 1.0f,
+              SuitColours colours = SuitColours::two);
+Canvas cardPicture(int code, float scale = 1.0f, SuitColours colours = SuitColours::two);
 
 // Heading text: white with a navy border and a drop shadow.
 TextStyle headingStyle(int size);
