@@ -1,8 +1,47 @@
 #include "game_screen/game_screen.h"
 
+#include "rules/play_check.h"
+#include "rules/round_flow.h"
 #include "rules/series.h"
+#include "services/frame_services.h"
 
 namespace kirari {
+
+namespace {
+
+// Auto-pass waits this long into seat 0's turn (half a second at ×1), so the
+// player sees that the turn came and went.
+constexpr int autoPassFrame = 16;
+
+bool fastForwardHeld(App& app) {
+    const GameState& state = app.state;
+    if (app.platform.input.keyHeld(keySpace)) return true;
+    // Any pad button but the directions, Decide and Cancel.
+    std::uint32_t buttons = app.platform.input.padState() & ~0xFu;
+    for (const int bit : {state.padButtons.decideBit, state.padButtons.cancelBit}) {
+        if (bit >= 0 && bit < 32) buttons &= ~(1u << bit);
+    }
+    return buttons != 0;
+}
+
+// The table stands still until the player clicks: a message that does not
+// go by itself, or the end of the game.
+bool waitsForClick(const GameState& state) {
+    if (!state.messageQueue.empty()) return !goesByItself(state);
+    return state.gamePhase == GameOver;
+}
+
+// With auto-pass on, seat 0's turn with nothing it can play passes by
+// itself, through a click on パス made for the player.
+void passForThePlayer(App& app) {
+    GameState& state = app.state;
+    if (!state.options.autoPass || state.gamePhase != TurnStart || state.currentSeat != 0) return;
+    if (state.phaseFrame + 1 < autoPassFrame || state.hitAreas.empty() || state.field.empty()) return;
+    if (state.mouseLeftCounter != 0 || hasLegalPlay(state)) return;
+    clickForThePlayer(state, passButtonId);
+}
+
+}  // namespace
 
 void startGame(GameTable& table) {
     table.app().state.cursorPulse = 0.0f;
@@ -12,6 +51,80 @@ void startGame(GameTable& table) {
 
 bool messageWaiting(const App& app) {
     return !app.state.messageQueue.empty();
+}
+
+bool seat0Choosing(const GameState& state) {
+    if (state.currentSeat != 0 || state.handCount[0] == 0) return false;
+    return state.gamePhase == TurnStart || state.gamePhase == ChooseDiscards ||
+           state.gamePhase == ChooseExchange;
+}
+
+bool fastForwarding(App& app) {
+    const GameState& state = app.state;
+    return fastForwardHeld(app) && !seat0Choosing(state) && !waitsForClick(state);
+}
+
+int tableSpeed(App& app) {
+    const GameState& state = app.state;
+    if (seat0Choosing(state) || waitsForClick(state)) return normalSpeed;
+    return fastForwardHeld(app) ? fastForwardSpeed : state.options.speed;
+}
+
+// Everything a game frame changes, in the order the frame has always run
+// it: ages first (flash, bubbles, outlines), then the pointer and the focus,
+// the cards' movement, the round flow or the waiting message, the cursor.
+void stepTable(GameTable& table) {
+    App& app = table.app();
+    GameState& state = app.state;
+    stepMessageFlash(state);
+    stepSpeechBubbles(state);
+    expireOutlineEffects(state);
+    updateMouseCounters(app);
+    updateTableFocus(app);
+    moveTableCards(table.roundContext());
+    // The round flow stands still while a message waits for its click.
+    if (messageWaiting(app)) {
+        dismissMessage(table);
+    } else {
+        passForThePlayer(app);
+        runGameStep(table.roundContext());
+    }
+    stepGameCursor(app);
+}
+
+void drawTable(App& app) {
+    drawTableBackground(app);
+    drawSeats(app);
+    drawPlayerHand(app);
+    drawTableFocus(app);
+    drawComputerHands(app);
+    drawCardSprites(app);
+    drawRuleIcons(app);
+    drawDeck(app);
+    drawOutlineEffects(app);
+    drawSpeechBubbles(app);
+    drawMessageWindow(app);
+    if (fastForwarding(app)) drawFastForwardMark(app);
+    drawGameCursor(app);
+}
+
+void runTableFrame(GameTable& table) {
+    App& app = table.app();
+    GameState& state = app.state;
+    const int frames = tableSpeed(app);
+    for (int frame = 0; frame < frames; ++frame) {
+        // The frames behind the first are not shown. They stop where the
+        // player is wanted (a choice, a click), and on Escape, which opens
+        // the pause menu only at a frame shown: so the same input runs the
+        // same game frames whatever the speed, and a replay agrees.
+        if (frame > 0) {
+            if (tableSpeed(app) == normalSpeed || app.platform.input.keyHeld(keyEscape)) break;
+            runUnshownFrame(app);
+        }
+        stepTable(table);
+        if (state.gameOver) break;
+    }
+    drawTable(app);
 }
 
 }  // namespace kirari

@@ -43,13 +43,6 @@ CanvasPoint GameTable::mouseOnCanvas() {
     return {point.x, point.y};
 }
 
-void GameTable::drawCardBack(float x, float y) {
-    Screen& screen = app_.platform.screen;
-    screen.setBrightness({255, 255, 255});
-    screen.setBlendAlpha(255);
-    screen.drawImage(app_.state.resources.cards[cardBackCell], x, y);
-}
-
 void GameTable::startFadeOut() {
     kirari::startFadeOut(app_.state);
 }

@@ -27,7 +27,6 @@ public:
     void chooseComputerCards() override;
     void tickIdleChatter() override;
     CanvasPoint mouseOnCanvas() override;
-    void drawCardBack(float x, float y) override;
     void startFadeOut() override;
     bool fadeRunning() override;
     void setGameSoundVolume(GameSound sound, int volume) override;

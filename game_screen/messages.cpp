@@ -90,10 +90,11 @@ bool isRefusal(int code) {
     return code >= 100 && code < 200;
 }
 
-void removeFirstMessage(App& app) {
+void removeFirstMessage(App& app, bool withSound = true) {
     GameState& state = app.state;
-    playSystemSound(app, SystemSound::Ok);
+    if (withSound) playSystemSound(app, SystemSound::Ok);
     state.messageQueue.pop_front();
+    state.messageShownFrames = 0;
     state.messageFlash = state.messageQueue.empty() ? 0 : 255;
 }
 
@@ -118,6 +119,14 @@ MessageText messageText(MessageCode code) {
     return {blank, {blank, blank, blank, blank}};
 }
 
+bool goesByItself(const GameState& state) {
+    if (state.messageQueue.empty()) return false;
+    if (state.handCount[0] == 0 && state.gamePhase >= 3) return true;
+    // A refusal answers the player's own try, which goes on after it: it
+    // waits for its click whatever the setting.
+    return state.options.automaticMessages && !isRefusal(static_cast<int>(state.messageQueue.front()));
+}
+
 void dismissMessage(GameTable& table) {
     App& app = table.app();
     GameState& state = app.state;
@@ -130,18 +139,23 @@ void dismissMessage(GameTable& table) {
         // Once the human is out, the rest of the game's messages go by at
         // one a frame.
         removeFirstMessage(app);
+    } else if (goesByItself(state) && ++state.messageShownFrames >= automaticMessageFrames) {
+        removeFirstMessage(app, /*withSound=*/false);
     }
 }
 
+void stepMessageFlash(GameState& state) {
+    state.messageFlash = std::max(state.messageFlash - 8, 0);
+}
+
 void drawMessageWindow(App& app) {
-    GameState& state = app.state;
+    const GameState& state = app.state;
     Screen& screen = app.platform.screen;
     const GameResources& res = state.resources;
     if (state.messageFlash != 0) {
         screen.setBrightness(white);
         screen.setBlendAlpha(state.messageFlash);
         screen.drawBox(0, 290, 640, 480, white, true);
-        state.messageFlash = std::max(state.messageFlash - 8, 0);
     }
     if (state.messageQueue.empty()) return;
 
@@ -179,10 +193,10 @@ void drawSpeechBubbles(App& app) {
         {340, 24, true, 352, 36},
         {340, 380, true, 352, 392},
     }};
-    GameState& state = app.state;
+    const GameState& state = app.state;
     Screen& screen = app.platform.screen;
     for (int b = 0; b < 3; ++b) {
-        SpeechBubble& bubble = state.speechBubbles[b];
+        const SpeechBubble& bubble = state.speechBubbles[b];
         if (bubble.timer == 0) continue;
         // Opaque for the first half, then fading over the last 32 frames.
         const int alpha =
@@ -202,18 +216,26 @@ void drawSpeechBubbles(App& app) {
             screen.drawText(place.textX, place.textY + 20 * row, bubble.rows[row], bubbleInk,
                             state.resources.bubbleFont);
         }
-        bubble.timer = std::max(bubble.timer - 1, 0);
     }
 }
 
-void drawGameCursor(App& app) {
+void stepSpeechBubbles(GameState& state) {
+    for (SpeechBubble& bubble : state.speechBubbles) bubble.timer = std::max(bubble.timer - 1, 0);
+}
+
+void stepGameCursor(App& app) {
     GameState& state = app.state;
-    Screen& screen = app.platform.screen;
     // Both buttons going down together make one sound.
     if (state.mouseLeftCounter == 1 || state.mouseRightCounter == 1) {
         playSystemSound(app, SystemSound::Select);
         state.cursorPulse = 2.0f;
     }
+    state.cursorPulse = std::max(state.cursorPulse - 0.15f, 0.0f);
+}
+
+void drawGameCursor(App& app) {
+    const GameState& state = app.state;
+    Screen& screen = app.platform.screen;
     const MousePoint mouse = mouseOnCanvas(app);
     const float cx = static_cast<float>(static_cast<int>(mouse.x) - 2);
     const float cy = static_cast<float>(static_cast<int>(mouse.y) - 2);
@@ -221,7 +243,6 @@ void drawGameCursor(App& app) {
     screen.setBlendAlpha(255);
     screen.drawImage(state.resources.cursor, cx, cy);
 
-    state.cursorPulse = std::max(state.cursorPulse - 0.15f, 0.0f);
     // A click throws the sparks out to about 200 pixels and back to 30.
     const float radius = (1.0f - std::fabs(state.cursorPulse - 1.0f)) * 180.0f + 30.0f;
     for (int i = 0; i < 3; ++i) {

@@ -56,6 +56,7 @@ void runPage(App& app, ImageHandle scoreBack, Draw draw) {
                 return;
             }
         }
+        stepGameCursor(app);
         drawGameCursor(app);
     }
 }

@@ -193,8 +193,14 @@ void drawComputerHands(App& app) {
     }
 }
 
-void drawCardSprites(GameTable& table) {
-    App& app = table.app();
+void drawDeck(App& app) {
+    Screen& screen = app.platform.screen;
+    for (const CanvasPoint& back : deckCardBacks(app.state)) {
+        drawPlain(screen, app.state.resources.cards[cardBackCell], back.x, back.y);
+    }
+}
+
+void drawCardSprites(App& app) {
     const GameState& state = app.state;
     const GameResources& res = state.resources;
     Screen& screen = app.platform.screen;
@@ -208,8 +214,6 @@ void drawCardSprites(GameTable& table) {
     for (const CardSprite& sprite : state.field) {
         drawPlain(screen, cardFace(res, sprite.card), sprite.x - 32, sprite.y - 48);
     }
-    // Every card is drawn where it was before this frame's step.
-    moveTableCards(table.roundContext());
 }
 
 void drawRuleIcons(App& app) {
@@ -234,23 +238,41 @@ void drawRuleIcons(App& app) {
     }
 }
 
-void drawOutlineEffects(App& app) {
-    GameState& state = app.state;
+void drawFastForwardMark(App& app) {
     Screen& screen = app.platform.screen;
-    auto& effects = state.outlineEffects;
-    for (auto it = effects.begin(); it != effects.end();) {
-        const auto age = static_cast<int>(state.frameCounter - it->startFrame);
+    const GameResources& res = app.state.resources;
+    constexpr const char* mark = "▶▶ ×8";
+    const int width = screen.textWidth(mark, res.bubbleFont);
+    const int x = 320 - width / 2;
+    fillBox(screen, x - 8, 4, x + width + 8, 30, Colour{0, 0, 0}, 150);
+    screen.setBrightness(focusGold);
+    screen.setBlendAlpha(255);
+    screen.drawText(x, 8, mark, focusGold, res.bubbleFont);
+}
+
+void expireOutlineEffects(GameState& state) {
+    // Past 60 frames an outline is wholly transparent.
+    std::erase_if(state.outlineEffects, [&](const OutlineEffect& effect) {
+        return static_cast<int>(state.frameCounter - effect.startFrame) > 60;
+    });
+}
+
+void drawOutlineEffects(App& app) {
+    const GameState& state = app.state;
+    Screen& screen = app.platform.screen;
+    for (const OutlineEffect& effect : state.outlineEffects) {
+        const auto age = static_cast<int>(state.frameCounter - effect.startFrame);
         // Below 0 the blend value counts as 0: visible for 60 frames.
         const int alpha = std::clamp(255 - static_cast<int>(4.25f * static_cast<float>(age)), 0, 255);
         for (const int d : {4 * age, 2 * age}) {
             const auto fd = static_cast<float>(d);
             screen.setBrightness(white);
             screen.setBlendAlpha(alpha);
-            screen.drawBox(static_cast<int>(it->x - it->halfWidth - fd), static_cast<int>(it->y - it->halfHeight - fd),
-                           static_cast<int>(it->x + it->halfWidth + fd), static_cast<int>(it->y + it->halfHeight + fd),
-                           white, false);
+            screen.drawBox(static_cast<int>(effect.x - effect.halfWidth - fd),
+                           static_cast<int>(effect.y - effect.halfHeight - fd),
+                           static_cast<int>(effect.x + effect.halfWidth + fd),
+                           static_cast<int>(effect.y + effect.halfHeight + fd), white, false);
         }
-        it = age > 60 ? effects.erase(it) : it + 1;
     }
 }
 

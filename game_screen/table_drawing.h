@@ -1,6 +1,6 @@
-// The card table, drawn every frame in the game scene's order: later calls
-// paint over earlier ones. Only drawCardSprites and drawOutlineEffects
-// change the state: cards move, land, leave and end the exchange flight.
+// The card table, drawn in the game scene's order: later calls paint over
+// earlier ones. Drawing only reads the state: a game frame can be stepped
+// without being drawn (the table runs faster than ×1).
 #pragma once
 
 #include "game_screen/game_table.h"
@@ -20,9 +20,15 @@ void drawPlayerHand(App& app);
 // table has no hit areas.
 void drawTableFocus(App& app);
 void drawComputerHands(App& app);
-// Draws the moving and field cards, then moves them one step.
-void drawCardSprites(GameTable& table);
+// The deck while it builds up, stands and is dealt.
+void drawDeck(App& app);
+// The moving and field cards, where this frame's step left them.
+void drawCardSprites(App& app);
 void drawRuleIcons(App& app);
 void drawOutlineEffects(App& app);
+// The small mark that shows the table fast-forwarding.
+void drawFastForwardMark(App& app);
+// The outlines' part of a frame's step: those wholly faded are dropped.
+void expireOutlineEffects(GameState& state);
 
 }  // namespace kirari

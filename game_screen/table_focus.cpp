@@ -84,6 +84,14 @@ CanvasPoint focusClickPoint(const TableControls& controls, int id) {
     return centre == centres.end() ? CanvasPoint{} : centre->second;
 }
 
+void clickForThePlayer(GameState& state, int id) {
+    const CanvasPoint point = focusClickPoint(state, id);
+    state.mouseLeftCounter = 1;
+    state.tableFocus.keyClick = true;
+    state.tableFocus.clickX = point.x;
+    state.tableFocus.clickY = point.y;
+}
+
 void updateTableFocus(App& app) {
     GameState& state = app.state;
     TableFocus& focus = state.tableFocus;

@@ -43,4 +43,8 @@ CanvasPoint focusClickPoint(const TableControls& controls, int id);
 // Cancel clicks whenever a choice is open.
 void updateTableFocus(App& app);
 
+// A left click on the hit area `id` made by the game for the player (the
+// auto-pass), exactly as a Decide press on a focus there would make it.
+void clickForThePlayer(GameState& state, int id);
+
 }  // namespace kirari

@@ -167,6 +167,40 @@ private:
 
 }  // namespace
 
+namespace {
+
+class NoEffects final : public TableEffects {
+public:
+    void playGameSound(GameSound) override {}
+    void playSystemSound(SystemSound) override {}
+    void raiseSpeech(SpeechSituation) override {}
+};
+
+}  // namespace
+
+bool hasLegalPlay(const RulesState& state) {
+    RulesState trial = state;
+    // The test mode draws no random number; the generator only fills the context.
+    SharedRandom random;
+    NoEffects silent;
+    RulesContext ctx{trial, random, silent};
+    std::array<int, handSlots> slots{};
+    int cards = 0;
+    for (int slot = 0; slot < handSlots; ++slot) {
+        if (trial.hands[trial.currentSeat][slot] != emptySlot) slots[cards++] = slot;
+    }
+    for (unsigned set = 1; set < (1u << cards); ++set) {
+        trial.slotMark.fill(markNone);
+        for (int i = 0; i < cards; ++i) {
+            if (set & (1u << i)) trial.slotMark[slots[i]] = markChosen;
+        }
+        if (checkPlay(ctx, /*apply=*/false)) return true;
+        // A refusal is posted for the human; on the copy it goes unread.
+        trial.messageQueue.clear();
+    }
+    return false;
+}
+
 bool checkPlay(RulesContext& ctx, bool apply) {
     RulesState& state = ctx.state;
     const CardSet chosen = chosenCards(state);

@@ -29,4 +29,9 @@ bool suitsMatch(std::span<const Card> chosen, std::span<const Card> field);
 // apply set, the local rules the play triggers are carried out as well.
 bool checkPlay(RulesContext& ctx, bool apply);
 
+// Whether the current seat holds any cards the play check takes on this
+// field (a pass is not a play): every set of its cards is put to it, on a
+// copy of the table that nobody sees or hears.
+bool hasLegalPlay(const RulesState& state);
+
 }  // namespace kirari

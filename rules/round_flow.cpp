@@ -25,9 +25,6 @@ bool humanOut(const RulesState& state) {
     return state.handCount[0] == 0;
 }
 
-void drawDeck(RoundHost& host, int cards) {
-    for (int i = 0; i < cards; ++i) host.drawCardBack(deckX, deckY - static_cast<float>(i) / 3);
-}
 
 // Closes and opens the hands as they are sorted; true on the last frame.
 bool animateSort(RulesState& state, int firstSeat, int lastSeat) {
@@ -55,30 +52,16 @@ void discardsOrNextTurn(RoundContext& ctx) {
 void runDeckBuildsUp(RoundContext& ctx) {
     const int frame = ctx.state.phaseFrame;
     if (frame == 0) ctx.effects.raiseSpeech(SpeechSituation::GameNumber);
-    drawDeck(ctx.host, static_cast<int>(static_cast<float>(frame) * 1.6875f));
     if (frame == 32) enterPhase(ctx.state, DeckShown);
 }
 
 void runDeckShown(RoundContext& ctx) {
-    drawDeck(ctx.host, deckSize);
     if (ctx.state.phaseFrame == 16) enterPhase(ctx.state, Deal);
 }
 
 void runDeal(RoundContext& ctx) {
     RulesState& state = ctx.state;
     const int frame = state.phaseFrame;
-    const int step = frame / 4;
-    const int stack = 53 - step;
-    drawDeck(ctx.host, stack);
-    const float top = deckY - static_cast<float>(stack) / 3;
-    // The flights toward seats 0 to 3: bottom left, top left, top right, bottom right.
-    constexpr float towardX[seatCount] = {-288, -288, 288, 288};
-    constexpr float towardY[seatCount] = {288, -288, -288, 288};
-    for (int seat = std::max(0, step - 52); seat < std::min(step, seatCount); ++seat) {
-        const int p = ((3 - seat) * 4 + frame) % 16;
-        const float t = static_cast<float>(p) * 0.06666667f;
-        ctx.host.drawCardBack(deckX + t * towardX[seat], top + t * towardY[seat]);
-    }
     dealCardsOfFrame(state, ctx.random, frame);
     // The characters greet in turn; the reply comes at the fourth beat.
     if (frame == 0 || frame == 39 || frame == 78) {
@@ -352,6 +335,51 @@ void clearField(RulesState& state) {
     state.skipCount = 0;
     state.reverseOrder = false;
     state.stairsOnField = false;
+}
+
+namespace {
+
+void addDeck(std::vector<CanvasPoint>& backs, int cards) {
+    for (int i = 0; i < cards; ++i) backs.push_back({deckX, deckY - static_cast<float>(i) / 3});
+}
+
+}  // namespace
+
+// Read after the frame's step: a phase that has just ended left the next one
+// at frame -1, and the deck stands as the last frame of the old phase left it.
+std::vector<CanvasPoint> deckCardBacks(const RulesState& state) {
+    std::vector<CanvasPoint> backs;
+    const int frame = state.phaseFrame;
+    switch (state.gamePhase) {
+        case DeckBuildsUp:
+            addDeck(backs, static_cast<int>(static_cast<float>(std::max(frame, 0)) * 1.6875f));
+            break;
+        case DeckShown:
+            addDeck(backs, deckSize);
+            break;
+        case Deal: {
+            if (frame < 0) {
+                addDeck(backs, deckSize);
+                break;
+            }
+            const int step = frame / 4;
+            const int stack = 53 - step;
+            addDeck(backs, stack);
+            const float top = deckY - static_cast<float>(stack) / 3;
+            // The flights toward seats 0 to 3: bottom left, top left, top right, bottom right.
+            constexpr float towardX[seatCount] = {-288, -288, 288, 288};
+            constexpr float towardY[seatCount] = {288, -288, -288, 288};
+            for (int seat = std::max(0, step - 52); seat < std::min(step, seatCount); ++seat) {
+                const int p = ((3 - seat) * 4 + frame) % 16;
+                const float t = static_cast<float>(p) * 0.06666667f;
+                backs.push_back({deckX + t * towardX[seat], top + t * towardY[seat]});
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    return backs;
 }
 
 void moveTableCards(RoundContext& ctx) {

@@ -1,6 +1,8 @@
 // The frame-driven flow of one game, from the deal to game over.
 #pragma once
 
+#include <vector>
+
 #include "rules/rules_context.h"
 
 namespace kirari {
@@ -35,6 +37,10 @@ void advanceTurn(RoundContext& ctx);
 // The trick slides off the table: the field's cards join the moving cards,
 // everything moving heads below the screen, and the field's rules end.
 void clearField(RulesState& state);
+
+// The deck's card backs as they lie after this frame's step: building up,
+// standing, and dealt out with one card in flight per seat served.
+std::vector<CanvasPoint> deckCardBacks(const RulesState& state);
 
 // What the cards do between the frame's drawings: the exchange flight while
 // it lasts, else swept cards leave the table and new field cards settle.

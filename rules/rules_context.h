@@ -50,8 +50,6 @@ public:
     virtual void tickIdleChatter() = 0;
     // The mouse already divided by the window's magnification.
     virtual CanvasPoint mouseOnCanvas() = 0;
-    // A full-size card back with its top-left corner at (x, y).
-    virtual void drawCardBack(float x, float y) = 0;
     virtual void startFadeOut() = 0;
     virtual bool fadeRunning() = 0;
     virtual void setGameSoundVolume(GameSound sound, int volume) = 0;

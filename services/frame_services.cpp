@@ -50,6 +50,7 @@ void frameServices(App& app) {
         if (app.pauseMenu && app.pauseMenu(app)) shutDown(app);
     }
     drawFade(app);
+    stepFade(state);
     drawFpsMeter(app);
     // The frame is drawn before the wait, so the flip after it presents on time.
     app.platform.screen.finishFrame();
@@ -60,6 +61,18 @@ void frameServices(App& app) {
     updateInput(app);
     ++state.frameCounter;
     if (app.frameHook) app.frameHook(app);
+}
+
+// What frameServices moves on, without the drawing, the pacing, the window's
+// events or the frame hook: the input stays as the last frame shown read it,
+// so a press counts once however many frames run behind one shown.
+void runUnshownFrame(App& app) {
+    GameState& state = app.state;
+    stepFade(state);
+    if (!app.platform.system.repeatFrame()) shutDown(app);
+    stepMusic(app);
+    updateInput(app);
+    ++state.frameCounter;
 }
 
 void updateInput(App& app) {
@@ -146,8 +159,7 @@ bool fadeRunning(const GameState& state) {
 }
 
 void drawFade(App& app) {
-    ScreenFade& fade = app.state.fade;
-    // A fade stands still while the pause menu is open.
+    const ScreenFade& fade = app.state.fade;
     if (fade.fadeKind == FadeKind::None || app.state.paused) return;
     int amount = static_cast<int>(std::floor(255.0 / fade.fadeLength * fade.fadeStep));
     int alpha = fade.fadeKind == FadeKind::FadeOut ? amount : 255 - amount;
@@ -155,6 +167,12 @@ void drawFade(App& app) {
     screen.setBrightness(fade.fadeColour);
     screen.setBlendAlpha(alpha);
     screen.drawBox(0, 0, 640, 480, fade.fadeColour, true);
+}
+
+void stepFade(GameState& state) {
+    ScreenFade& fade = state.fade;
+    // A fade stands still while the pause menu is open.
+    if (fade.fadeKind == FadeKind::None || state.paused) return;
     if (fade.fadeStep++ == fade.fadeLength) fade.fadeKind = FadeKind::None;
 }
 

@@ -19,11 +19,18 @@ inline constexpr const char* gameFontFace = "ＭＳ ゴシック";
 // Pause on Escape, overlays, pacing, flip, message pump, music fade, input,
 // frame counter. Ends the program (shutDown) when the window closes.
 void frameServices(App& app);
+// A game frame that is not shown (the table running faster than ×1): the
+// fade, the music's fade and the input counters move on and the frame is
+// counted, with the input as the last frame shown left it.
+void runUnshownFrame(App& app);
 
 void updateInput(App& app);
 void paceFrame(App& app);
 void drawFpsMeter(App& app);
+// The fade's overlay as it stands, and its step (after the drawing: the
+// last overlay is drawn on the frame the fade ends).
 void drawFade(App& app);
+void stepFade(GameState& state);
 void stepMusic(App& app);
 
 // Input counter of one PadInput; a value of 1 is a press.

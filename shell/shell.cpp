@@ -139,25 +139,7 @@ void runGameScene(App& app, RoundObserver* observer) {
         state.tableShowing = true;
         while (!state.returnToTitle) {
             frameServices(app);
-            drawTableBackground(app);
-            drawSeats(app);
-            updateMouseCounters(app);
-            updateTableFocus(app);
-            drawPlayerHand(app);
-            drawTableFocus(app);
-            drawComputerHands(app);
-            drawCardSprites(table);
-            drawRuleIcons(app);
-            // The round flow stands still while a message waits for its click.
-            if (messageWaiting(app)) {
-                dismissMessage(table);
-            } else {
-                runGameStep(table.roundContext());
-            }
-            drawOutlineEffects(app);
-            drawSpeechBubbles(app);
-            drawMessageWindow(app);
-            drawGameCursor(app);
+            runTableFrame(table);
             if (state.gameOver) break;
         }
         state.tableShowing = false;

@@ -128,6 +128,8 @@ inline constexpr int gameSoundCount = 7;
 struct MessageBoard {
     std::deque<MessageCode> messageQueue;  // the first is the one on screen
     int messageFlash = 0;                  // alpha of the white flash, 0..255
+    // Frames the first message has been up, counted where it goes by itself.
+    int messageShownFrames = 0;
     // UTF-8; at most 8 full-width or 16 half-width characters each.
     std::array<std::string, seatCount> seatLabels{"ＹＯＵ", "ゆらのえ", "セタ", "カズネ"};
     std::array<SoundHandle, gameSoundCount> gameSounds{-1, -1, -1, -1, -1, -1, -1};

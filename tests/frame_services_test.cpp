@@ -188,6 +188,7 @@ TEST_F(FrameServicesTest, FadeOutDrawsThirtyThreeOverlaysFromClearToBlack) {
     for (int i = 0; i < 35; ++i) {
         running.push_back(fadeRunning(app.state));
         drawFade(app);
+        stepFade(app.state);
     }
     std::vector<int> alphas = fadeAlphas(recorder);
     ASSERT_EQ(alphas.size(), 33u);
@@ -209,7 +210,10 @@ TEST_F(FrameServicesTest, FadeOutDrawsThirtyThreeOverlaysFromClearToBlack) {
 
 TEST_F(FrameServicesTest, FadeInRunsTheOtherWay) {
     startFadeIn(app.state);
-    for (int i = 0; i < 40; ++i) drawFade(app);
+    for (int i = 0; i < 40; ++i) {
+        drawFade(app);
+        stepFade(app.state);
+    }
     std::vector<int> alphas = fadeAlphas(recorder);
     ASSERT_EQ(alphas.size(), 33u);
     EXPECT_EQ(alphas.front(), 255);
@@ -219,8 +223,10 @@ TEST_F(FrameServicesTest, FadeInRunsTheOtherWay) {
 
 TEST_F(FrameServicesTest, FadeStandsStillWhilePaused) {
     startFadeOut(app.state);
-    drawFade(app);
-    drawFade(app);
+    for (int i = 0; i < 2; ++i) {
+        drawFade(app);
+        stepFade(app.state);
+    }
     app.state.paused = true;
     for (int i = 0; i < 10; ++i) frameServices(app);
     EXPECT_EQ(app.state.fade.fadeStep, 2);

@@ -22,24 +22,6 @@ TEST_F(GameTableHostTest, TheMouseArrivesInCanvasPixels) {
     EXPECT_FLOAT_EQ(point.y, 134);
 }
 
-TEST_F(GameTableHostTest, CardBacksDrawOpaqueFromTheSheetAndNothingWithoutIt) {
-    game.drawCardBack(288, 100);
-    EXPECT_TRUE(recorder.draws().empty());
-
-    const ImageHandle sheet = recorder.loadImage("data/res/game/card.png");
-    state.resources.cards[cardBackCell] = recorder.cutImage(sheet, 65 * 13 + 1, 97 * 2 + 1, 64, 96);
-    recorder.setBlendAlpha(40);
-    game.drawCardBack(288, 100.5f);
-    ASSERT_EQ(recorder.draws().size(), 1u);
-    const DrawCall& draw = recorder.draws()[0];
-    EXPECT_EQ(draw.path, "data/res/game/card.png");
-    EXPECT_EQ(draw.cellX, 846);
-    EXPECT_EQ(draw.x, 288);
-    EXPECT_EQ(draw.y, 100.5f);
-    EXPECT_EQ(draw.alpha, 255);
-    EXPECT_EQ(draw.brightness, (Colour{255, 255, 255}));
-}
-
 TEST_F(GameTableHostTest, VolumesAndTheFadeReachTheScene) {
     state.gameSounds[static_cast<int>(GameSound::Throw)] =
         recorder.loadSound("data/res/game/se_throw.ogg", 3, false);

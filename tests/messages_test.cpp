@@ -161,6 +161,7 @@ TEST_F(MessagesTest, TheFlashFadesOverThirtyTwoFrames) {
     std::vector<int> alphas;
     for (int frame = 0; frame < 40; ++frame) {
         for (const DrawCall& draw : drawOnce(drawMessageWindow)) alphas.push_back(draw.alpha);
+        stepMessageFlash(state);
     }
     ASSERT_EQ(alphas.size(), 32u);
     EXPECT_EQ(alphas.front(), 255);
@@ -173,6 +174,7 @@ TEST_F(MessagesTest, BubblesFadeOverTheirLastHalfAndSkipEmptyRows) {
     std::vector<int> bubbleAlphas;
     for (int frame = 0; frame < 70; ++frame) {
         const auto draws = drawOnce(drawSpeechBubbles);
+        stepSpeechBubbles(state);
         if (draws.empty()) continue;
         ASSERT_EQ(draws.size(), 3u);  // the bubble and two rows
         EXPECT_EQ(draws[0].kind, DrawKind::Mirrored);
@@ -207,11 +209,13 @@ TEST_F(MessagesTest, CursorFollowsTheDisplayScale) {
 TEST_F(MessagesTest, BothButtonsTogetherClickOnceAndThrowTheSparksOut) {
     state.mouseLeftCounter = 1;
     state.mouseRightCounter = 1;
+    stepGameCursor(app);
     drawOnce(drawGameCursor);
     EXPECT_EQ(soundsAfter(0), std::vector<std::string>{selectSound});
     state.mouseLeftCounter = 2;
     state.mouseRightCounter = 2;
     // Pulse 2.0, less 0.15 a frame: the sparks fly out to (1 - 0.70) * 180 + 30.
+    stepGameCursor(app);
     const auto draws = drawOnce(drawGameCursor);  // frame 1: the first spark at 12 degrees
     EXPECT_NEAR(state.cursorPulse, 1.70f, 1e-5);
     const float radius = (1.0f - std::fabs(1.70f - 1.0f)) * 180.0f + 30.0f;

@@ -62,7 +62,6 @@ public:
     }
     void tickIdleChatter() override { ++idleTicks; }
     CanvasPoint mouseOnCanvas() override { return mouse; }
-    void drawCardBack(float x, float y) override { cardBacks.push_back({x, y}); }
     void startFadeOut() override {
         ++fadeStarts;
         fadeFramesLeft = 3;
@@ -124,6 +123,8 @@ protected:
         } else {
             runGameStep(ctx);
         }
+        const auto backs = deckCardBacks(state);
+        host.cardBacks.insert(host.cardBacks.end(), backs.begin(), backs.end());
     }
     // Frames until the condition holds (checked before each frame); false
     // when it does not within the limit.

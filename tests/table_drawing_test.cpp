@@ -21,7 +21,7 @@ protected:
     }
     std::vector<DrawCall> drawSprites() {
         const std::size_t before = recorder.draws().size();
-        drawCardSprites(game);
+        drawCardSprites(app);
         return {recorder.draws().begin() + static_cast<long>(before), recorder.draws().end()};
     }
 };
@@ -102,6 +102,7 @@ TEST_F(TableDrawingTest, OutlinesFadeOverSixtyFramesAndGoAfterAgeSixtyOne) {
     std::vector<int> alphas;
     for (std::uint32_t age = 0; age <= 62; ++age) {
         state.frameCounter = age;
+        expireOutlineEffects(state);
         const auto draws = drawOnce(drawOutlineEffects);
         if (draws.empty()) continue;
         ASSERT_EQ(draws.size(), 2u);
@@ -111,27 +112,46 @@ TEST_F(TableDrawingTest, OutlinesFadeOverSixtyFramesAndGoAfterAgeSixtyOne) {
             EXPECT_EQ(draws[1].y2, 100 + 48 + 20);
         }
     }
-    ASSERT_EQ(alphas.size(), 62u);  // ages 0 to 61
+    ASSERT_EQ(alphas.size(), 61u);  // ages 0 to 60
     EXPECT_EQ(alphas[59], 5);
     EXPECT_EQ(alphas[60], 0);
-    EXPECT_EQ(alphas[61], 0);
     EXPECT_TRUE(state.outlineEffects.empty());
 }
 
-TEST_F(TableDrawingTest, CardsAreDrawnWhereTheyLayBeforeTheirStep) {
+TEST_F(TableDrawingTest, CardsAreDrawnWhereTheyLieAndMoveOnlyInTheStep) {
     state.gamePhase = TurnStart;
     state.movingCards.push_back(CardSprite{320, 500, 320, 600, cardOf(5, 1)});
     state.field.push_back(CardSprite{100, 215, 300, 215, cardOf(9, 2)});
+    drawSprites();
     auto draws = drawSprites();
     ASSERT_EQ(draws.size(), 2u);
     EXPECT_EQ(draws[0].brightness, (Colour{150, 150, 150}));  // covered or swept: darkened
     EXPECT_EQ(draws[0].y, 500 - 48);
     EXPECT_EQ(draws[1].x, 100 - 32);
     EXPECT_EQ(draws[1].brightness, (Colour{255, 255, 255}));
+    moveTableCards(game.roundContext());
     EXPECT_FLOAT_EQ(state.field[0].x, 116);
+    EXPECT_FLOAT_EQ(drawSprites()[1].x, 116 - 32);
     // The swept card reaches 532 on its second step and is gone.
-    drawSprites();
+    moveTableCards(game.roundContext());
     EXPECT_TRUE(state.movingCards.empty());
+}
+
+TEST_F(TableDrawingTest, TheDeckIsDrawnOpaqueFromTheSheetAsItStands) {
+    state.gamePhase = DeckShown;
+    state.phaseFrame = 3;
+    recorder.setBlendAlpha(40);
+    auto draws = drawOnce(drawDeck);
+    ASSERT_EQ(draws.size(), 54u);
+    const DrawCall& top = draws.back();
+    EXPECT_EQ(top.path, "data/res/game/card.png");
+    EXPECT_EQ(top.cellX, 65 * 13 + 1);  // the back
+    EXPECT_EQ(top.x, 288);
+    EXPECT_FLOAT_EQ(top.y, 192 - 53.0f / 3);
+    EXPECT_EQ(top.alpha, 255);
+    EXPECT_EQ(top.brightness, (Colour{255, 255, 255}));
+    state.gamePhase = TurnStart;
+    EXPECT_TRUE(drawOnce(drawDeck).empty());
 }
 
 TEST_F(TableDrawingTest, TheExchangeFlightShowsBacks) {

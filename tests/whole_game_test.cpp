@@ -68,7 +68,7 @@ protected:
     // goes by or the round flow steps.
     void playFrame() {
         ++state.frameCounter;
-        drawFade(app);
+        stepFade(state);
         moveTableCards(round);
         humanMove();
         if (!state.messageQueue.empty()) {
