@@ -77,10 +77,15 @@ void loadGameResources(App& app) {
     res.backText = cells.cut(cells.load("data/res/game/backtext.png"), 0, 0, 400, 200);
     const ImageHandle characters = cells.load("data/res/game/chara.png");
     for (int i = 0; i < 3; ++i) res.characters[i] = cells.cut(characters, 0, 200 * i, 164, 200);
-    // Column = number, row = suit; 52 and 53 the jokers, 54 the back.
+    // Column = number, row = suit; 52 and 53 the jokers, 54 the back. Both
+    // sheets share the layout and differ only in the suits' colours.
     const ImageHandle cards = cells.load("data/res/game/card.png");
-    for (int k = 0; k < cardCells; ++k)
-        res.cards[k] = cells.cut(cards, 65 * (k / 4) + 1, 97 * (k % 4) + 1, 64, 96);
+    const ImageHandle fourColourCards = cells.load("data/res/game/card4.png");
+    for (int k = 0; k < cardCells; ++k) {
+        const int x = 65 * (k / 4) + 1, y = 97 * (k % 4) + 1;
+        res.cards[k] = cells.cut(cards, x, y, 64, 96);
+        res.fourColourCards[k] = cells.cut(fourColourCards, x, y, 64, 96);
+    }
     const ImageHandle buttons = cells.load("data/res/game/ok.png");
     for (int i = 0; i < 4; ++i) res.buttons[i] = cells.cut(buttons, 0, 25 * i, 80, 25);
     const ImageHandle window = cells.load("data/res/game/magicwnd.png");
@@ -110,12 +115,20 @@ void loadGameResources(App& app) {
     restoreProgress(state, readProgressRecord(app));
 }
 
+ImageHandle cardFaceImage(const GameState& state, Card card) {
+    const GameResources& res = state.resources;
+    if (card == cardBackCell) return res.cards[cardBackCell];
+    if (card < 0 || card >= cardBackCell) return invalidHandle;
+    return state.options.fourColourSuits ? res.fourColourCards[card] : res.cards[card];
+}
+
 void unloadGameResources(App& app) {
     Screen& screen = app.platform.screen;
     GameState& state = app.state;
     GameResources& res = state.resources;
     // Cells first, then the pictures they were cut from.
     deleteAll(screen, res.cards);
+    deleteAll(screen, res.fourColourCards);
     deleteAll(screen, res.characters);
     deleteAll(screen, res.buttons);
     deleteAll(screen, res.rulePictures);

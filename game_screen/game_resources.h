@@ -9,4 +9,9 @@ namespace kirari {
 void loadGameResources(App& app);
 void unloadGameResources(App& app);
 
+// The face of `card` (0..53) from the sheet the player's suit colours choose,
+// the back for cardBackCell (the same on both sheets), invalidHandle for
+// anything else or before the pictures are loaded.
+ImageHandle cardFaceImage(const GameState& state, Card card);
+
 }  // namespace kirari

@@ -29,6 +29,8 @@ struct GameResources {
     ImageHandle backText = invalidHandle;
     std::array<ImageHandle, 3> characters = noHandles<3>();
     std::array<ImageHandle, cardCells> cards = noHandles<cardCells>();
+    // The same cells with a colour for each suit (♦ blue, ♣ green).
+    std::array<ImageHandle, cardCells> fourColourCards = noHandles<cardCells>();
     // playButton enabled and disabled, passButton enabled and disabled.
     std::array<ImageHandle, 4> buttons = noHandles<4>();
     ImageHandle messageWindow = invalidHandle;
