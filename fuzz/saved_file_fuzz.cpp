@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::span<const std::uint8_t> file(data, size);
     SharedRandom random;
     std::string badField;
-    for (std::size_t payloadSize : {padButtonConfigSize, progressRecordSize, scoreFileSize}) {
+    for (std::size_t payloadSize :
+         {padButtonConfigSize, progressRecordSize, scoreFileSize, displayModeSize, optionsSize}) {
         auto payload = decodeSavedFile(file, payloadSize, random, settings::buildId);
         if (payload && payloadSize == progressRecordSize) {
             decodeProgressRecord(std::span<const std::uint8_t, progressRecordSize>(*payload),
@@ -19,6 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else if (payload && payloadSize == padButtonConfigSize) {
             decodePadButtonConfig(std::span<const std::uint8_t, padButtonConfigSize>(*payload),
                                   badField);
+        } else if (payload && payloadSize == displayModeSize) {
+            decodeDisplayMode(std::span<const std::uint8_t, displayModeSize>(*payload), badField);
+        } else if (payload && payloadSize == optionsSize) {
+            decodeOptions(std::span<const std::uint8_t, optionsSize>(*payload), badField);
         }
     }
     return 0;

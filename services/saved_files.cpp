@@ -19,7 +19,7 @@ namespace {
 
 constexpr const char* folderBesideGame = "data/sd";
 constexpr const char* savedFiles[] = {progressRecordFile, padButtonConfigFile, scoreFile,
-                                      displayModeFile};
+                                      displayModeFile, optionsFile};
 
 std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -225,6 +225,52 @@ bool readDisplayMode(App& app) {
 void writeDisplayMode(App& app, bool fullScreen) {
     SharedRandom random;
     writeSavedFile(app, displayModeFile, encodeDisplayMode(fullScreen), random);
+}
+
+GameOptions readOptions(const App& app, std::string& failure) {
+    failure.clear();
+    if (!savedFileExists(app, optionsFile)) return {};
+    SharedRandom random;
+    auto payload = readSavedPayload(app, optionsFile, optionsSize, random, failure);
+    if (!payload) return {};
+    std::string badField;
+    auto options = decodeOptions(std::span<const std::uint8_t, optionsSize>(*payload), badField);
+    if (!options) {
+        failure = "holds a value out of range (" + badField + ")";
+        return {};
+    }
+    return *options;
+}
+
+GameOptions readOptions(App& app) {
+    std::string failure;
+    GameOptions options = readOptions(app, failure);
+    if (!failure.empty()) {
+        std::fprintf(stderr, "kirari: the saved file %s %s; using the default settings\n",
+                     savedFilePath(app, optionsFile).c_str(), failure.c_str());
+    }
+    return options;
+}
+
+void readOptionsAtStartUp(App& app) {
+    GameOptions& options = app.state.options;
+    options = readOptions(app);
+    if (app.speedAsked) {
+        app.state.savedSpeed = options.speed;
+        options.speed = *app.speedAsked;
+    }
+    // What changes the game must be as it was when the replay was recorded.
+    if (app.recordedOptions) {
+        options.automaticMessages = app.recordedOptions->automaticMessages;
+        options.autoPass = app.recordedOptions->autoPass;
+    }
+}
+
+void writeOptions(App& app) {
+    GameOptions options = app.state.options;
+    if (app.state.savedSpeed) options.speed = *app.state.savedSpeed;
+    SharedRandom random;
+    writeSavedFile(app, optionsFile, encodeOptions(options), random);
 }
 
 }  // namespace kirari

@@ -21,6 +21,7 @@ inline constexpr const char* padButtonConfigFile = "cfg.am";
 inline constexpr const char* progressRecordFile = "sd0.am";
 inline constexpr const char* scoreFile = "sd.am";
 inline constexpr const char* displayModeFile = "disp.am";
+inline constexpr const char* optionsFile = "opt.am";
 
 // Whether files can be made in the folder (made when missing). Permission
 // bits don't tell (root passes them, a read-only mount refuses everyone), so
@@ -78,5 +79,22 @@ void writeProgressRecord(App& app, const ProgressRecord& record);
 // the game. True for full screen, also when there is no file.
 bool readDisplayMode(App& app);
 void writeDisplayMode(App& app, bool fullScreen);
+
+// The player's settings are a preference like the display mode: no opt.am
+// gives the defaults silently, one that cannot be used gives them after one
+// line on standard error naming the file and why, and neither reading nor
+// writing moves the game's generator.
+GameOptions readOptions(App& app);
+// The same in silence, with why in `failure` (empty when the file was used
+// or there was none).
+GameOptions readOptions(const App& app, std::string& failure);
+// Start-up: opt.am into state.options. A speed asked for at launch
+// (app.speedAsked) takes the place of the saved one for this run, which is
+// kept in state.savedSpeed; a replay's recorded options take the place of
+// the saved ones.
+void readOptionsAtStartUp(App& app);
+// state.options into opt.am, with state.savedSpeed as the speed when set:
+// a speed asked for at launch is not saved.
+void writeOptions(App& app);
 
 }  // namespace kirari

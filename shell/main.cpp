@@ -54,7 +54,8 @@ std::string homeFolder() {
 }
 
 // Plays a replay file in the window and prints the state it ends in.
-int replayInWindow(kirari::SdlPlatform& sdl, const std::string& path, bool fullScreen) {
+int replayInWindow(kirari::SdlPlatform& sdl, const std::string& path, bool fullScreen,
+                   const kirari::GameOptions& playerOptions) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "kirari: %s cannot be read\n", path.c_str());
@@ -68,7 +69,8 @@ int replayInWindow(kirari::SdlPlatform& sdl, const std::string& path, bool fullS
         std::fprintf(stderr, "kirari: %s: %s\n", path.c_str(), failure.c_str());
         return 2;
     }
-    const kirari::ReplayOutcome outcome = kirari::playReplay(sdl.platform(), *replay, fullScreen);
+    const kirari::ReplayOutcome outcome =
+        kirari::playReplay(sdl.platform(), *replay, fullScreen, playerOptions);
     if (!outcome.failure.empty()) std::fprintf(stderr, "kirari: %s\n", outcome.failure.c_str());
     if (outcome.played) std::printf("state hash %s\n", kirari::hashText(outcome.hash).c_str());
     return outcome.status;
@@ -93,14 +95,18 @@ int main(int argc, char** argv) {
     auto app = std::make_unique<kirari::App>(kirari::App{sdl.platform(), {}});
     app->fixedSeed = options->seed;
     app->fullScreenAsked = options->fullScreen;
+    app->speedAsked = options->speed;
     app->state.savedFolder = kirari::chooseSavedFolder(environment("XDG_DATA_HOME"), homeFolder());
     // A replay keeps its saved files apart from the player's (a switch while
-    // it plays is not remembered), but it opens in the player's display mode.
+    // it plays is not remembered), but it opens in the player's display mode
+    // and with the player's settings, but for those that change the game.
     if (!options->replay.empty()) {
         if (options->fullScreen) kirari::writeDisplayMode(*app, *options->fullScreen);
         const bool fullScreen =
             options->fullScreen ? *options->fullScreen : kirari::readDisplayMode(*app);
-        return replayInWindow(sdl, options->replay, fullScreen);
+        kirari::GameOptions playerOptions = kirari::readOptions(*app);
+        if (options->speed) playerOptions.speed = *options->speed;
+        return replayInWindow(sdl, options->replay, fullScreen, playerOptions);
     }
 
     // A recording goes out as the session runs, so a crash leaves all but
@@ -117,7 +123,7 @@ int main(int argc, char** argv) {
         header.buildId = kirari::settings::buildId;
         header.fixedSeed = options->seed;
         header.calendarStart = sdl.platform().clock.calendarSeconds();
-        kirari::captureSavedFiles(app->state.savedFolder, header);
+        kirari::captureSavedFiles(*app, header);
         std::FILE* out = recordFile.get();
         session.emplace(kirari::SessionInput::recording(
             sdl.platform(), header,
@@ -136,7 +142,11 @@ int main(int argc, char** argv) {
         app = std::make_unique<kirari::App>(kirari::App{session->platform(), {}});
         app->fixedSeed = options->seed;
         app->fullScreenAsked = options->fullScreen;
+        app->speedAsked = options->speed;
         app->state.savedFolder = savedFolder;
+        // The session plays with the settings its header says, whatever
+        // happens to opt.am before start-up reads it.
+        app->recordedOptions = header.options;
     }
 
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> sceneLog(nullptr, std::fclose);

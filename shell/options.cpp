@@ -31,6 +31,13 @@ std::optional<Options> parseOptions(std::span<const std::string_view> arguments)
                 return std::nullopt;
             }
             options.autoplay = text[0] - '0';
+        } else if (arg == "--speed" && i + 1 < count) {
+            const std::string_view text = arguments[++i];
+            if (text != "1" && text != "2" && text != "4") {
+                std::fprintf(stderr, "kirari: --speed takes 1, 2 or 4\n");
+                return std::nullopt;
+            }
+            options.speed = text[0] - '0';
         } else if (arg == "--screenshots" && i + 1 < count) {
             options.screenshots = absolute(arguments[++i]);
         } else if (arg == "--scene-log" && i + 1 < count) {

@@ -18,13 +18,15 @@ struct Options {
     std::string sceneLog;  // where each scene's name goes as it begins
     // --full-screen or --window; none for the mode the player chose last.
     std::optional<bool> fullScreen;
+    // --speed: 1, 2 or 4 for this run, not saved; none for the saved speed.
+    std::optional<int> speed;
 };
 
 inline constexpr const char* usage =
-    "usage: kirari [--window | --full-screen] [--seed N]\n"
+    "usage: kirari [--window | --full-screen] [--speed 1|2|4] [--seed N]\n"
     "              [--autoplay 1|2|3 [--screenshots FOLDER]] [--record FILE]\n"
     "              [--scene-log FILE]\n"
-    "       kirari [--window | --full-screen] --replay FILE\n"
+    "       kirari [--window | --full-screen] [--speed 1|2|4] --replay FILE\n"
     "Alt+Enter switches between full screen and a window at any time.\n";
 
 // The arguments after the program's name, as given; nothing (after saying

@@ -168,9 +168,13 @@ bool SessionInput::takeReplayedFrame() {
     return true;
 }
 
-void captureSavedFiles(const std::string& savedFolder, ReplayHeader& header) {
-    header.progressFile = readWholeFile(std::filesystem::path(savedFolder) / progressRecordFile);
-    header.configFile = readWholeFile(std::filesystem::path(savedFolder) / padButtonConfigFile);
+void captureSavedFiles(const App& app, ReplayHeader& header) {
+    const std::filesystem::path folder(app.state.savedFolder);
+    header.progressFile = readWholeFile(folder / progressRecordFile);
+    header.configFile = readWholeFile(folder / padButtonConfigFile);
+    std::string failure;
+    const GameOptions options = readOptions(app, failure);
+    header.options = {options.automaticMessages, options.autoPass};
 }
 
 bool restoreSavedFiles(const ReplayHeader& header, const std::string& savedFolder) {
@@ -221,7 +225,8 @@ std::string hashText(std::uint64_t hash) {
     return text;
 }
 
-ReplayOutcome playReplay(Platform real, const Replay& replay, bool fullScreen) {
+ReplayOutcome playReplay(Platform real, const Replay& replay, bool fullScreen,
+                         const std::optional<GameOptions>& playerOptions) {
     ReplayOutcome outcome;
     const std::int64_t start = replay.header.calendarStart;
     if (start < earliestCalendarStart || start > latestCalendarStart) {
@@ -242,6 +247,12 @@ ReplayOutcome playReplay(Platform real, const Replay& replay, bool fullScreen) {
     app->fixedSeed = replay.header.fixedSeed;
     app->fullScreenAsked = fullScreen;
     app->state.savedFolder = folder.path();
+    app->recordedOptions = replay.header.options;
+    // In the replay's own folder, so a change made while it plays is not kept.
+    if (playerOptions) {
+        app->state.options = *playerOptions;
+        writeOptions(*app);
+    }
     try {
         runSceneLoop(*app);
     } catch (const ProgramEnd& end) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -80,9 +81,10 @@ private:
     std::uint32_t usedInRun_ = 0;
 };
 
-// The raw bytes of the progress record and the pad configuration in
-// `savedFolder`, for a recording's header.
-void captureSavedFiles(const std::string& savedFolder, ReplayHeader& header);
+// For a recording's header: the raw bytes of the progress record and the pad
+// configuration in app's saved folder, and the settings of its opt.am that
+// change the game (said nothing of here: start-up says what is wrong with it).
+void captureSavedFiles(const App& app, ReplayHeader& header);
 // Writes a replay's saved files into `savedFolder` (an empty folder).
 bool restoreSavedFiles(const ReplayHeader& header, const std::string& savedFolder);
 
@@ -102,9 +104,11 @@ struct ReplayOutcome {
     std::uint64_t hash = 0;  // of the state it ended in
 };
 // Plays a replay through the scene loop on `real`, its saved files in a
-// temporary folder removed afterwards, full screen or in a window. A replay
-// whose calendar start no session could have is refused as damaged
-// (status 1).
-ReplayOutcome playReplay(Platform real, const Replay& replay, bool fullScreen = true);
+// temporary folder removed afterwards, full screen or in a window. It looks,
+// sounds and goes by at playerOptions (none: the defaults), but plays with
+// the recording's settings that change the game. A replay whose calendar
+// start no session could have is refused as damaged (status 1).
+ReplayOutcome playReplay(Platform real, const Replay& replay, bool fullScreen = true,
+                         const std::optional<GameOptions>& playerOptions = std::nullopt);
 
 }  // namespace kirari

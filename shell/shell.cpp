@@ -60,6 +60,7 @@ void startUp(App& app, float displayScale) {
         shutDown(app, "data/res/nerio.als is missing or does not match this build");
     }
     readPadButtonConfigAtStartUp(app);
+    readOptionsAtStartUp(app);
     loadFpsImages(app);
     fillSineTable(app.state);
     checkScoreFileAtStartUp(app);

@@ -16,6 +16,7 @@
 #include "state/game_screen_state.h"
 #include "state/opponents_state.h"
 #include "state/options_state.h"
+#include "state/replay_format.h"
 #include "state/rules_state.h"
 #include "state/screens_state.h"
 #include "state/shared_random.h"
@@ -64,6 +65,10 @@ struct App {
     // The display mode asked for at launch (--window, --full-screen), which
     // becomes the one remembered; none opens in the mode remembered.
     std::optional<bool> fullScreenAsked{};
+    // The speed asked for at launch (--speed), for this run only.
+    std::optional<int> speedAsked{};
+    // A replay's: the recording's settings that change the game, over opt.am's.
+    std::optional<RecordedOptions> recordedOptions{};
     // Called at the end of every frame's services, in every scene: the
     // window's autoplayer watches the table and moves the mouse from here.
     std::function<void(App& app)> frameHook{};

@@ -93,6 +93,8 @@ std::vector<std::uint8_t> encodeReplayHeader(const ReplayHeader& header) {
     const auto calendar = static_cast<std::uint64_t>(header.calendarStart);
     appendU32(out, static_cast<std::uint32_t>(calendar));
     appendU32(out, static_cast<std::uint32_t>(calendar >> 32));
+    out.push_back(header.options.automaticMessages ? 1 : 0);
+    out.push_back(header.options.autoPass ? 1 : 0);
     appendSavedFile(out, header.progressFile);
     appendSavedFile(out, header.configFile);
     return out;
@@ -126,14 +128,15 @@ std::optional<Replay> decodeReplay(std::span<const std::uint8_t> file, std::uint
         return std::nullopt;
     }
     in.take(4);
-    if (!in.has(2 + 4 + 1 + 4 + 8)) {
-        failure = "the replay ends inside its header";
+    // The version first: an older recording is told as such, however short.
+    const std::optional<std::uint16_t> version = in.has(2) ? std::optional(in.u16()) : std::nullopt;
+    if (version && *version != replayFormatVersion) {
+        failure = "replay format " + std::to_string(*version) + "; this build reads format " +
+                  std::to_string(replayFormatVersion);
         return std::nullopt;
     }
-    const std::uint16_t version = in.u16();
-    if (version != replayFormatVersion) {
-        failure = "replay format " + std::to_string(version) + "; this build reads format " +
-                  std::to_string(replayFormatVersion);
+    if (!version || !in.has(4 + 1 + 4 + 8 + 2)) {
+        failure = "the replay ends inside its header";
         return std::nullopt;
     }
     Replay replay;
@@ -154,6 +157,13 @@ std::optional<Replay> decodeReplay(std::span<const std::uint8_t> file, std::uint
     const std::uint64_t low = in.u32();
     const std::uint64_t high = in.u32();
     header.calendarStart = static_cast<std::int64_t>(low | (high << 32));
+    const std::uint8_t automaticMessages = in.u8();
+    const std::uint8_t autoPass = in.u8();
+    if (automaticMessages > 1 || autoPass > 1) {
+        failure = "the replay's header is damaged";
+        return std::nullopt;
+    }
+    header.options = {automaticMessages == 1, autoPass == 1};
     auto progress = readSavedFile(in);
     auto config = progress ? readSavedFile(in) : std::nullopt;
     if (!progress || !config) {

@@ -1,5 +1,5 @@
 // The replay file: how a session began (build, calendar start, seed, the
-// saved files it found) and every frame's input, in runs of unchanged
+// settings it played with, the saved files it found) and every frame's input, in runs of unchanged
 // frames. Pure functions over bytes, shared by the game, kirari-sim and the
 // fuzzer.
 //
@@ -17,7 +17,7 @@
 
 namespace kirari {
 
-inline constexpr std::uint16_t replayFormatVersion = 1;
+inline constexpr std::uint16_t replayFormatVersion = 2;
 // The saved files a replay carries are a few hundred bytes; more is damage.
 inline constexpr std::size_t replaySavedFileLimit = 4096;
 
@@ -39,12 +39,21 @@ struct FrameRun {
     friend bool operator==(const FrameRun&, const FrameRun&) = default;
 };
 
+// The player's settings that change what happens, not only how it looks,
+// sounds or how fast it goes by: a replay plays with the recording's.
+struct RecordedOptions {
+    bool automaticMessages = false;
+    bool autoPass = false;
+    friend bool operator==(const RecordedOptions&, const RecordedOptions&) = default;
+};
+
 struct ReplayHeader {
     std::uint32_t buildId = 0;
     std::optional<std::uint32_t> fixedSeed;
     // The calendar's seconds at the first frame; the session's calendar
     // moves on with its frames from there.
     std::int64_t calendarStart = 0;
+    RecordedOptions options;
     // The progress record and the pad configuration as the session found
     // them (raw file bytes); none when there was no file.
     std::optional<std::vector<std::uint8_t>> progressFile;

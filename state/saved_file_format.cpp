@@ -1,5 +1,8 @@
 #include "state/saved_file_format.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "platform/little_endian.h"
 
 namespace kirari {
@@ -37,14 +40,30 @@ public:
     bool read(std::int32_t& value, std::int32_t low, std::int32_t high, const char* name,
               int index = -1) {
         value = fieldAt(payload_, next_++);
-        if (value >= low && value <= high) return true;
+        return (value >= low && value <= high) || refuse(value, name, index);
+    }
+    // A field that holds one of a few values.
+    bool readOneOf(std::int32_t& value, std::initializer_list<std::int32_t> allowed,
+                   const char* name) {
+        value = fieldAt(payload_, next_++);
+        return std::find(allowed.begin(), allowed.end(), value) != allowed.end() ||
+               refuse(value, name, -1);
+    }
+    bool readFlag(bool& flag, const char* name, int index = -1) {
+        std::int32_t value = 0;
+        if (!read(value, 0, 1, name, index)) return false;
+        flag = value == 1;
+        return true;
+    }
+
+private:
+    bool refuse(std::int32_t value, const char* name, int index) {
         badField_ = std::string("field ") + name;
         if (index >= 0) badField_ += "[" + std::to_string(index) + "]";
         badField_ += " holds " + std::to_string(value);
         return false;
     }
 
-private:
     std::span<const std::uint8_t> payload_;
     std::string& badField_;
     int next_ = 0;
@@ -136,9 +155,9 @@ std::optional<ProgressRecord> decodeProgressRecord(
             return std::nullopt;
     }
     for (int k = 0; k < achievementCount; ++k) {
-        std::int32_t flag = 0;
-        if (!fields.read(flag, 0, 1, "achievements", k)) return std::nullopt;
-        record.achievements[k] = flag == 1;
+        bool set = false;
+        if (!fields.readFlag(set, "achievements", k)) return std::nullopt;
+        record.achievements[k] = set;
     }
     return record;
 }
@@ -155,6 +174,32 @@ std::optional<bool> decodeDisplayMode(std::span<const std::uint8_t, displayModeS
     FieldReader fields(payload, badField);
     if (!fields.read(fullScreen, 0, 1, "fullScreen")) return std::nullopt;
     return fullScreen == 1;
+}
+
+std::vector<std::uint8_t> encodeOptions(const GameOptions& options) {
+    std::vector<std::uint8_t> payload;
+    appendField(payload, options.speed);
+    appendField(payload, options.automaticMessages ? 1 : 0);
+    appendField(payload, options.autoPass ? 1 : 0);
+    appendField(payload, options.musicVolume);
+    appendField(payload, options.effectVolume);
+    appendField(payload, options.fourColourSuits ? 1 : 0);
+    return payload;
+}
+
+std::optional<GameOptions> decodeOptions(std::span<const std::uint8_t, optionsSize> payload,
+                                         std::string& badField) {
+    GameOptions options;
+    FieldReader fields(payload, badField);
+    if (!fields.readOneOf(options.speed, {normalSpeed, fastSpeed, fastestSpeed}, "speed") ||
+        !fields.readFlag(options.automaticMessages, "automaticMessages") ||
+        !fields.readFlag(options.autoPass, "autoPass") ||
+        !fields.read(options.musicVolume, 0, fullVolume, "musicVolume") ||
+        !fields.read(options.effectVolume, 0, fullVolume, "effectVolume") ||
+        !fields.readFlag(options.fourColourSuits, "fourColourSuits")) {
+        return std::nullopt;
+    }
+    return options;
 }
 
 }  // namespace kirari

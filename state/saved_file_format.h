@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "state/frame_services_state.h"
+#include "state/options_state.h"
 #include "state/rules_state.h"
 #include "state/shared_random.h"
 
@@ -22,6 +23,7 @@ inline constexpr std::size_t padButtonConfigSize = 8;
 inline constexpr std::size_t progressRecordSize = 156;
 inline constexpr std::size_t scoreFileSize = 140;  // data/sd/sd.am: read and checked, never used
 inline constexpr std::size_t displayModeSize = 4;
+inline constexpr std::size_t optionsSize = 24;
 
 // The series progress kept across runs, with plain values.
 struct ProgressRecord {
@@ -69,5 +71,13 @@ std::vector<std::uint8_t> encodeDisplayMode(bool fullScreen);
 // Nothing when the field is neither; badField then names it and its value.
 std::optional<bool> decodeDisplayMode(std::span<const std::uint8_t, displayModeSize> payload,
                                       std::string& badField);
+
+// The player's settings: speed (1, 2 or 4), automaticMessages, autoPass,
+// musicVolume, effectVolume (0 to 10) and fourColourSuits, flags 0 or 1.
+std::vector<std::uint8_t> encodeOptions(const GameOptions& options);
+// Nothing when a field holds a value the settings screen cannot give;
+// badField then names the first such field and its value.
+std::optional<GameOptions> decodeOptions(std::span<const std::uint8_t, optionsSize> payload,
+                                         std::string& badField);
 
 }  // namespace kirari

@@ -17,24 +17,32 @@ std::optional<Options> parse(std::vector<std::string_view> arguments) {
     return options;
 }
 
-TEST(Options, TheDisplayModeIsAskedForOnceOrLeftToTheRememberedOne) {
+// The display mode and the speed: asked for at launch, or left to the
+// remembered ones.
+TEST(Options, TheDisplayModeAndSpeedAreAskedForOnceOrLeftToTheRememberedOnes) {
     struct Case {
         std::vector<std::string_view> arguments;
         std::optional<bool> fullScreen;
+        std::optional<int> speed;
     };
     const Case cases[] = {
-        {{}, std::nullopt},
-        {{"--window"}, false},
-        {{"--full-screen"}, true},
-        {{"--window", "--window"}, false},
-        {{"--seed", "7", "--window"}, false},
-        {{"--full-screen", "--autoplay", "2"}, true},
-        {{"--window", "--replay", "some.rpl"}, false},
+        {{}, std::nullopt, std::nullopt},
+        {{"--window"}, false, std::nullopt},
+        {{"--full-screen"}, true, std::nullopt},
+        {{"--window", "--window"}, false, std::nullopt},
+        {{"--seed", "7", "--window"}, false, std::nullopt},
+        {{"--full-screen", "--autoplay", "2"}, true, std::nullopt},
+        {{"--window", "--replay", "some.rpl"}, false, std::nullopt},
+        {{"--speed", "1"}, std::nullopt, 1},
+        {{"--speed", "2", "--window"}, false, 2},
+        {{"--speed", "4", "--replay", "some.rpl"}, std::nullopt, 4},
+        {{"--record", "a.rpl", "--speed", "4", "--speed", "2"}, std::nullopt, 2},
     };
     for (const Case& c : cases) {
         const auto options = parse(c.arguments);
         ASSERT_TRUE(options) << c.arguments.size();
         EXPECT_EQ(options->fullScreen, c.fullScreen) << c.arguments.size();
+        EXPECT_EQ(options->speed, c.speed) << c.arguments.size();
     }
     const auto seeded = parse({"--seed", "7", "--window"});
     EXPECT_EQ(seeded->seed, 7u);
@@ -52,8 +60,17 @@ TEST(Options, WhatCannotBeRunIsRefused) {
         {"--screenshots", "shots"},
         {"--replay", "a.rpl", "--seed", "3"},
         {"--record", "a.rpl", "--autoplay", "1"},
+        {"--speed"},
+        {"--speed", "3"},
+        {"--speed", "8"},
+        {"--speed", "0"},
+        {"--speed", "02"},
+        {"--speed", "fast"},
+        {"--window", "--speed", "--full-screen"},
     };
-    for (const auto& arguments : refused) EXPECT_FALSE(parse(arguments)) << arguments[0];
+    for (const auto& arguments : refused) {
+        EXPECT_FALSE(parse(arguments)) << arguments[0] << " " << arguments.size();
+    }
 }
 
 TEST(Options, PathsAreMadeAbsoluteBeforeTheGameMovesToItsFolder) {

@@ -25,6 +25,7 @@ ReplayHeader sampleHeader() {
     ReplayHeader header;
     header.buildId = 0x01020304;
     header.calendarStart = 0x100000002LL;
+    header.options.automaticMessages = true;
     header.configFile = std::vector<std::uint8_t>{0xaa, 0xbb};
     return header;
 }
@@ -41,10 +42,11 @@ std::vector<std::uint8_t> sampleFile() {
 
 TEST(ReplayFormat, KnownBytes) {
     const std::vector<std::uint8_t> expected{
-        'K',  'R',  'R',  'P',  1, 0,        // magic, format 1
+        'K',  'R',  'R',  'P',  2, 0,        // magic, format 2
         4,    3,    2,    1,                 // build
         0,    0,    0,    0,    0,           // no fixed seed
         2,    0,    0,    0,    1, 0, 0, 0,  // calendar start
+        1,    0,                             // automatic messages, no auto-pass
         0xff, 0xff,                          // no progress record
         2,    0,    0xaa, 0xbb,              // the configuration's two bytes
         1,    0xc8, 0x01,                    // a run of 200 frames
@@ -61,6 +63,17 @@ TEST(ReplayFormat, KnownBytes) {
     EXPECT_EQ(replay->runs, std::vector<FrameRun>{sampleRun});
     EXPECT_TRUE(replay->finished);
     EXPECT_EQ(replay->frameCount(), 200);
+
+    // Each setting comes back as it went out.
+    for (const RecordedOptions options :
+         {RecordedOptions{false, false}, RecordedOptions{false, true},
+          RecordedOptions{true, true}}) {
+        ReplayHeader header = sampleHeader();
+        header.options = options;
+        const auto back = decodeReplay(encodeReplayHeader(header), header.buildId, failure);
+        ASSERT_TRUE(back) << failure;
+        EXPECT_EQ(back->header, header) << options.automaticMessages << options.autoPass;
+    }
 }
 
 TEST(ReplayFormat, RefusesWhatItCannotPlay) {
@@ -72,20 +85,36 @@ TEST(ReplayFormat, RefusesWhatItCannotPlay) {
     const Case cases[] = {
         {"empty", [](auto& f) { f.clear(); }, "not a replay"},
         {"other_magic", [](auto& f) { f[0] = 'X'; }, "not a replay"},
-        {"other_format", [](auto& f) { f[4] = 2; }, "format 2"},
+        {"other_format", [](auto& f) { f[4] = 3; }, "format 3"},
+        // A recording from before the header held the settings.
+        {"older_format",
+         [](auto& f) {
+             f.erase(f.begin() + 23, f.begin() + 25);
+             f[4] = 1;
+         },
+         "replay format 1; this build reads format 2"},
+        {"older_format_cut_short",
+         [](auto& f) {
+             f.resize(6);
+             f[4] = 1;
+         },
+         "format 1"},
         {"other_build", [](auto& f) { f[6] = 9; }, "build"},
         {"seed_flag_damaged", [](auto& f) { f[10] = 7; }, "damaged"},
-        {"saved_file_too_long", [](auto& f) { f[25] = 0x20; }, "saved files"},
+        {"automatic_messages_damaged", [](auto& f) { f[23] = 2; }, "header is damaged"},
+        {"auto_pass_damaged", [](auto& f) { f[24] = 0x80; }, "header is damaged"},
+        {"cut_inside_the_settings", [](auto& f) { f.resize(24); }, "inside its header"},
+        {"saved_file_too_long", [](auto& f) { f[27] = 0x20; }, "saved files"},
         {"zero_frames",
          [](auto& f) {
-             f[30] = 0x00;
-             f[31] = 0x00;
+             f[32] = 0x00;
+             f[33] = 0x00;
          },
          "damaged"},
-        {"unknown_record", [](auto& f) { f[29] = 7; }, "damaged"},
+        {"unknown_record", [](auto& f) { f[31] = 7; }, "damaged"},
         {"endless_varint",
          [](auto& f) {
-             f.insert(f.begin() + 30, {0xff, 0xff, 0xff, 0xff});
+             f.insert(f.begin() + 32, {0xff, 0xff, 0xff, 0xff});
          },
          "damaged"},
         {"bytes_after_the_end", [](auto& f) { f.push_back(0); }, "after"},
@@ -140,6 +169,10 @@ protected:
         header.buildId = settings::buildId;
         header.fixedSeed = seed;
         header.calendarStart = 1'700'000'000;
+        // As the game does: the settings that change the game from opt.am.
+        App finder{recorder.platform(), {}};
+        finder.state.savedFolder = savedFolder;
+        captureSavedFiles(finder, header);
         bytes.clear();
         writes = 0;
         SessionInput session = SessionInput::recording(
@@ -151,6 +184,7 @@ protected:
         auto app = std::make_unique<App>(App{session.platform(), {}});
         app->fixedSeed = seed;
         app->state.savedFolder = savedFolder;
+        app->recordedOptions = header.options;
         tapZUntilTheTable(recorder, app->state);
         // From the table on, a click somewhere over the hand or the buttons
         // every eight frames.
@@ -181,13 +215,13 @@ protected:
         return stateHash(app->state);
     }
 
-    ReplayOutcome replay() {
+    ReplayOutcome replay(const std::optional<GameOptions>& playerOptions = std::nullopt) {
         std::string failure;
         const auto decoded = decodeReplay(bytes, settings::buildId, failure);
         EXPECT_TRUE(decoded) << failure;
         RecordingPlatform player(&files);
         player.keepRecords = false;
-        return playReplay(player.platform(), *decoded);
+        return playReplay(player.platform(), *decoded, true, playerOptions);
     }
 
     // A short session with no input from the given calendar start.
@@ -285,6 +319,46 @@ TEST_F(ReplaySessionTest, SwitchingTheDisplayModeChangesNeitherInputNorState) {
     EXPECT_FALSE(readDisplayMode(reader));
     reader.state.savedFolder = steadyFolder.path().string();
     EXPECT_FALSE(savedFileExists(reader, displayModeFile));
+}
+
+// The settings that change the game are the recording's, whatever the
+// player's are when it is watched; how it looks and sounds is the player's.
+TEST_F(ReplaySessionTest, AReplayPlaysWithTheRecordingsSettingsWhateverThePlayersAre) {
+    struct Case {
+        const char* name;
+        GameOptions recorded;
+        GameOptions player;
+    };
+    const Case cases[] = {
+        {"both on, watched with both off",
+         {normalSpeed, true, true, 10, 10, false},
+         {fastestSpeed, false, false, 0, 0, true}},
+        {"both off, watched with both on",
+         {fastSpeed, false, false, 4, 6, true},
+         {normalSpeed, true, true, 10, 10, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder recordingFolder;
+        RecordingPlatform platform;
+        App writer{platform.platform(), {}};
+        writer.state.savedFolder = recordingFolder.path().string();
+        writer.state.options = c.recorded;
+        writeOptions(writer);
+        const std::uint64_t recorded = record(5, 3000, 0, recordingFolder.path().string());
+        EXPECT_GE(gamesPlayed, 1);
+        std::string failure;
+        const auto decoded = decodeReplay(bytes, settings::buildId, failure);
+        ASSERT_TRUE(decoded) << failure;
+        EXPECT_EQ(decoded->header.options.automaticMessages, c.recorded.automaticMessages);
+        EXPECT_EQ(decoded->header.options.autoPass, c.recorded.autoPass);
+        for (const std::optional<GameOptions>& watching :
+             {std::optional(c.player), std::optional<GameOptions>()}) {
+            const ReplayOutcome played = replay(watching);
+            EXPECT_EQ(played.status, 0) << played.failure;
+            EXPECT_EQ(hashText(played.hash), hashText(recorded)) << watching.has_value();
+        }
+    }
 }
 
 // A calendar start no session could have had (the game's calendar counts

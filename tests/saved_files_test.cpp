@@ -101,6 +101,13 @@ TEST(SavedPayloads, AreSigned32BitLittleEndianFields) {
     EXPECT_EQ(
         decodeProgressRecord(std::span<const std::uint8_t, progressRecordSize>(payload), badField),
         record);
+
+    // speed, automaticMessages, autoPass, musicVolume, effectVolume, fourColourSuits
+    const GameOptions options{fastestSpeed, true, false, 3, 0, true};
+    const Bytes settings{4, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    EXPECT_EQ(encodeOptions(options), settings);
+    EXPECT_EQ(decodeOptions(std::span<const std::uint8_t, optionsSize>(settings), badField),
+              options);
 }
 
 // Runs in a fresh folder that stands in for the game's folder.
@@ -433,6 +440,8 @@ TEST_F(SavedFilesTest, SavedFilesOfAReadOnlyGameFolderAreCopiedToAnEmptyUserData
     app.state.padButtons = {6, 8};
     writePadButtonConfig(app);
     writeDisplayMode(app, false);
+    app.state.options.autoPass = true;
+    writeOptions(app);
     const auto gameFolderReadOnly = [](const std::filesystem::path& candidate) {
         return candidate != "data/sd" && canWriteIn(candidate);
     };
@@ -445,7 +454,8 @@ TEST_F(SavedFilesTest, SavedFilesOfAReadOnlyGameFolderAreCopiedToAnEmptyUserData
     EXPECT_EQ(app.state.savedFolder, userFolder);
     EXPECT_NE(said.find("copied"), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;  // and where they are kept
-    for (const char* file : {progressRecordFile, padButtonConfigFile, displayModeFile}) {
+    for (const char* file :
+         {progressRecordFile, padButtonConfigFile, displayModeFile, optionsFile}) {
         SCOPED_TRACE(file);
         EXPECT_NE(said.find(file), std::string::npos) << said;
         EXPECT_EQ(readBytes(pathOf(file)), readBytes(std::string("data/sd/") + file));
@@ -455,6 +465,7 @@ TEST_F(SavedFilesTest, SavedFilesOfAReadOnlyGameFolderAreCopiedToAnEmptyUserData
     readPadButtonConfigAtStartUp(app);
     EXPECT_EQ(app.state.padButtons.decideBit, 6);
     EXPECT_FALSE(readDisplayMode(app));
+    EXPECT_TRUE(readOptions(app).autoPass);
 
     // Once the user's folder holds saved files of its own, they are its.
     ProgressRecord later = record;
@@ -548,6 +559,171 @@ TEST_F(SavedFilesTest, AnUnusableDisplayModeFileOpensFullScreenAndSaysWhy) {
     testing::internal::CaptureStderr();
     EXPECT_TRUE(readDisplayMode(app));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("disp.am"), std::string::npos);
+}
+
+// The settings are a preference like the display mode: kept in a saved
+// file, read and written with a generator of their own.
+TEST_F(SavedFilesTest, TheSettingsReadBackAndLeaveTheGamesGeneratorAlone) {
+    app.state.random.seed(77);
+    const SharedRandom before = app.state.random;
+    app.state.options.musicVolume = 2;
+    testing::internal::CaptureStderr();
+    readOptionsAtStartUp(app);  // no file: the defaults, silently
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(app.state.options, GameOptions{});
+    EXPECT_FALSE(std::filesystem::exists("data/sd"));
+
+    const GameOptions chosen{fastSpeed, true, true, 0, 10, true};
+    app.state.options = chosen;
+    writeOptions(app);
+    EXPECT_EQ(std::filesystem::file_size(pathOf(optionsFile)), 100u);
+    app.state.options = {};
+    readOptionsAtStartUp(app);
+    EXPECT_EQ(app.state.options, chosen);
+    EXPECT_FALSE(app.state.savedSpeed);
+
+    SharedRandom expected = before;
+    EXPECT_EQ(app.state.random.next(), expected.next());
+}
+
+// What start-up makes of opt.am, a speed asked for at launch and a
+// replay's recorded settings; and what the settings screen then writes.
+TEST_F(SavedFilesTest, StartUpTakesTheSettingsOfTheFileTheLaunchAndTheReplay) {
+    struct Case {
+        const char* name;
+        std::optional<GameOptions> file;
+        std::optional<int> asked;
+        std::optional<RecordedOptions> recorded;
+        GameOptions expected;
+        std::optional<int> savedSpeed;
+        int speedWritten;
+    };
+    const GameOptions quick{fastSpeed, true, false, 7, 3, true};
+    const Case cases[] = {
+        {"no file", {}, {}, {}, {}, {}, normalSpeed},
+        {"the file", quick, {}, {}, quick, {}, fastSpeed},
+        {"asked over the file",
+         quick,
+         fastestSpeed,
+         {},
+         {fastestSpeed, true, false, 7, 3, true},
+         fastSpeed,
+         fastSpeed},
+        {"asked without a file",
+         {},
+         fastSpeed,
+         {},
+         {fastSpeed, false, false, 10, 10, false},
+         normalSpeed,
+         normalSpeed},
+        {"asked what the file holds", quick, fastSpeed, {}, quick, fastSpeed, fastSpeed},
+        {"recorded over the file",
+         quick,
+         {},
+         RecordedOptions{false, true},
+         {fastSpeed, false, true, 7, 3, true},
+         {},
+         fastSpeed},
+        {"recorded without a file",
+         {},
+         fastestSpeed,
+         RecordedOptions{true, true},
+         {fastestSpeed, true, true, 10, 10, false},
+         normalSpeed,
+         normalSpeed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(pathOf(optionsFile));
+        app.state.savedSpeed.reset();
+        if (c.file) {
+            app.state.options = *c.file;
+            writeOptions(app);
+        }
+        app.state.options = {};
+        app.speedAsked = c.asked;
+        app.recordedOptions = c.recorded;
+        readOptionsAtStartUp(app);
+        EXPECT_EQ(app.state.options, c.expected);
+        EXPECT_EQ(app.state.savedSpeed, c.savedSpeed);
+
+        // The settings screen writes back what it shows, but for a speed
+        // asked for at launch.
+        app.state.options.effectVolume = 1;
+        writeOptions(app);
+        app.speedAsked.reset();
+        app.recordedOptions.reset();
+        const GameOptions written = readOptions(app);
+        EXPECT_EQ(written.speed, c.speedWritten);
+        EXPECT_EQ(written.effectVolume, 1);
+    }
+}
+
+TEST_F(SavedFilesTest, AnUnusableSettingsFileGivesTheDefaultsAndSaysWhy) {
+    app.state.options = {fastSpeed, true, true, 5, 5, true};
+    writeOptions(app);
+    const Bytes good = readBytes(pathOf(optionsFile));
+    Bytes flipped = good;
+    flipped[5] ^= 0x40;
+    Bytes sumOff = good;  // the stored byte sum changed, the rest as written
+    sumOff[optionsSize + 68] ^= 1;
+    SharedRandom random;
+    // A file that passes every check of its container, one field set.
+    auto holding = [&random](int field, std::int32_t value) {
+        Bytes payload = encodeOptions({});
+        setField(payload, field, value);
+        return encodeSavedFile(payload, 5, random, buildId);
+    };
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a changed byte", flipped, "is damaged or was written by another build"},
+        {"a damaged byte sum", sumOff, "is damaged or was written by another build"},
+        {"another build", encodeSavedFile(encodeOptions({}), 5, random, buildId + 1),
+         "is damaged or was written by another build"},
+        {"one byte short", Bytes(good.begin(), good.end() - 1), "is damaged"},
+        {"the length of disp.am", encodeSavedFile(encodeDisplayMode(false), 5, random, buildId),
+         "is damaged"},
+        {"empty", {}, "is damaged"},
+        {"speed 3", holding(0, 3), "(field speed holds 3)"},
+        {"speed 0", holding(0, 0), "(field speed holds 0)"},
+        {"the fast-forward speed", holding(0, fastForwardSpeed), "(field speed holds 8)"},
+        {"speed -1", holding(0, -1), "(field speed holds -1)"},
+        {"automaticMessages 2", holding(1, 2), "(field automaticMessages holds 2)"},
+        {"autoPass -1", holding(2, -1), "(field autoPass holds -1)"},
+        {"musicVolume 11", holding(3, 11), "(field musicVolume holds 11)"},
+        {"musicVolume -1", holding(3, -1), "(field musicVolume holds -1)"},
+        {"effectVolume 11", holding(4, 11), "(field effectVolume holds 11)"},
+        {"effectVolume INT_MIN", holding(4, INT_MIN), "(field effectVolume holds -2147483648)"},
+        {"fourColourSuits 2", holding(5, 2), "(field fourColourSuits holds 2)"},
+    };
+    app.state.random.seed(31);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(pathOf(optionsFile), c.bytes);
+        app.state.options = {fastSpeed, true, true, 5, 5, true};
+        const SharedRandom before = app.state.random;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(endOf([&] { readOptionsAtStartUp(app); }));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(app.state.options, GameOptions{});
+        EXPECT_NE(said.find("data/sd/opt.am"), std::string::npos) << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_EQ(said.find('\n'), said.size() - 1) << said;  // one line
+        EXPECT_EQ(readBytes(pathOf(optionsFile)), c.bytes);   // left for the next write
+        SharedRandom expected = before;
+        EXPECT_EQ(app.state.random.next(), expected.next());
+    }
+
+    // A folder where the file should be cannot be read either.
+    std::filesystem::remove(pathOf(optionsFile));
+    std::filesystem::create_directory(pathOf(optionsFile));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(readOptions(app), GameOptions{});
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("opt.am"), std::string::npos);
 }
 
 }  // namespace
