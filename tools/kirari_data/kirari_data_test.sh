@@ -64,11 +64,25 @@ check "config fields" diff <("$tool" save-show cfg.am) - <<'CONFIG'
 decideBit 4
 cancelBit 11
 CONFIG
+"$tool" save-write opt.am options speed=4 autoPass=1 musicVolume=0
+check "options size" test "$(stat -c %s opt.am)" = 100
+check "options fields" diff <("$tool" save-show opt.am) - <<'OPTIONS'
+speed 4
+automaticMessages 0
+autoPass 1
+musicVolume 0
+effectVolume 10
+fourColourSuits 0
+OPTIONS
 # A value the game would refuse is named, not printed.
-"$tool" save-write bad.am progress finishPlace.2=9
-if "$tool" save-show bad.am > shown 2> refused; then echo "FAILED: out-of-range field" >&2; exit 1; fi
-check "out-of-range field named" grep -q 'finishPlace\[2\] holds 9' refused
-check "nothing printed for an out-of-range file" test ! -s shown
+for refused in "progress finishPlace.2=9:finishPlace\[2\] holds 9" \
+    "options speed=3:field speed holds 3" "options fourColourSuits=2:fourColourSuits holds 2"; do
+    read -ra assignment <<< "${refused%%:*}"
+    "$tool" save-write bad.am "${assignment[@]}"
+    if "$tool" save-show bad.am > shown 2> said; then echo "FAILED: out of range: $refused" >&2; exit 1; fi
+    check "out-of-range field named: $refused" grep -q "${refused#*:}" said
+    check "nothing printed for an out-of-range file: $refused" test ! -s shown
+done
 printf '\x01' | dd of=cfg.am bs=1 seek=3 conv=notrunc status=none
 if "$tool" save-show cfg.am > /dev/null 2>&1; then echo "FAILED: damaged saved file" >&2; exit 1; fi
 set +e

@@ -12,6 +12,7 @@
 #include "archive/archive_file_access.h"
 #include "archive/archive_writer.h"
 #include "build_settings.h"
+#include "platform/little_endian.h"
 #include "platform/replace_file.h"
 #include "state/saved_file_format.h"
 
@@ -24,7 +25,7 @@ constexpr const char* usage =
     "       kirari-data list ARCHIVE [--key KEY]\n"
     "       kirari-data pack DIR ARCHIVE [--key KEY] [--version 0-3] [--stored]\n"
     "       kirari-data save-show FILE\n"
-    "       kirari-data save-write FILE (progress|config) [NAME=VALUE ...]\n"
+    "       kirari-data save-write FILE (progress|config|options) [NAME=VALUE ...]\n"
     "\n"
     "cat       write a resource to standard output, read as the game reads it\n"
     "list      list the files inside an archive with their sizes\n"
@@ -126,9 +127,30 @@ int packCommand(const Arguments& arguments) {
     return 0;
 }
 
-// The fields of both payloads by name, in file order.
-std::vector<std::string> fieldNames(bool progress) {
-    if (!progress) return {"decideBit", "cancelBit"};
+// The kinds of saved file save-show and save-write know, told apart by
+// their length.
+enum class Kind { progress, config, options };
+
+struct KindInfo {
+    Kind kind;
+    const char* name;
+    std::size_t payloadSize;
+    const char* describes;
+};
+
+constexpr KindInfo kinds[] = {
+    {Kind::progress, "progress", progressRecordSize, "a progress record"},
+    {Kind::config, "config", padButtonConfigSize, "a pad configuration"},
+    {Kind::options, "options", optionsSize, "a settings file"},
+};
+
+// The fields of each payload by name, in file order.
+std::vector<std::string> fieldNames(Kind kind) {
+    if (kind == Kind::config) return {"decideBit", "cancelBit"};
+    if (kind == Kind::options) {
+        return {"speed",       "automaticMessages", "autoPass",
+                "musicVolume", "effectVolume",      "fourColourSuits"};
+    }
     std::vector<std::string> names;
     for (int seat = 0; seat < 4; ++seat) names.push_back("totalPoints." + std::to_string(seat));
     names.push_back("winStreak");
@@ -158,6 +180,21 @@ ProgressRecord recordOf(const std::vector<std::int32_t>& values) {
     return record;
 }
 
+std::vector<std::int32_t> valuesOf(const GameOptions& options) {
+    return {options.speed,       options.automaticMessages, options.autoPass,
+            options.musicVolume, options.effectVolume,      options.fourColourSuits};
+}
+
+// Every field is written as given, so a file the game would refuse can be
+// made too: a flag other than 0 or 1 goes out as it is.
+std::vector<std::uint8_t> payloadOf(Kind kind, const std::vector<std::int32_t>& values) {
+    if (kind == Kind::progress) return encodeProgressRecord(recordOf(values));
+    if (kind == Kind::config) return encodePadButtonConfig({values[0], values[1]});
+    std::vector<std::uint8_t> payload;
+    for (std::int32_t value : values) appendU32(payload, static_cast<std::uint32_t>(value));
+    return payload;
+}
+
 int saveShowCommand(const Arguments& arguments) {
     if (arguments.positional.size() != 1) return usageError("save-show takes one file");
     const std::string& path = arguments.positional[0];
@@ -165,30 +202,39 @@ int saveShowCommand(const Arguments& arguments) {
     if (!in) return fail("cannot read " + path);
     std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in),
                                    std::istreambuf_iterator<char>()};
-    bool progress = file.size() == progressRecordSize + savedFileOverhead;
-    if (!progress && file.size() != padButtonConfigSize + savedFileOverhead) {
-        return fail(
-            path + ": " + std::to_string(file.size()) +
-            " bytes is the length of neither a progress record (232) nor a pad configuration (84)");
+    const auto* info = std::find_if(std::begin(kinds), std::end(kinds), [&](const KindInfo& k) {
+        return file.size() == k.payloadSize + savedFileOverhead;
+    });
+    if (info == std::end(kinds)) {
+        std::string lengths;
+        for (const KindInfo& k : kinds) {
+            lengths += (lengths.empty() ? "" : ", ") + std::string(k.describes) + " (" +
+                       std::to_string(k.payloadSize + savedFileOverhead) + ")";
+        }
+        return fail(path + ": " + std::to_string(file.size()) + " bytes is the length of none of " +
+                    lengths);
     }
     SharedRandom random;
-    auto payload =
-        decodeSavedFile(file, file.size() - savedFileOverhead, random, settings::buildId);
+    auto payload = decodeSavedFile(file, info->payloadSize, random, settings::buildId);
     if (!payload) return fail(path + ": damaged, or written by another build");
     // A value the game would refuse is reported as it would be, not printed.
     std::vector<std::int32_t> values;
     std::string badField;
-    if (progress) {
+    if (info->kind == Kind::progress) {
         auto record = decodeProgressRecord(
             std::span<const std::uint8_t, progressRecordSize>(*payload), badField);
         if (record) values = valuesOf(*record);
-    } else {
+    } else if (info->kind == Kind::config) {
         auto config = decodePadButtonConfig(
             std::span<const std::uint8_t, padButtonConfigSize>(*payload), badField);
         if (config) values = {config->decideBit, config->cancelBit};
+    } else {
+        auto options =
+            decodeOptions(std::span<const std::uint8_t, optionsSize>(*payload), badField);
+        if (options) values = valuesOf(*options);
     }
     if (values.empty()) return fail(path + ": holds a value out of range (" + badField + ")");
-    auto names = fieldNames(progress);
+    auto names = fieldNames(info->kind);
     for (std::size_t i = 0; i < names.size(); ++i)
         std::printf("%s %d\n", names[i].c_str(), values[i]);
     return 0;
@@ -197,14 +243,17 @@ int saveShowCommand(const Arguments& arguments) {
 int saveWriteCommand(const Arguments& arguments) {
     if (arguments.positional.size() < 2) return usageError("save-write takes a file and a kind");
     const std::string& path = arguments.positional[0];
-    const std::string& kind = arguments.positional[1];
-    if (kind != "progress" && kind != "config") return usageError("the kind is progress or config");
-    bool progress = kind == "progress";
-    auto names = fieldNames(progress);
+    const std::string& kindName = arguments.positional[1];
+    const auto* info = std::find_if(std::begin(kinds), std::end(kinds),
+                                    [&](const KindInfo& k) { return kindName == k.name; });
+    if (info == std::end(kinds)) return usageError("the kind is progress, config or options");
+    auto names = fieldNames(info->kind);
     PadButtonConfig defaultConfig;
     std::vector<std::int32_t> values =
-        progress ? valuesOf(ProgressRecord{})
-                 : std::vector<std::int32_t>{defaultConfig.decideBit, defaultConfig.cancelBit};
+        info->kind == Kind::progress ? valuesOf(ProgressRecord{})
+        : info->kind == Kind::config
+            ? std::vector<std::int32_t>{defaultConfig.decideBit, defaultConfig.cancelBit}
+            : valuesOf(GameOptions{});
     for (std::size_t i = 2; i < arguments.positional.size(); ++i) {
         const std::string& assignment = arguments.positional[i];
         auto equals = assignment.find('=');
@@ -212,15 +261,14 @@ int saveWriteCommand(const Arguments& arguments) {
         std::int32_t value = 0;
         if (equals == std::string::npos || name == names.end() ||
             !parseInt(std::string_view(assignment).substr(equals + 1), value)) {
-            return usageError("not a " + kind + " field: " + assignment);
+            return usageError("not a " + kindName + " field: " + assignment);
         }
         values[static_cast<std::size_t>(name - names.begin())] = value;
     }
-    auto payload = progress ? encodeProgressRecord(recordOf(values))
-                            : encodePadButtonConfig({values[0], values[1]});
     SharedRandom random;
-    auto file = encodeSavedFile(payload, static_cast<std::uint32_t>(std::time(nullptr)), random,
-                                settings::buildId);
+    auto file =
+        encodeSavedFile(payloadOf(info->kind, values),
+                        static_cast<std::uint32_t>(std::time(nullptr)), random, settings::buildId);
     std::string failure;
     if (!replaceFile(path, file, failure)) return fail(failure);
     return 0;
