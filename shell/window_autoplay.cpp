@@ -34,7 +34,7 @@ bool WindowAutoplay::frame(App& app) {
     framesOffTable_ = atTable ? 0 : framesOffTable_ + 1;
 
     // What the last frame drew is on the canvas now.
-    if (atTable && state.gamePhase == Deal && state.phaseFrame == 120) shoot(dealShot_, "deal.bmp");
+    if (atTable && state.gamePhase == Deal && state.phaseFrame >= 120) shoot(dealShot_, "deal.bmp");
     const bool ruleWindow = atTable && !state.messageQueue.empty() &&
                             static_cast<int>(state.messageQueue.front()) < rulePictureCount;
     if (ruleWindow && ruleSeen_) shoot(ruleShot_, "rule.bmp");

@@ -114,6 +114,27 @@ TEST(SeriesRunTest, ALoggedSeriesTellsEachGameInOrderAndPlaysAlikeFromItsSeed) {
     EXPECT_NE(lines.str().find("game 3: places"), std::string::npos);
 }
 
+// The table's speed changes only how many of its frames are drawn: the
+// games, their frames and the generator end where they end at ×1.
+TEST(SeriesRunTest, TheSameSeriesAtEverySpeedEndsInTheSameState) {
+    SeriesOptions options;
+    options.seed = 7;
+    options.games = 2;
+    std::ostringstream normalLines;
+    const SeriesResult normal = runSeries(options, &normalLines, nullptr);
+    ASSERT_EQ(normal.failure, "");
+    for (const int speed : {2, 4}) {
+        SCOPED_TRACE(speed);
+        options.speed = speed;
+        std::ostringstream lines;
+        const SeriesResult fast = runSeries(options, &lines, nullptr);
+        ASSERT_EQ(fast.failure, "");
+        EXPECT_EQ(lines.str(), normalLines.str());
+        EXPECT_EQ(fast.stateHash, normal.stateHash);
+        EXPECT_LT(fast.frames, normal.frames);
+    }
+}
+
 // Offering nothing is refused on an empty field and for a 10捨て (this seed
 // has both within its 30 games): each time seat 0 falls back and the series
 // goes on.

@@ -16,7 +16,9 @@
 #include "position.h"
 #include "rules/round_flow.h"
 #include "rules/table_geometry.h"
+#include "services/frame_services.h"
 #include "services/shut_down.h"
+#include "shell/replay.h"
 #include "shell/shell.h"
 #include "table_invariants.h"
 
@@ -42,6 +44,7 @@ public:
           gameLines_(gameLines),
           log_(log),
           calendarStart_(platform.calendarSeconds()),
+          clockStartMs_(platform.nowMs()),
           autoplayer_(app.state, options.seat0Character) {
         autoplayer_.offersNothingFirst = options.seat0OffersNothingFirst;
     }
@@ -52,9 +55,11 @@ public:
     void frame() {
         if (stopping_) return;
         // Writing the progress record seeds the shared generator from the
-        // calendar, so the calendar must move on as a real one would: with
-        // the fake clock that the frame pacing advances.
-        platform_.setCalendarSeconds(calendarStart_ + platform_.nowMs() / 1000);
+        // calendar, so the calendar must move on as a real one would: a
+        // frame period for each game frame, shown or not (as a replay's),
+        // so that a faster table plays the same series.
+        const auto elapsedMs = clockStartMs_ + static_cast<std::int64_t>(state_.frameCounter) * framePeriodMs;
+        platform_.setCalendarSeconds(calendarStart_ + elapsedMs / 1000);
         ++framesThisGame_;
         // Before the first game the table holds no cards yet.
         if (game_ > 0) checkInvariants();
@@ -207,6 +212,7 @@ private:
     std::ostream* gameLines_;
     std::ostream* log_;
     const std::int64_t calendarStart_;
+    const std::int64_t clockStartMs_;
     SeriesResult result_;
 
     bool stopping_ = false;
@@ -246,6 +252,7 @@ SeriesResult runSeries(const SeriesOptions& options, std::ostream* gameLines, st
     std::unique_ptr<App> app(new App{platform->platform(), {}});
     app->state.savedFolder = folder;
     app->fixedSeed = options.seed;
+    app->state.options.speed = options.speed;
     SeriesDriver driver(*app, *platform, options, gameLines, log);
     platform->onFlip = [&driver] { driver.frame(); };
     try {
@@ -259,7 +266,9 @@ SeriesResult runSeries(const SeriesOptions& options, std::ostream* gameLines, st
         return result;
     }
     platform->onFlip = nullptr;
-    return driver.result();
+    SeriesResult result = driver.result();
+    result.stateHash = stateHash(app->state);
+    return result;
 }
 
 }  // namespace kirari

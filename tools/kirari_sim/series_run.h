@@ -30,6 +30,9 @@ struct SeriesOptions {
     bool seat0OffersNothingFirst = false;
     // A game that runs longer stops the run.
     long long frameLimit = 50000;
+    // Game frames run per frame shown at the table (1, 2 or 4): the same
+    // game, fewer frames drawn.
+    int speed = 1;
 };
 
 struct SeriesResult {
@@ -45,6 +48,8 @@ struct SeriesResult {
     int seat0Refusals = 0;
     // The record's count of games at the end, those of earlier runs included.
     int gamesPlayed = 0;
+    // What the series came to, as a replay's end prints it.
+    std::uint64_t stateHash = 0;
 };
 
 // Runs until `games` games have ended or a game breaks the table's
