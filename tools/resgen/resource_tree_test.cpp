@@ -192,7 +192,7 @@ TEST_F(ResourceTree, FourColourCardsDifferOnlyInDiamondsAndClubsColours) {
         }
         if (suit == 2 || suit == 3) {
             EXPECT_EQ(missed, 0);
-            EXPECT_GT(recoloured, 60);  // the smallest face, a two, has two indexes and a pip
+            EXPECT_GT(recoloured, 200);  // two indexes and the pips or a court's letter
         } else {
             EXPECT_EQ(changed, 0);
         }
