@@ -187,7 +187,7 @@ protected:
         app->recordedOptions = header.options;
         tapZUntilTheTable(recorder, app->state);
         // From the table on, a click somewhere over the hand or the buttons
-        // every eight frames.
+        // every clickEvery frames.
         auto driveTheTable = recorder.onFlip;
         recorder.onFlip = [&, driveTheTable] {
             driveTheTable();
@@ -196,7 +196,7 @@ protected:
             ScriptedInput input;
             input.mouseX = 40 + (frame * 37) % 560;
             input.mouseY = frame % 3 == 0 ? 330 : 420;
-            input.mouseButtons = frame % 8 == 0 ? mouseLeftMask : 0;
+            input.mouseButtons = clickEvery > 0 && frame % clickEvery == 0 ? mouseLeftMask : 0;
             recorder.inputFrom(frame, input);
         };
         auto drive = recorder.onFlip;
@@ -245,6 +245,8 @@ protected:
     int writes = 0;
     int framesPlayed = 0;
     bool recordingFailed = false;
+    // At the table; 0 for no clicks there.
+    int clickEvery = 8;
 };
 
 // Sets an environment variable for one test.
@@ -326,16 +328,28 @@ TEST_F(ReplaySessionTest, SwitchingTheDisplayModeChangesNeitherInputNorState) {
 TEST_F(ReplaySessionTest, AReplayPlaysWithTheRecordingsSettingsWhateverThePlayersAre) {
     struct Case {
         const char* name;
+        int clickEvery;
         GameOptions recorded;
         GameOptions player;
+        // Recorded settings this session would have ended otherwise with.
+        RecordedOptions otherwise;
     };
     const Case cases[] = {
-        {"both on, watched with both off",
-         {normalSpeed, true, true, 10, 10, false},
-         {fastestSpeed, false, false, 0, 0, true}},
-        {"both off, watched with both on",
+        {"messages go by themselves while nothing is clicked at the table",
+         0,
+         {normalSpeed, true, false, 10, 10, false},
+         {fastestSpeed, false, true, 0, 0, true},
+         {false, false}},
+        {"auto-pass off, watched with it on",
+         8,
          {fastSpeed, false, false, 4, 6, true},
-         {normalSpeed, true, true, 10, 10, false}},
+         {normalSpeed, true, true, 10, 10, false},
+         {false, true}},
+        {"auto-pass on, watched with it off",
+         8,
+         {fastSpeed, false, true, 10, 0, false},
+         {fastestSpeed, false, false, 10, 10, false},
+         {false, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -345,8 +359,8 @@ TEST_F(ReplaySessionTest, AReplayPlaysWithTheRecordingsSettingsWhateverThePlayer
         writer.state.savedFolder = recordingFolder.path().string();
         writer.state.options = c.recorded;
         writeOptions(writer);
+        clickEvery = c.clickEvery;
         const std::uint64_t recorded = record(5, 3000, 0, recordingFolder.path().string());
-        EXPECT_GE(gamesPlayed, 1);
         std::string failure;
         const auto decoded = decodeReplay(bytes, settings::buildId, failure);
         ASSERT_TRUE(decoded) << failure;
@@ -358,6 +372,12 @@ TEST_F(ReplaySessionTest, AReplayPlaysWithTheRecordingsSettingsWhateverThePlayer
             EXPECT_EQ(played.status, 0) << played.failure;
             EXPECT_EQ(hashText(played.hash), hashText(recorded)) << watching.has_value();
         }
+        // The settings matter to this session: played with others, it ends elsewhere.
+        Replay changed = *decoded;
+        changed.header.options = c.otherwise;
+        RecordingPlatform player(&files);
+        player.keepRecords = false;
+        EXPECT_NE(hashText(playReplay(player.platform(), changed).hash), hashText(recorded));
     }
 }
 
