@@ -90,8 +90,12 @@ public:
     virtual void play(SoundHandle sound, bool loop) = 0;
     virtual void stop(SoundHandle sound) = 0;
     virtual void deleteSound(SoundHandle sound) = 0;
-    // 0..10000; v attenuates by (10000 - v) / 100 dB.
+    // 0..10000; v attenuates by (10000 - v) / 100 dB, on top of its group's volume.
     virtual void setVolume(SoundHandle sound, int volume) = 0;
+    // The player's volumes, 0 (silent) to 10 (as loud as the game was made):
+    // streamed sounds are music, decoded ones effects. Takes effect at once,
+    // on the sounds already playing too.
+    virtual void setGroupVolumes(int musicVolume, int effectVolume) = 0;
 };
 
 // Key codes the game asks about.

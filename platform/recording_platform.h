@@ -123,6 +123,13 @@ public:
     void stop(SoundHandle sound) override;
     void deleteSound(SoundHandle sound) override;
     void setVolume(SoundHandle sound, int volume) override;
+    void setGroupVolumes(int musicVolume, int effectVolume) override {
+        musicVolume_ = musicVolume;
+        effectVolume_ = effectVolume;
+    }
+    // The group volumes as last set.
+    int musicVolume() const { return musicVolume_; }
+    int effectVolume() const { return effectVolume_; }
 
     // Input
     bool keyHeld(int keyCode) override { return currentInput().keys.count(keyCode) != 0; }
@@ -174,6 +181,8 @@ private:
     std::vector<DrawCall> draws_;
     std::vector<SoundCall> soundsPlayed_;
     std::vector<std::string> soundsStopped_;
+    int musicVolume_ = 10;
+    int effectVolume_ = 10;
     std::map<int, ScriptedInput> script_;
     int frame_ = 0;
     bool finished_ = false;  // the frame was finished and not yet flipped

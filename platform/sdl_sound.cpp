@@ -14,11 +14,41 @@ namespace {
 // there is no sound card; the game says that in one line of its own.
 void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
-// 10000 is full volume; v attenuates by (10000 - v) / 100 dB.
-int mixerVolume(int volume) {
+// The device as the mixer opens it. The mix is made in floating point so
+// that sounds meeting the music can add up past full scale without being
+// cut off there: the limiter brings them back before the device sees them.
+constexpr int deviceRate = 44100;
+constexpr SDL_AudioFormat deviceFormat = AUDIO_F32SYS;
+constexpr int deviceChannels = 2;
+constexpr int deviceChunkFrames = 1024;
+
+bool openMixer() {
+    return Mix_OpenAudio(deviceRate, deviceFormat, deviceChannels, deviceChunkFrames) == 0;
+}
+
+// A group volume of 0..10 in decibels: 3 dB a step, so that each step
+// sounds like the same change wherever it is on the scale (hearing follows
+// ratios, not differences), down to -27 dB at 1; 0 is silence.
+double groupDecibels(int groupVolume) {
+    return -3.0 * (10 - groupVolume);
+}
+
+// A sound's volume (10000 is full; v attenuates by (10000 - v) / 100 dB)
+// within its group's, as the mixer's 0..128.
+int mixerVolume(int volume, int groupVolume) {
     volume = std::clamp(volume, 0, 10000);
-    double decibels = -(10000 - volume) / 100.0;
+    groupVolume = std::clamp(groupVolume, 0, 10);
+    if (groupVolume == 0) return 0;
+    const double decibels = -(10000 - volume) / 100.0 + groupDecibels(groupVolume);
     return static_cast<int>(std::lround(MIX_MAX_VOLUME * std::pow(10.0, decibels / 20.0)));
+}
+
+// The mixer's last step on each buffer, on the audio thread.
+void limitMix(void* data, Uint8* stream, int bytes) {
+    auto& limiter = *static_cast<PeakLimiter*>(data);
+    const auto frames = static_cast<std::size_t>(bytes) /
+                        (sizeof(float) * static_cast<std::size_t>(limiter.channels()));
+    limiter.process(reinterpret_cast<float*>(stream), frames);
 }
 
 // SDL reads a streamed music file through the game's file access.
@@ -54,7 +84,7 @@ RWopsPtr streamReader(std::unique_ptr<FileStream> stream) {
 
 bool openDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (!openMixer()) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -71,7 +101,7 @@ void SdlSound::startOpening() {
         return;
     }
     opening_ = std::thread([this] {
-        openedInBackground_ = Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
+        openedInBackground_ = openMixer();
         if (!openedInBackground_) failure_ = Mix_GetError();
     });
 }
@@ -94,7 +124,21 @@ void SdlSound::waitForDevice() {
     if (open_) {
         Mix_Init(MIX_INIT_OGG);
         Mix_AllocateChannels(32);
+        startLimiter();
     }
+}
+
+// The limiter reads the mix as the device plays it: floating point, in the
+// rate and channels the device settled on. Setting the hook takes the
+// device's lock, so the limiter is ready before the audio thread sees it.
+void SdlSound::startLimiter() {
+    int rate = 0;
+    int channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&rate, &format, &channels) == 0) return;
+    if (format != deviceFormat || channels < 1) return;
+    limiter_.configure(rate, channels);
+    Mix_SetPostMix(limitMix, &limiter_);
 }
 
 void SdlSound::close() {
@@ -102,6 +146,7 @@ void SdlSound::close() {
     sounds_.clear();  // freeing a chunk or music stops it
     currentMusic_ = nullptr;
     if (open_) {
+        Mix_SetPostMix(nullptr, nullptr);
         Mix_CloseAudio();
         Mix_Quit();
         open_ = false;
@@ -146,7 +191,7 @@ void SdlSound::play(SoundHandle sound, bool loop) {
     if (it == sounds_.end()) return;
     Entry& entry = it->second;
     if (entry.music) {
-        Mix_VolumeMusic(mixerVolume(entry.volume));
+        Mix_VolumeMusic(mixerVolume(entry.volume, musicVolume_));
         Mix_PlayMusic(entry.music.get(), loop ? -1 : 1);
         currentMusic_ = entry.music.get();
         return;
@@ -159,7 +204,7 @@ void SdlSound::play(SoundHandle sound, bool loop) {
     }
     const int channel = Mix_PlayChannel(-1, entry.chunk.get(), loop ? -1 : 0);
     if (channel >= 0) {
-        Mix_Volume(channel, mixerVolume(entry.volume));
+        Mix_Volume(channel, mixerVolume(entry.volume, effectVolume_));
         entry.channels.push_back(channel);
     }
 }
@@ -190,14 +235,26 @@ void SdlSound::deleteSound(SoundHandle sound) {
 void SdlSound::setVolume(SoundHandle sound, int volume) {
     auto it = sounds_.find(sound);
     if (it == sounds_.end()) return;
-    Entry& entry = it->second;
-    entry.volume = volume;
+    it->second.volume = volume;
+    applyVolume(it->second);
+}
+
+void SdlSound::setGroupVolumes(int musicVolume, int effectVolume) {
+    musicVolume_ = std::clamp(musicVolume, 0, 10);
+    effectVolume_ = std::clamp(effectVolume, 0, 10);
+    for (auto& [handle, entry] : sounds_) applyVolume(entry);
+}
+
+// The entry's volume within its group, to whatever of it is playing.
+void SdlSound::applyVolume(Entry& entry) {
     if (entry.music) {
-        if (currentMusic_ == entry.music.get()) Mix_VolumeMusic(mixerVolume(volume));
+        if (currentMusic_ == entry.music.get())
+            Mix_VolumeMusic(mixerVolume(entry.volume, musicVolume_));
         return;
     }
     forgetFinishedChannels(entry);
-    for (int channel : entry.channels) Mix_Volume(channel, mixerVolume(volume));
+    for (int channel : entry.channels)
+        Mix_Volume(channel, mixerVolume(entry.volume, effectVolume_));
 }
 
 }  // namespace kirari

@@ -7,6 +7,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "platform/peak_limiter.h"
 #include "platform/platform.h"
 #include "platform/sdl_wrap.h"
 
@@ -32,6 +33,7 @@ public:
     void stop(SoundHandle sound) override;
     void deleteSound(SoundHandle sound) override;
     void setVolume(SoundHandle sound, int volume) override;
+    void setGroupVolumes(int musicVolume, int effectVolume) override;
 
 private:
     struct Entry {
@@ -44,6 +46,8 @@ private:
     };
     void waitForDevice();
     void forgetFinishedChannels(Entry& entry);
+    void applyVolume(Entry& entry);
+    void startLimiter();
 
     FileAccess& files_;
     std::thread opening_;
@@ -54,6 +58,10 @@ private:
     std::unordered_map<int, Entry> sounds_;
     Mix_Music* currentMusic_ = nullptr;
     int nextHandle_ = 1;
+    int musicVolume_ = 10;
+    int effectVolume_ = 10;
+    // Touched only by the audio thread once the mixer's hook is set.
+    PeakLimiter limiter_;
 };
 
 }  // namespace kirari

@@ -7,6 +7,7 @@
 #include "screens/screens.h"
 #include "services/frame_services.h"
 #include "services/saved_files.h"
+#include "services/sound_mix.h"
 
 namespace kirari {
 
@@ -61,6 +62,7 @@ void startUp(App& app, float displayScale) {
     }
     readPadButtonConfigAtStartUp(app);
     readOptionsAtStartUp(app);
+    applySoundVolumes(app);
     loadFpsImages(app);
     fillSineTable(app.state);
     checkScoreFileAtStartUp(app);
