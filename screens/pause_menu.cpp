@@ -1,6 +1,6 @@
 // The pause menu, opened by Escape over any scene: go on, back to the
-// title, or end the program, chosen with the keys or the mouse. The scene
-// under it stands still.
+// title, the settings, or end the program, chosen with the keys or the
+// mouse. The scene under it stands still.
 #include "screens/scene_helpers.h"
 #include "screens/screens.h"
 #include "services/frame_services.h"
@@ -11,12 +11,15 @@ namespace {
 
 constexpr int goOn = 0;
 constexpr int backToTitle = 1;
-constexpr int endProgram = 2;
-constexpr int choices = 3;
+constexpr int settings = 2;
+constexpr int endProgram = 3;
+constexpr int choices = 4;
 // The choices as the mouse finds them: from the cursor's column (x 232) to
-// the menu picture's right edge, one 58-pixel row per cursor step, each
-// centred on the cursor (33 high, drawn from y 249).
-constexpr MenuRows pauseRows{232, 508, 236.5f, 58, choices};
+// the menu picture's right edge, one 46-pixel row per cursor step, each
+// centred on the cursor (33 high, drawn from y 207).
+constexpr int firstCursorY = 207;
+constexpr int pitch = 46;
+constexpr MenuRows pauseRows{232, 508, 200.5f, pitch, choices};
 
 }  // namespace
 
@@ -27,8 +30,8 @@ bool showPauseMenu(App& app) {
     Screen& screen = app.platform.screen;
     const ImageHandle picture = screen.loadImage("data/res/pause/pause.png");
     const ImageHandle banner = screen.cutImage(picture, 0, 0, 389, 57);
-    const ImageHandle menu = screen.cutImage(picture, 0, 60, 230, 160);
-    const ImageHandle cursor = screen.cutImage(picture, 0, 240, 30, 33);
+    const ImageHandle menu = screen.cutImage(picture, 0, 60, 230, 184);
+    const ImageHandle cursor = screen.cutImage(picture, 240, 60, 30, 33);
     state.pauseSelection = goOn;
     notePointer(app);
     playSystemSound(app, SystemSound::Ok);
@@ -39,7 +42,7 @@ bool showPauseMenu(App& app) {
         updateMouseCounters(app);
         drawPicture(screen, state.pauseBackground, 0, 0);
         drawPicture(screen, banner, 125.5f, 90);
-        drawPicture(screen, menu, 278, 245);
+        drawPicture(screen, menu, 278, 200);
         if (pressed(state, PadInput::Up)) {
             state.pauseSelection = (state.pauseSelection + choices - 1) % choices;
             playSystemSound(app, SystemSound::Select);
@@ -49,10 +52,18 @@ bool showPauseMenu(App& app) {
             playSystemSound(app, SystemSound::Select);
         }
         const bool clicked = mouseChoosesFromMenu(app, pauseRows, state.pauseSelection);
-        drawPicture(screen, cursor, 232, static_cast<float>(249 + 58 * state.pauseSelection));
+        drawPicture(screen, cursor, 232,
+                    static_cast<float>(firstCursorY + pitch * state.pauseSelection));
         if (pressed(state, PadInput::Decide) || clicked) {
             playSystemSound(app, SystemSound::Ok);
-            break;
+            // Over the settings screen itself, 設定 only closes the menu.
+            if (state.pauseSelection != settings || state.settingsOpen) break;
+            // The settings come back here, still paused: the player chose
+            // them from this menu, and from here goes on, or to the title.
+            showSettings(app);
+            if (app.sceneEntered) app.sceneEntered("pause menu");
+            notePointer(app);
+            continue;
         }
         // Cancel (or a right click) always goes on, whatever is selected.
         if (pressed(state, PadInput::Cancel) || state.mouseRightCounter == 1) {

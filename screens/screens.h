@@ -1,6 +1,6 @@
 // The menus and side screens: the opening logo, the title menu and the
-// instruction pages, the configuration screen, the music room and the
-// pause menu.
+// instruction pages, the configuration screen, the music room, the
+// settings and the pause menu.
 #pragma once
 
 #include <string>
@@ -17,6 +17,7 @@ enum class MenuChoice : int {
     Configuration = 2,
     MusicRoom = 3,
     Quit = 4,
+    Settings = 5,
     Interrupted = 6,
     IdleTimeout = 7,
 };
@@ -48,6 +49,11 @@ std::string readListenToken(FileStream& file);
 // lists nothing.
 std::vector<MusicEntry> readMusicList(FileAccess& files);
 void showMusicRoom(App& app);
+
+// The player's settings (speed, messages, auto-pass, the two volumes, the
+// suits' colours, the display mode): each change takes effect at once, and
+// leaving (Cancel, a right click or 戻る) saves them in opt.am.
+void showSettings(App& app);
 
 // True when the player chose to end the program.
 bool showPauseMenu(App& app);

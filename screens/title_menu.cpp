@@ -1,4 +1,4 @@
-// The title scene (fade-in, blinking prompt, the five-item menu in its
+// The title scene (fade-in, blinking prompt, the six-item menu in its
 // animated box, fade-out) and the two instruction pages shown before every
 // game. Both take the keyboard, the pad and the mouse.
 #include "screens/scene_helpers.h"
@@ -9,14 +9,20 @@ namespace kirari {
 
 namespace {
 
-constexpr int menuItems = 5;
+constexpr int menuItems = 6;
+// What each item chooses, top to bottom: 終了する stays the last item.
+constexpr MenuChoice itemChoices[menuItems] = {
+    MenuChoice::PlayGame,  MenuChoice::Records,  MenuChoice::Configuration,
+    MenuChoice::MusicRoom, MenuChoice::Settings, MenuChoice::Quit,
+};
 constexpr int promptFrames = 660;
 constexpr int menuFrames = 330;
 constexpr const char* titleMusic = "data/res/title/title.ogg";
 // The items as the mouse finds them: from the cursor's column (x 215) to
 // the panel's right edge, one 43-pixel row per cursor step, each centred
-// on the cursor (25 high, drawn from y 142).
-constexpr MenuRows titleRows{215, 465, 133, 43, menuItems};
+// on the cursor (25 high, drawn from y 134).
+constexpr int firstCursorY = 134;
+constexpr MenuRows titleRows{215, 465, 125, 43, menuItems};
 
 struct TitlePictures {
     explicit TitlePictures(Screen& s) : screen(s) {}
@@ -28,18 +34,20 @@ struct TitlePictures {
     ImageHandle background = screen.loadImage("data/res/title/title.jpg");
     ImageHandle menu = screen.loadImage("data/res/title/menu.png");
     ImageHandle prompt = screen.cutImage(menu, 0, 0, 480, 40);
-    ImageHandle panel = screen.cutImage(menu, 0, 80, 220, 220);
+    ImageHandle panel = screen.cutImage(menu, 0, 80, 220, 263);
     ImageHandle cursor = screen.cutImage(menu, 0, 480, 22, 25);
 };
 
-// The box opens as a bar growing sideways from the centre (steps 0-4),
-// then grows up and down (steps 5-9); it closes the same way backwards.
+// The box opens as a bar growing sideways from the middle of the open
+// box (120 to 388, below the title's lettering) in steps 0-4, then grows
+// up and down (steps 5-9) to nearly its height; it closes the same way
+// backwards.
 void drawMenuBox(Screen& screen, int step) {
     if (step < 5) {
-        drawDarkBox(screen, 320 - 29 * step, 238, 320 + 29 * step, 242);
+        drawDarkBox(screen, 320 - 29 * step, 252, 320 + 29 * step, 256);
     } else {
         const int j = step - 5;
-        drawDarkBox(screen, 175, 238 - 22 * j, 465, 242 + 22 * j);
+        drawDarkBox(screen, 175, 252 - 27 * j, 465, 256 + 27 * j);
     }
 }
 
@@ -108,12 +116,12 @@ MenuChoice showTitleMenu(App& app) {
         for (int frame = 0; frame < menuFrames; ++frame) {
             if (!nextFrame(app)) return MenuChoice::Interrupted;
             background();
-            drawDarkBox(screen, 175, 128, 465, 352);
-            drawPicture(screen, pictures.panel, 245, 130);
+            drawDarkBox(screen, 175, 120, 465, 388);
+            drawPicture(screen, pictures.panel, 245, 122);
             const int input = titleMenuInput(app);
             drawPicture(screen, pictures.cursor, 215,
-                        static_cast<float>(142 + 43 * state.menuSelection));
-            if (input == 1) choice = static_cast<MenuChoice>(state.menuSelection);
+                        static_cast<float>(firstCursorY + 43 * state.menuSelection));
+            if (input == 1) choice = itemChoices[state.menuSelection];
             if (input != 0) break;
         }
         for (int step = 9; step >= 0; --step) {

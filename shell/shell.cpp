@@ -111,6 +111,10 @@ void runSceneLoop(App& app) {
                 entering("music room");
                 showMusicRoom(app);
                 break;
+            case MenuChoice::Settings:
+                // The screen says its own name: the pause menu opens it too.
+                showSettings(app);
+                break;
             case MenuChoice::Quit:
                 shutDown(app);
             case MenuChoice::Interrupted:

@@ -4,10 +4,17 @@
 namespace kirari {
 
 struct ScreensState {
-    // The title menu's item, 0 (play) to 4 (quit); 0 each time it opens.
+    // The title menu's item, 0 (play) to 5 (quit); 0 each time it opens.
     int menuSelection = 0;
-    // The pause menu's item: 0 go on, 1 back to the title, 2 end the program.
+    // The pause menu's item: 0 go on, 1 back to the title, 2 the settings,
+    // 3 end the program.
     int pauseSelection = 0;
+    // The settings screen's row, 0 (speed) to 6 (display mode); 0 each time
+    // it opens.
+    int settingsSelection = 0;
+    // The settings screen is up: the pause menu's 設定 over it only closes
+    // the menu, since the player is there already.
+    bool settingsOpen = false;
     // The music room's selected piece, and the frames since it last moved:
     // a piece starts only once the selection has rested for a while.
     int listenSelection = 0;

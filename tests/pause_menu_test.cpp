@@ -8,6 +8,7 @@
 #include "screens/screens.h"
 #include "services/frame_services.h"
 #include "services/shut_down.h"
+#include "temp_folder.h"
 
 namespace kirari {
 namespace {
@@ -22,10 +23,16 @@ struct PauseCase {
     int cursorItem;  // where the cursor stands in the last frame
 };
 
-void PrintTo(const PauseCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const PauseCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class PauseMenuTest : public testing::TestWithParam<PauseCase> {
 protected:
+    // The settings save into a folder of the test's own.
+    PauseMenuTest() { app.state.savedFolder = folder / "sd"; }
+
+    TempFolder folder;
     RecordingPlatform recorder;
     App app{recorder.platform(), {}};
 };
@@ -47,7 +54,7 @@ TEST_P(PauseMenuTest, ChoosesWithTheKeysOrTheMouse) {
     EXPECT_EQ(last[0].path, "data/res/system/back.jpg");
     EXPECT_EQ(last[1].x, 125.5f);
     EXPECT_EQ(last[3].x, 232);
-    EXPECT_EQ(last[3].y, 249 + 58 * c.cursorItem);
+    EXPECT_EQ(last[3].y, 207 + 46 * c.cursorItem);
 }
 
 // A key tapped on the given frame, the pointer left alone.
@@ -59,64 +66,98 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, PauseMenuTest,
     testing::Values(
         PauseCase{"go_on", {key(2, keyZ)}, false, false, 2, 0},
-        PauseCase{"up_from_go_on_is_the_end", {key(2, keyUp), key(4, keyZ)}, true, false, 4, 2},
+        PauseCase{"up_from_go_on_is_the_end", {key(2, keyUp), key(4, keyZ)}, true, false, 4, 3},
         PauseCase{"back_to_the_title", {key(2, keyDown), key(4, keyZ)}, false, true, 4, 1},
-        PauseCase{"down_wraps_round",
-                  {key(2, keyDown), key(4, keyDown), key(6, keyDown), key(8, keyZ)},
+        PauseCase{
+            "down_wraps_round",
+            {key(2, keyDown), key(4, keyDown), key(6, keyDown), key(8, keyDown), key(10, keyZ)},
+            false,
+            false,
+            10,
+            0},
+        PauseCase{"cancel_always_goes_on",
+                  {key(2, keyDown), key(4, keyDown), key(6, keyDown), key(8, keyX)},
                   false,
                   false,
                   8,
-                  0},
-        PauseCase{"cancel_always_goes_on",
-                  {key(2, keyDown), key(4, keyDown), key(6, keyX)},
+                  3},
+        // The settings (Z at 6) fade in for 15 frames and take X at 30,
+        // then fade out for 15: the menu is back at 46, on 設定, and Up
+        // and Z there go back to the title.
+        PauseCase{"settings_come_back_to_the_menu",
+                  {key(2, keyDown), key(4, keyDown), key(6, keyZ), key(30, keyX), key(50, keyUp),
+                   key(52, keyZ)},
+                  false,
+                  true,
+                  52,
+                  1},
+        PauseCase{"cancel_after_the_settings_goes_on",
+                  {key(2, keyDown), key(4, keyDown), key(6, keyZ), key(30, keyX), key(50, keyX)},
                   false,
                   false,
-                  6,
+                  50,
                   2}),
     [](const testing::TestParamInfo<PauseCase>& param) { return std::string(param.param.name); });
 
-// The choices' rows are 58 high, centred on the cursor (33 high, drawn
-// from y 249): 236.5 to 410.5, from the cursor's column (x 232) to the
+// The choices' rows are 46 high, centred on the cursor (33 high, drawn
+// from y 207): 200.5 to 384.5, from the cursor's column (x 232) to the
 // menu's right edge (508).
 INSTANTIATE_TEST_SUITE_P(
     Mouse, PauseMenuTest,
     testing::Values(
         PauseCase{
-            "point_then_click", {{2, 400, 323}, {4, 400, 323, mouseLeftMask}}, false, true, 4, 1},
+            "point_then_click", {{2, 400, 269}, {4, 400, 269, mouseLeftMask}}, false, true, 4, 1},
         PauseCase{"click_where_the_pointer_rests",
-                  {{0, 300, 381}, {3, 300, 381, mouseLeftMask}},
+                  {{0, 300, 362}, {3, 300, 362, mouseLeftMask}},
                   true,
                   false,
                   3,
-                  2},
+                  3},
         PauseCase{"right_click_goes_on",
-                  {{2, 300, 381}, {4, 300, 381, mouseRightMask}},
+                  {{2, 300, 362}, {4, 300, 362, mouseRightMask}},
                   false,
                   false,
                   4,
-                  2},
-        PauseCase{"first_row_to_294",
-                  {{2, 0, 0, 0, {keyDown}}, {4, 400, 294}, {6, 400, 294, 0, {keyZ}}},
+                  3},
+        PauseCase{"first_row_to_246",
+                  {{2, 0, 0, 0, {keyDown}}, {4, 400, 246}, {6, 400, 246, 0, {keyZ}}},
                   false,
                   false,
                   6,
                   0},
         PauseCase{
-            "second_row_from_295", {{2, 400, 295}, {4, 400, 295, 0, {keyZ}}}, false, true, 4, 1},
+            "second_row_from_247", {{2, 400, 247}, {4, 400, 247, 0, {keyZ}}}, false, true, 4, 1},
+        PauseCase{"last_row_to_384", {{2, 400, 384}, {4, 400, 384, 0, {keyZ}}}, true, false, 4, 3},
+        PauseCase{"below_the_menu_from_385",
+                  {{2, 400, 385}, {4, 400, 385, 0, {keyZ}}},
+                  false,
+                  false,
+                  4,
+                  0},
         PauseCase{"clicks_beside_the_menu_do_nothing",
-                  {{2, 231, 323, mouseLeftMask},
-                   {4, 508, 323, mouseLeftMask},
-                   {6, 232, 323, mouseLeftMask}},
+                  {{2, 231, 269, mouseLeftMask},
+                   {4, 508, 269, mouseLeftMask},
+                   {6, 232, 269, mouseLeftMask}},
                   false,
                   true,
                   6,
                   1},
         PauseCase{"a_still_pointer_leaves_the_keys_alone",
-                  {{0, 300, 381}, {2, 300, 381, 0, {keyDown}}, {4, 300, 381, 0, {keyZ}}},
+                  {{0, 300, 362}, {2, 300, 362, 0, {keyDown}}, {4, 300, 362, 0, {keyZ}}},
                   false,
                   true,
                   4,
-                  1}),
+                  1},
+        // A click on 設定 opens the settings; a right click there leaves
+        // them (at 30, closed by 45) and one in the menu goes on.
+        PauseCase{"settings_by_mouse",
+                  {{2, 400, 315, mouseLeftMask},
+                   {30, 400, 315, mouseRightMask},
+                   {50, 400, 315, mouseRightMask}},
+                  false,
+                  false,
+                  50,
+                  2}),
     [](const testing::TestParamInfo<PauseCase>& param) { return std::string(param.param.name); });
 
 TEST(PauseMenu, DoesNothingWhileAlreadyOpen) {

@@ -188,7 +188,7 @@ TEST_P(TitleMenuTest, ChoosesWithTheArrowsAndWrapsRound) {
     const int lastKey = keys.rbegin()->first;
     const auto cursor = drawsOf(lastKey, "data/res/title/menu.png");
     ASSERT_FALSE(cursor.empty());
-    EXPECT_EQ(cursor.back().y, 142 + 43 * c.cursorItem);
+    EXPECT_EQ(cursor.back().y, 134 + 43 * c.cursorItem);
     EXPECT_EQ(app.state.menuSelection, c.cursorItem);
 }
 
@@ -201,16 +201,27 @@ INSTANTIATE_TEST_SUITE_P(
                  {{40, keyDown}, {42, keyDown}, {44, keyZ}},
                  MenuChoice::Configuration,
                  2},
-        MenuCase{"up_wraps_to_quit", {{40, keyUp}, {42, keyZ}}, MenuChoice::Quit, 4},
+        MenuCase{"up_wraps_to_quit", {{40, keyUp}, {42, keyZ}}, MenuChoice::Quit, 5},
+        MenuCase{
+            "settings_from_below", {{40, keyUp}, {42, keyUp}, {44, keyZ}}, MenuChoice::Settings, 4},
         MenuCase{"music_room_from_below",
-                 {{40, keyUp}, {42, keyUp}, {44, keyZ}},
+                 {{40, keyUp}, {42, keyUp}, {44, keyUp}, {46, keyZ}},
                  MenuChoice::MusicRoom,
                  3},
-        MenuCase{
-            "down_wraps_to_play",
-            {{40, keyDown}, {42, keyDown}, {44, keyDown}, {46, keyDown}, {48, keyDown}, {50, keyZ}},
-            MenuChoice::PlayGame,
-            0},
+        MenuCase{"settings_from_above",
+                 {{40, keyDown}, {42, keyDown}, {44, keyDown}, {46, keyDown}, {48, keyZ}},
+                 MenuChoice::Settings,
+                 4},
+        MenuCase{"down_wraps_to_play",
+                 {{40, keyDown},
+                  {42, keyDown},
+                  {44, keyDown},
+                  {46, keyDown},
+                  {48, keyDown},
+                  {50, keyDown},
+                  {52, keyZ}},
+                 MenuChoice::PlayGame,
+                 0},
         // Cancel closes the menu; Z opens it again at the first item.
         MenuCase{"cancel_then_again",
                  {{40, keyDown}, {42, keyX}, {70, keyZ}, {90, keyZ}},
@@ -229,8 +240,8 @@ TEST_F(ScreensTest, TheTitleFadesOutAfterAChoiceAndStartsTheMusicFading) {
 // --- The title menu by mouse ---
 
 // Canvas heights of the title items' middles (the cursor's, 25 high, drawn
-// 43 apart from y 142), and a point well inside the panel.
-constexpr int itemMiddle[5] = {154, 197, 240, 283, 326};
+// 43 apart from y 134), and a point well inside the panel.
+constexpr int itemMiddle[6] = {146, 189, 232, 275, 318, 361};
 constexpr int panelX = 300;
 
 struct PointerCase {
@@ -258,32 +269,33 @@ TEST_P(TitlePointerTest, MovingOntoAnItemSelectsIt) {
     EXPECT_EQ(app.state.menuSelection, c.item);
     const auto cursor = drawsOf(54, "data/res/title/menu.png");
     ASSERT_FALSE(cursor.empty());
-    EXPECT_EQ(cursor.back().y, 142 + 43 * c.item);
+    EXPECT_EQ(cursor.back().y, 134 + 43 * c.item);
 }
 
-// Each item's row reaches halfway to its neighbours' (y 133 to 348 for
-// the five), from the cursor's column (x 215) to the panel's edge (465).
+// Each item's row reaches halfway to its neighbours' (y 125 to 383 for
+// the six), from the cursor's column (x 215) to the panel's edge (465).
 INSTANTIATE_TEST_SUITE_P(Points, TitlePointerTest,
-                         testing::Values(PointerCase{"middle_of_play", panelX, 154, 0},
-                                         PointerCase{"top_of_play", panelX, 133, 0},
-                                         PointerCase{"above_the_items", panelX, 132, 3},
-                                         PointerCase{"bottom_of_play", panelX, 175, 0},
-                                         PointerCase{"top_of_records", panelX, 176, 1},
-                                         PointerCase{"cursor_column", 215, 240, 2},
-                                         PointerCase{"left_of_the_cursor", 214, 240, 3},
-                                         PointerCase{"right_edge", 464, 326, 4},
-                                         PointerCase{"right_of_the_panel", 465, 326, 3},
-                                         PointerCase{"bottom_of_quit", panelX, 347, 4},
-                                         PointerCase{"below_the_items", panelX, 348, 3}),
+                         testing::Values(PointerCase{"middle_of_play", panelX, 146, 0},
+                                         PointerCase{"top_of_play", panelX, 125, 0},
+                                         PointerCase{"above_the_items", panelX, 124, 3},
+                                         PointerCase{"bottom_of_play", panelX, 167, 0},
+                                         PointerCase{"top_of_records", panelX, 168, 1},
+                                         PointerCase{"cursor_column", 215, 232, 2},
+                                         PointerCase{"left_of_the_cursor", 214, 232, 3},
+                                         PointerCase{"right_edge", 464, 318, 4},
+                                         PointerCase{"right_of_the_panel", 465, 318, 3},
+                                         PointerCase{"top_of_quit", panelX, 340, 5},
+                                         PointerCase{"bottom_of_quit", panelX, 382, 5},
+                                         PointerCase{"below_the_items", panelX, 383, 3}),
                          [](const testing::TestParamInfo<PointerCase>& param) {
                              return std::string(param.param.name);
                          });
 
 TEST_F(ScreensTest, AClickOpensTheMenuAndAnotherChoosesTheItemUnderIt) {
-    const MenuChoice choices[5] = {MenuChoice::PlayGame, MenuChoice::Records,
+    const MenuChoice choices[6] = {MenuChoice::PlayGame,      MenuChoice::Records,
                                    MenuChoice::Configuration, MenuChoice::MusicRoom,
-                                   MenuChoice::Quit};
-    for (int item = 0; item < 5; ++item) {
+                                   MenuChoice::Settings,      MenuChoice::Quit};
+    for (int item = 0; item < 6; ++item) {
         RecordingPlatform thisRecorder(&files);
         App thisApp{thisRecorder.platform(), {}};
         // The pointer comes to the item before the menu opens and stays
@@ -301,23 +313,23 @@ TEST_F(ScreensTest, ARightClickClosesTheMenuAndAClickBesideTheItemsDoesNothing) 
                         {40, 100, 100, mouseLeftMask},
                         {42, 100, 100, mouseRightMask},
                         // At the prompt again: this click opens the menu.
-                        {70, panelX, itemMiddle[4], mouseLeftMask},
-                        {90, panelX, itemMiddle[4], mouseLeftMask}});
+                        {70, panelX, itemMiddle[5], mouseLeftMask},
+                        {90, panelX, itemMiddle[5], mouseLeftMask}});
     EXPECT_EQ(showTitleMenu(app), MenuChoice::Quit);
     EXPECT_EQ(recorder.frame(), 90 + 10 + 15);
 }
 
 TEST_F(ScreensTest, AStillPointerLeavesTheSelectionToTheKeys) {
     // The pointer rests on the last item from the start.
-    const int x = panelX, y = itemMiddle[4];
+    const int x = panelX, y = itemMiddle[5];
     playHand(recorder,
              {{0, x, y}, {20, x, y, 0, {keyZ}}, {40, x, y, 0, {keyDown}}, {42, x, y, 0, {keyZ}}});
     EXPECT_EQ(showTitleMenu(app), MenuChoice::Records);
 }
 
 TEST_F(ScreensTest, TheClickThatClosesThePauseMenuIsNotTakenByTheTitleMenu) {
-    // "Go on" in the pause menu lies over the title's fourth item.
-    const int x = 400, y = 265;
+    // "Go on" in the pause menu lies over the title's third item.
+    const int x = 400, y = 230;
     playHand(recorder, {{20, 0, 0, 0, {keyZ}}, {40, 0, 0, 0, {keyEscape}}});
     recorder.inputFrom(43, ScriptedInput{{}, 0, x, y, mouseLeftMask});
     recorder.inputFrom(47, ScriptedInput{{}, 0, x, y, 0});
@@ -656,6 +668,337 @@ TEST_F(ScreensTest, AMusicRoomWithNothingListedSaysSoAndPlaysNothing) {
     }
 }
 
+// --- The settings ---
+
+// The rows are 34 high from y 68; on each, ◀ is drawn at x 290, the value
+// from 322 to 542 (a volume's ten pips 16 apart from 330), ▶ at 550.
+constexpr int settingsRowMiddle(int row) {
+    return 68 + 34 * row + 17;
+}
+constexpr int leftArrowX = 300, valueX = 430, rightArrowX = 562;
+
+struct SettingsCase {
+    const char* name;
+    std::vector<HandStep> hand;  // from frame 20; X at 80 leaves
+    GameOptions options;         // from the defaults
+    bool fullScreen = true;
+    int selection = 0;  // the row chosen when leaving
+};
+
+void PrintTo(const SettingsCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+HandStep tap(int frame, int code) {
+    return HandStep{frame, 0, 0, 0, {code}};
+}
+
+HandStep click(int frame, int x, int row) {
+    return HandStep{frame, x, settingsRowMiddle(row), mouseLeftMask};
+}
+
+GameOptions with(const std::function<void(GameOptions&)>& change) {
+    GameOptions options;
+    change(options);
+    return options;
+}
+
+class SettingsTest : public ScreensTest, public testing::WithParamInterface<SettingsCase> {};
+
+TEST_P(SettingsTest, KeysAndClicksChangeTheRowsAndLeavingSavesThem) {
+    const SettingsCase& c = GetParam();
+    std::vector<HandStep> hand = c.hand;
+    hand.push_back(tap(80, keyX));
+    playHand(recorder, hand);
+    const std::size_t imagesBefore = recorder.liveImages();
+    showSettings(app);
+    // 15 frames of fade-in, then X at 80 and 15 of fade-out.
+    EXPECT_EQ(recorder.frame(), 80 + 15);
+    EXPECT_EQ(recorder.liveImages(), imagesBefore);
+    EXPECT_EQ(app.state.options, c.options);
+    EXPECT_EQ(app.state.fullScreen, c.fullScreen);
+    EXPECT_EQ(recorder.windowSettings.fullScreen, c.fullScreen);
+    EXPECT_EQ(recorder.musicVolume(), c.options.musicVolume);
+    EXPECT_EQ(recorder.effectVolume(), c.options.effectVolume);
+    EXPECT_EQ(app.state.settingsSelection, c.selection);
+    EXPECT_FALSE(app.state.settingsOpen);
+    // The chosen row's plate stands behind it.
+    const auto sheet = drawsOf(79, "data/res/config/settings.png");
+    ASSERT_FALSE(sheet.empty());
+    EXPECT_EQ(sheet[0].cellY, 360);
+    EXPECT_EQ(sheet[0].y, 68 + 34 * c.selection + 1);
+    std::string failure;
+    EXPECT_EQ(readOptions(app, failure), c.options) << failure;
+    EXPECT_EQ(failure, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SettingsTest,
+    testing::Values(
+        SettingsCase{"nothing_changed", {}, {}},
+        SettingsCase{"right_speeds_up", {tap(20, keyRight)}, with([](auto& o) { o.speed = 2; })},
+        SettingsCase{"right_twice_is_the_fastest",
+                     {tap(20, keyRight), tap(22, keyRight)},
+                     with([](auto& o) { o.speed = 4; })},
+        SettingsCase{"right_wraps_round_to_normal",
+                     {tap(20, keyRight), tap(22, keyRight), tap(24, keyRight)},
+                     {}},
+        SettingsCase{
+            "left_wraps_to_the_fastest", {tap(20, keyLeft)}, with([](auto& o) { o.speed = 4; })},
+        SettingsCase{"decide_steps_like_right",
+                     {tap(20, keyDown), tap(22, keyZ)},
+                     with([](auto& o) { o.automaticMessages = true; }),
+                     true,
+                     1},
+        SettingsCase{"auto_pass",
+                     {tap(20, keyDown), tap(22, keyDown), tap(24, keyLeft)},
+                     with([](auto& o) { o.autoPass = true; }),
+                     true,
+                     2},
+        SettingsCase{"music_stops_at_ten_and_goes_down",
+                     {tap(20, keyUp), tap(22, keyUp), tap(24, keyUp), tap(26, keyUp),
+                      tap(28, keyRight), tap(30, keyLeft), tap(32, keyLeft)},
+                     with([](auto& o) { o.musicVolume = 8; }),
+                     true,
+                     3},
+        SettingsCase{"effects_stop_at_nought",
+                     {tap(20, keyDown), tap(22, keyDown), tap(24, keyDown), tap(26, keyDown),
+                      tap(28, keyLeft), tap(30, keyLeft), tap(32, keyLeft), tap(34, keyLeft),
+                      tap(36, keyLeft), tap(38, keyLeft), tap(40, keyLeft), tap(42, keyLeft),
+                      tap(44, keyLeft), tap(46, keyLeft), tap(48, keyLeft), tap(50, keyLeft),
+                      tap(52, keyRight)},
+                     with([](auto& o) { o.effectVolume = 1; }),
+                     true,
+                     4},
+        SettingsCase{"four_colours",
+                     {tap(20, keyUp), tap(22, keyUp), tap(24, keyRight)},
+                     with([](auto& o) { o.fourColourSuits = true; }),
+                     true,
+                     5},
+        SettingsCase{"up_wraps_to_the_window", {tap(20, keyUp), tap(22, keyLeft)}, {}, false, 6},
+        SettingsCase{"down_wraps_to_the_speed",
+                     {tap(20, keyDown), tap(22, keyDown), tap(24, keyDown), tap(26, keyDown),
+                      tap(28, keyDown), tap(30, keyDown), tap(32, keyDown), tap(34, keyRight)},
+                     with([](auto& o) { o.speed = 2; })}),
+    [](const testing::TestParamInfo<SettingsCase>& param) {
+        return std::string(param.param.name);
+    });
+
+INSTANTIATE_TEST_SUITE_P(
+    Mouse, SettingsTest,
+    testing::Values(
+        SettingsCase{
+            "right_arrow", {click(20, rightArrowX, 0)}, with([](auto& o) { o.speed = 2; })},
+        SettingsCase{"right_arrow_beyond_its_picture", {click(20, 579, 0)}, with([](auto& o) {
+                         o.speed = 2;
+                     })},
+        SettingsCase{
+            "left_arrow_wraps", {click(20, leftArrowX, 0)}, with([](auto& o) { o.speed = 4; })},
+        SettingsCase{"a_choice_clicked_takes_the_next",
+                     {click(20, valueX, 1), click(24, valueX, 2), click(28, valueX, 2)},
+                     with([](auto& o) { o.automaticMessages = true; }),
+                     true,
+                     2},
+        // Pip k (from 0) spans 330 + 16k to 346 + 16k and lights k + 1.
+        SettingsCase{"the_third_pip_is_three",
+                     {click(20, 330 + 32, 3)},
+                     with([](auto& o) { o.musicVolume = 3; }),
+                     true,
+                     3},
+        SettingsCase{
+            "the_last_pip_is_ten", {click(20, 330 + 32, 3), click(24, 330 + 159, 3)}, {}, true, 3},
+        SettingsCase{"left_of_the_pips_is_silence",
+                     {click(20, 325, 4)},
+                     with([](auto& o) { o.effectVolume = 0; }),
+                     true,
+                     4},
+        SettingsCase{"the_number_changes_nothing", {click(20, 330 + 160, 4)}, {}, true, 4},
+        SettingsCase{"four_colours_and_the_window",
+                     {click(20, valueX, 5), click(24, rightArrowX, 6)},
+                     with([](auto& o) { o.fourColourSuits = true; }),
+                     false,
+                     6},
+        // Pointing chooses the row for the keys; the label changes nothing.
+        SettingsCase{"pointing_then_keys",
+                     {{20, 100, settingsRowMiddle(2)}, tap(22, keyRight)},
+                     with([](auto& o) { o.autoPass = true; }),
+                     true,
+                     2},
+        SettingsCase{"a_click_on_a_label_only_chooses", {click(20, 100, 5)}, {}, true, 5},
+        SettingsCase{"beside_the_rows_nothing",
+                     {click(20, 29, 0),
+                      click(22, 610, 0),
+                      {24, valueX, 67, mouseLeftMask},
+                      {26, valueX, 68 + 34 * 7, mouseLeftMask}},
+                     {}}),
+    [](const testing::TestParamInfo<SettingsCase>& param) {
+        return std::string(param.param.name);
+    });
+
+TEST_F(ScreensTest, SettingsAreLeftByCancelARightClickOrBack) {
+    struct Case {
+        const char* name;
+        HandStep leave;
+    };
+    const Case cases[] = {
+        {"x", tap(40, keyX)},
+        {"right_click", {40, 300, 300, mouseRightMask}},
+        // 戻る: 88 x 30 from (536, 436).
+        {"back", {40, 536, 436, mouseLeftMask}},
+        {"back_far_corner", {40, 623, 465, mouseLeftMask}},
+    };
+    for (const Case& c : cases) {
+        TempFolder caseFolder;
+        RecordingPlatform thisRecorder(&files);
+        App thisApp{thisRecorder.platform(), {}};
+        thisApp.state.savedFolder = caseFolder / "sd";
+        playHand(thisRecorder, {tap(20, keyRight), c.leave});
+        showSettings(thisApp);
+        EXPECT_EQ(thisRecorder.frame(), 40 + 15) << c.name;
+        EXPECT_TRUE(std::filesystem::exists(caseFolder / "sd/opt.am")) << c.name;
+        std::string failure;
+        EXPECT_EQ(readOptions(thisApp, failure).speed, fastSpeed) << c.name;
+    }
+}
+
+TEST_F(ScreensTest, OnlyTheSpeedRowGivesUpTheSavedSpeed) {
+    // Launched at ×4 over a saved ×2: the saved speed waits to be written
+    // back until the player sets the speed here.
+    app.state.options.speed = fastestSpeed;
+    app.state.savedSpeed = fastSpeed;
+    playHand(recorder, {tap(20, keyDown), tap(22, keyRight), tap(24, keyUp), tap(26, keyX)});
+    showSettings(app);
+    EXPECT_EQ(app.state.savedSpeed, fastSpeed);
+    std::string failure;
+    EXPECT_EQ(readOptions(app, failure).speed, fastSpeed);
+
+    playHand(recorder, {tap(recorder.frame() + 20, keyLeft), tap(recorder.frame() + 22, keyX)});
+    showSettings(app);
+    EXPECT_EQ(app.state.options.speed, fastSpeed);
+    EXPECT_FALSE(app.state.savedSpeed);
+    EXPECT_EQ(readOptions(app, failure).speed, fastSpeed);
+}
+
+TEST_F(ScreensTest, ChangesSoundAtOnceAndAVolumeChangeIsHeardAtItsNewLevel) {
+    // The effects' row: Left at 30 sets 9 before the select sound plays.
+    playHand(recorder,
+             {tap(20, keyUp), tap(22, keyUp), tap(24, keyUp), tap(30, keyLeft), tap(40, keyX)});
+    int volumeAtSound = -1;
+    recorder.onFlip = [&] {
+        if (recorder.frame() == 31) volumeAtSound = recorder.effectVolume();
+    };
+    showSettings(app);
+    EXPECT_EQ(framesPlaying("data/res/system/seselect.ogg"), (std::vector<int>{20, 22, 24, 30}));
+    EXPECT_EQ(volumeAtSound, 9);
+    EXPECT_EQ(framesPlaying("data/res/system/secancel.ogg"), std::vector<int>{40});
+}
+
+TEST_F(ScreensTest, SettingsPlayTheTitleMusicUnlessMusicPlays) {
+    tapKeys(recorder, {{20, keyX}});
+    showSettings(app);
+    EXPECT_EQ(framesPlaying("data/res/title/title.ogg"), std::vector<int>{0});
+
+    // Over a game, its music goes on.
+    RecordingPlatform thisRecorder(&files);
+    App thisApp{thisRecorder.platform(), {}};
+    thisApp.state.savedFolder = folder / "sd";
+    playMusic(thisApp, "data/res/game/bgm.ogg");
+    tapKeys(thisRecorder, {{20, keyX}});
+    showSettings(thisApp);
+    EXPECT_TRUE(std::none_of(
+        thisRecorder.soundsPlayed().begin(), thisRecorder.soundsPlayed().end(),
+        [](const SoundCall& call) { return call.path != "data/res/game/bgm.ogg" && call.loop; }));
+    EXPECT_EQ(thisApp.state.music.musicName, "data/res/game/bgm.ogg");
+}
+
+TEST_F(ScreensTest, TheCardsShownFollowTheSuitsRow) {
+    struct Case {
+        const char* name;
+        bool fourColourFacesMade;
+        const char* shown;  // after 4色 is chosen
+    };
+    const Case cases[] = {
+        {"four_colour_faces", true, "data/res/game/card4.png"},
+        {"two_colour_faces_only", false, "data/res/game/card.png"},
+    };
+    for (const Case& c : cases) {
+        TempFolder caseFolder;
+        RecordingPlatform thisRecorder(&files);
+        if (!c.fourColourFacesMade) thisRecorder.missingFiles.insert("data/res/game/card4.png");
+        App thisApp{thisRecorder.platform(), {}};
+        thisApp.state.savedFolder = caseFolder / "sd";
+        playHand(thisRecorder, {tap(20, keyUp), tap(22, keyUp), tap(30, keyRight), tap(40, keyX)});
+        showSettings(thisApp);
+        auto cards = [&](int frame, std::string_view path) {
+            std::vector<DrawCall> found;
+            for (const DrawCall& draw : thisRecorder.drawsInFrame(frame)) {
+                if (draw.path == path) found.push_back(draw);
+            }
+            return found;
+        };
+        // Two-colour first: ♠A ♠10, ♥A ♥10, ♦A ♦10, ♣A ♣10 (codes 0 36 1 37
+        // 2 38 3 39) in pairs 124 apart, 30 within a pair.
+        const auto before = cards(25, "data/res/game/card.png");
+        ASSERT_EQ(before.size(), 8u) << c.name;
+        const int codes[8] = {0, 36, 1, 37, 2, 38, 3, 39};
+        for (int k = 0; k < 8; ++k) {
+            EXPECT_EQ(before[k].cellX, 65 * (codes[k] / 4) + 1) << c.name << k;
+            EXPECT_EQ(before[k].cellY, 97 * (codes[k] % 4) + 1) << c.name << k;
+            EXPECT_EQ(before[k].x, 87 + 124 * (k / 2) + 30 * (k % 2)) << c.name << k;
+            EXPECT_EQ(before[k].y, 318) << c.name << k;
+        }
+        EXPECT_TRUE(cards(25, "data/res/game/card4.png").empty()) << c.name;
+        EXPECT_EQ(cards(35, c.shown).size(), 8u) << c.name;
+    }
+}
+
+TEST_F(ScreensTest, TheTitlesSettingsItemOpensTheSettingsAndComesBackToTheTitle) {
+    passResourceCheck(files);
+    std::vector<std::string> scenes;
+    app.sceneEntered = [&](std::string_view scene) { scenes.emplace_back(scene); };
+    // The logo's 115 frames and the title's fade-in; Z at 140 opens the
+    // menu, Up twice is 設定, and Z leaves the title by 189. The settings
+    // fade in to 204, take Right and then X at 230 and fade out to 245;
+    // the title is back by 260, and Quit is one Up away.
+    tapKeys(recorder, {{140, keyZ},
+                       {160, keyUp},
+                       {162, keyUp},
+                       {164, keyZ},
+                       {220, keyRight},
+                       {230, keyX},
+                       {280, keyZ},
+                       {300, keyUp},
+                       {302, keyZ}});
+    try {
+        runSceneLoop(app);
+        FAIL() << "the program went on";
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.status, 0);
+    }
+    EXPECT_EQ(recorder.frame(), 302 + 10 + 15);
+    EXPECT_EQ(scenes, (std::vector<std::string>{"logo", "title", "settings", "title"}));
+    std::string failure;
+    EXPECT_EQ(readOptions(app, failure).speed, fastSpeed);
+}
+
+TEST_F(ScreensTest, ThePauseMenusSettingsOverTheSettingsOnlyCloseTheMenu) {
+    std::vector<std::string> scenes;
+    app.sceneEntered = [&](std::string_view scene) { scenes.emplace_back(scene); };
+    app.pauseMenu = [](App& paused) {
+        if (paused.sceneEntered && !paused.state.paused) paused.sceneEntered("pause menu");
+        return showPauseMenu(paused);
+    };
+    // Escape at 20, 設定 is two down; back in the same settings, Right and X.
+    tapKeys(
+        recorder,
+        {{20, keyEscape}, {22, keyDown}, {24, keyDown}, {26, keyZ}, {30, keyRight}, {40, keyX}});
+    showSettings(app);
+    EXPECT_EQ(recorder.frame(), 40 + 15);
+    EXPECT_EQ(scenes, (std::vector<std::string>{"settings", "pause menu"}));
+    EXPECT_EQ(app.state.options.speed, fastSpeed);
+    EXPECT_FALSE(app.state.returnToTitle);
+}
+
 // --- The pause menu over every scene ---
 
 struct PausedScene {
@@ -695,6 +1038,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, PauseOverSceneTest,
                                                      }},
                                          PausedScene{"configuration", showConfiguration},
                                          PausedScene{"music_room", showMusicRoom},
+                                         PausedScene{"settings", showSettings},
                                          PausedScene{"game", [](App& app) { runGameScene(app); }}),
                          [](const testing::TestParamInfo<PausedScene>& param) {
                              return std::string(param.param.name);

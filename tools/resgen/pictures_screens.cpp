@@ -137,10 +137,11 @@ Canvas menuPicture() {
                     prompt);
     sparkle(sheet, 62, 20, 9, goldPale);
     sparkle(sheet, 418, 20, 9, goldPale);
-    // The panel: five items, 43 pixels apart, matching the cursor's steps.
-    const char* items[5] = {"ゲームを始める", "戦績を見る", "ボタン設定", "音楽を聴く", "終了する"};
-    const Colour dots[5] = {pink, gold, mint, sky, rgb(0xB9A3FF)};
-    for (int i = 0; i < 5; ++i) {
+    // The panel: six items, 43 pixels apart, matching the cursor's steps.
+    const char* items[6] = {"ゲームを始める", "戦績を見る", "ボタン設定",
+                            "音楽を聴く",     "設定",       "終了する"};
+    const Colour dots[6] = {pink, gold, mint, sky, rgb(0xFF9F5A), rgb(0xB9A3FF)};
+    for (int i = 0; i < 6; ++i) {
         float cy = 80 + 24.5f + 43 * i;
         Shape plate = roundRect(2, cy - 17, 214, 34, 17);
         fill(sheet, plate,
@@ -330,6 +331,115 @@ Canvas configText() {
     return sheet;
 }
 
+// ---- Settings
+
+Canvas settingsBackground() {
+    Canvas back(640, 480);
+    nightSky(back, 81, rgb(0x131A4C), rgb(0x35307E));
+    ribbonTitle(back, "設定", 33, 26);
+    // The rows' panel, with a faint line between rows (34 apart from y 68).
+    panel(back, 30, 62, 580, 250, 14,
+          verticalGradient(62, withAlpha(nightDeep, 0.85f), 312, withAlpha(night, 0.85f)), gold,
+          2.5f);
+    for (int i = 1; i < 7; ++i)
+        fill(back, roundRect(60, 68.0f + 34 * i - 0.5f, 520, 1, 0.5f), withAlpha(goldPale, 0.14f));
+    // The cards' baize.
+    panel(back, 71, 312, 498, 114, 12, verticalGradient(312, felt, 426, feltDark), goldDeep, 2);
+    TextStyle help = bodyStyle(
+        fittingSize("↑↓ 項目を選ぶ　←→・クリック 変える　Ｘ・右クリック 保存して戻る", 15, 500));
+    help.fill = goldPale;
+    drawTextCentred(back, "↑↓ 項目を選ぶ　←→・クリック 変える　Ｘ・右クリック 保存して戻る", 276,
+                    443, help);
+    return back;
+}
+
+// A value's text, centred in its 220 x 30 cell at (x, y).
+void valueText(Canvas& sheet, const std::string& text, float cx, float y, int size = 20) {
+    TextStyle style = headingStyle(size);
+    style.shadowOffset = 1;
+    style.paint = verticalGradient(y + 5, white, y + 26, goldPale);
+    Mask probe = textMask(text, size, true);
+    drawTextCentred(sheet, text, cx, std::round(y + (30 - probe.height) / 2.0f), style);
+}
+
+// The four suits on a small white card, in the two-colour or the
+// four-colour set (♦ blue, ♣ green).
+void suitChip(Canvas& sheet, float x, float y, bool fourColours) {
+    fill(sheet, roundRect(x, y + 4, 76, 22, 5), cream);
+    fill(sheet, outlineOf(roundRect(x, y + 4, 76, 22, 5), 1.2f), goldDeep);
+    // ♠ ♥ ♦ ♣, as the cards show them.
+    for (int suit = 0; suit < 4; ++suit) {
+        fill(sheet, suitShape(suit, x + 11 + 18 * suit, y + 15, 14),
+             suitColour(suit, fourColours ? SuitColours::four : SuitColours::two));
+    }
+}
+
+Canvas settingsSheet() {
+    Canvas sheet(660, 392);
+    // The rows' names, one 200 x 30 cell each, 32 apart.
+    const char* labels[7] = {"速さ",        "メッセージ", "自動パス", "ＢＧＭ 音量",
+                             "効果音 音量", "カードの色", "画面"};
+    const Colour dots[7] = {pink, gold, mint, sky, rgb(0xFF9F5A), rgb(0xB9A3FF), pink};
+    for (int k = 0; k < 7; ++k) {
+        float y = 32.0f * k;
+        fill(sheet, circle(8, y + 15, 5.5f), dots[k]);
+        fill(sheet, circle(6.8f, y + 13.8f, 1.8f), withAlpha(white, 0.8f));
+        TextStyle style = headingStyle(20);
+        style.shadowOffset = 1;
+        Mask probe = textMask(labels[k], 20, true);
+        drawText(sheet, labels[k], 22, std::round(y + (30 - probe.height) / 2.0f), style);
+    }
+    // The choices, one 220 x 30 cell each from x 210, row after row.
+    const char* choices[11] = {"ふつう ×1", "はやい ×2",  "とても速い ×4", "クリックで進む",
+                               "自動",      "しない",     "する",          "",
+                               "",          "ウィンドウ", "フルスクリーン"};
+    for (int k = 0; k < 11; ++k) {
+        float y = 32.0f * k;
+        if (k == 7 || k == 8) {
+            Mask probe = textMask("２色", 20, true);
+            float total = probe.width + 8 + 76.0f;
+            float x = std::round(320 - total / 2);
+            valueText(sheet, k == 7 ? "２色" : "４色", x + probe.width / 2.0f, y);
+            suitChip(sheet, x + probe.width + 8, y, k == 8);
+        } else {
+            valueText(sheet, choices[k], 320, y);
+        }
+    }
+    // The volumes 0 to 10 from x 440: ten pips rising to the right, the lit
+    // ones gold, and the number.
+    for (int level = 0; level <= 10; ++level) {
+        float y = 32.0f * level;
+        for (int k = 0; k < 10; ++k) {
+            float h = 9.0f + k, x = 448.0f + 16 * k;
+            Shape pip = roundRect(x, y + 24 - h, 12, h, 2.5f);
+            if (k < level) {
+                fill(sheet, pip, verticalGradient(y + 24 - h, goldPale, y + 24, goldDeep));
+                fill(sheet, outlineOf(pip, 1), darken(goldDeep, 0.4f));
+            } else {
+                fill(sheet, pip, withAlpha(white, 0.12f));
+                fill(sheet, outlineOf(pip, 1), withAlpha(goldPale, 0.45f));
+            }
+        }
+        valueText(sheet, std::to_string(level), 632, y);
+    }
+    // The arrows ◀ ▶, the cursor and 戻る.
+    Shape left = polygon({{19, 235}, {19, 255}, {5, 245}});
+    Shape right = polygon({{35, 235}, {35, 255}, {49, 245}});
+    for (const Shape& arrow : {left, right}) {
+        fill(sheet, grow(arrow, 1.6f), outlineNavy);
+        fill(sheet, arrow, verticalGradient(235, goldPale, 255, gold));
+    }
+    Shape pointer = polygon({{62, 233}, {80, 242.5f}, {62, 252}, {67, 242.5f}});
+    fill(sheet, grow(pointer, 1.3f), outlineNavy);
+    fill(sheet, pointer, verticalGradient(233, goldPale, 252, goldDeep));
+    pillButton(sheet, 100, 230, 88, 30, "戻る", violet, true, 17);
+    // The chosen row's plate.
+    Shape plate = roundRect(1, 361, 558, 30, 15);
+    fill(sheet, plate, horizontalGradient(0, withAlpha(gold, 0.42f), 560, withAlpha(gold, 0.06f)));
+    fill(sheet, outlineOf(plate, 1.2f), withAlpha(goldPale, 0.85f));
+    return sheet;
+}
+
 // ---- Music room
 
 Canvas listenBackground() {
@@ -430,11 +540,11 @@ Canvas pausePicture() {
     drawTextCentred(sheet, "ＰＡＵＳＥ", 194.5f, std::round(28 - probe.height / 2.0f), heading);
     sparkle(sheet, 40, 28, 10, goldPale);
     sparkle(sheet, 349, 28, 10, goldPale);
-    // Three items, 58 pixels apart, matching the cursor's steps.
-    const char* items[3] = {"ゲームに戻る", "タイトルへ戻る", "ゲームを終了する"};
-    for (int i = 0; i < 3; ++i) {
-        float cy = 60 + 20.5f + 58 * i;
-        Shape plate = roundRect(1, cy - 20, 228, 40, 20);
+    // Four items, 46 pixels apart, matching the cursor's steps.
+    const char* items[4] = {"ゲームに戻る", "タイトルへ戻る", "設定", "ゲームを終了する"};
+    for (int i = 0; i < 4; ++i) {
+        float cy = 60 + 23.5f + 46 * i;
+        Shape plate = roundRect(1, cy - 18, 228, 36, 18);
         fill(sheet, plate,
              horizontalGradient(0, withAlpha(indigo, 0.92f), 230, withAlpha(night, 0.8f)));
         fill(sheet, outlineOf(plate, 1.3f), withAlpha(goldPale, 0.7f));
@@ -443,9 +553,9 @@ Canvas pausePicture() {
         Mask itemProbe = textMask(items[i], style.size, true);
         drawTextCentred(sheet, items[i], 115, std::round(cy - itemProbe.height / 2.0f), style);
     }
-    // The cursor: a sparkle.
-    fill(sheet, star(15, 256.5f, 14, 5, 4), radialGradient(15, 256.5f, 14, white, gold));
-    fill(sheet, outlineOf(star(15, 256.5f, 14, 5, 4), 1.2f), darken(goldDeep, 0.3f));
+    // The cursor, beside the items: a sparkle.
+    fill(sheet, star(255, 76.5f, 14, 5, 4), radialGradient(255, 76.5f, 14, white, gold));
+    fill(sheet, outlineOf(star(255, 76.5f, 14, 5, 4), 1.2f), darken(goldDeep, 0.3f));
     return sheet;
 }
 
@@ -462,13 +572,22 @@ std::vector<Picture> screenPictures(const std::vector<MusicTitle>& music) {
     pictures.push_back({"title/title.jpg", titlePicture(), {cell(0, 0, 640, 480)}});
     pictures.push_back({"title/menu.png",
                         menuPicture(),
-                        {cell(0, 0, 480, 40), cell(0, 80, 220, 220), cell(0, 480, 22, 25)}});
+                        {cell(0, 0, 480, 40), cell(0, 80, 220, 263), cell(0, 480, 22, 25)}});
     pictures.push_back({"title/howto.jpg", howToPage(), {cell(0, 0, 640, 480)}});
     pictures.push_back({"title/purpose.jpg", purposePage(), {cell(0, 0, 640, 480)}});
     pictures.push_back({"config/back.jpg", configBackground(), {cell(0, 0, 640, 480)}});
     Picture config{"config/config.png", configText(), {cell(0, 0, 232, 45)}};
     for (int k = 0; k < 4; ++k) config.cells.push_back(cell(0, 50.0f + 25 * k, 491, 23));
     pictures.push_back(std::move(config));
+    pictures.push_back({"config/settings.jpg", settingsBackground(), {cell(0, 0, 640, 480)}});
+    Picture settings{"config/settings.png",
+                     settingsSheet(),
+                     {cell(0, 230, 24, 30), cell(30, 230, 24, 30), cell(60, 230, 22, 25),
+                      cell(100, 230, 88, 30), cell(0, 360, 560, 32)}};
+    for (int k = 0; k < 7; ++k) settings.cells.push_back(cell(0, 32.0f * k, 200, 30));
+    for (int k = 0; k < 11; ++k) settings.cells.push_back(cell(210, 32.0f * k, 220, 30));
+    for (int k = 0; k < 11; ++k) settings.cells.push_back(cell(440, 32.0f * k, 220, 30));
+    pictures.push_back(std::move(settings));
     pictures.push_back({"listen/back.jpg", listenBackground(), {cell(0, 0, 640, 480)}});
     Picture strips{"listen/listen.png", listenStrips(music), {}};
     for (std::size_t i = 0; i < music.size(); ++i)
@@ -480,7 +599,7 @@ std::vector<Picture> screenPictures(const std::vector<MusicTitle>& music) {
                          cell(0, 192, 512, 128)}});
     pictures.push_back({"pause/pause.png",
                         pausePicture(),
-                        {cell(0, 0, 389, 57), cell(0, 60, 230, 160), cell(0, 240, 30, 33)}});
+                        {cell(0, 0, 389, 57), cell(0, 60, 230, 184), cell(240, 60, 30, 33)}});
     return pictures;
 }
 

@@ -33,19 +33,20 @@ struct PictureSize {
 // starts at 65 * 13 + 1 = 846 and is 64 wide (910); its last row starts at
 // 97 * 3 + 1 = 292 and is 96 high (388).
 const PictureSize pictures[] = {
-    {"system/back.jpg", 640, 480},   {"fps/fps.png", 200, 60},
-    {"game/back.jpg", 640, 480},     {"game/tback0.jpg", 320, 240},
-    {"game/tback1.jpg", 320, 240},   {"game/tback2.jpg", 320, 240},
-    {"game/tback3.jpg", 320, 240},   {"game/table.png", 209, 220},
-    {"game/backtext.png", 400, 200}, {"game/chara.png", 164, 600},
-    {"game/card.png", 910, 388},     {"game/card4.png", 910, 388},
-    {"game/ok.png", 80, 100},        {"game/magicwnd.png", 807, 190},
-    {"game/magic.png", 980, 720},    {"game/effect.png", 385, 23},
-    {"game/mouse.png", 64, 32},      {"game/scoreback.jpg", 640, 480},
-    {"title/title.jpg", 640, 480},   {"title/menu.png", 480, 505},
-    {"title/howto.jpg", 640, 480},   {"title/purpose.jpg", 640, 480},
-    {"config/back.jpg", 640, 480},   {"config/config.png", 491, 148},
-    {"listen/back.jpg", 640, 480},   {"circle/circle.png", 512, 320},
+    {"system/back.jpg", 640, 480},     {"fps/fps.png", 200, 60},
+    {"game/back.jpg", 640, 480},       {"game/tback0.jpg", 320, 240},
+    {"game/tback1.jpg", 320, 240},     {"game/tback2.jpg", 320, 240},
+    {"game/tback3.jpg", 320, 240},     {"game/table.png", 209, 220},
+    {"game/backtext.png", 400, 200},   {"game/chara.png", 164, 600},
+    {"game/card.png", 910, 388},       {"game/card4.png", 910, 388},
+    {"game/ok.png", 80, 100},          {"game/magicwnd.png", 807, 190},
+    {"game/magic.png", 980, 720},      {"game/effect.png", 385, 23},
+    {"game/mouse.png", 64, 32},        {"game/scoreback.jpg", 640, 480},
+    {"title/title.jpg", 640, 480},     {"title/menu.png", 480, 505},
+    {"title/howto.jpg", 640, 480},     {"title/purpose.jpg", 640, 480},
+    {"config/back.jpg", 640, 480},     {"config/config.png", 491, 148},
+    {"config/settings.jpg", 640, 480}, {"config/settings.png", 660, 392},
+    {"listen/back.jpg", 640, 480},     {"circle/circle.png", 512, 320},
     {"pause/pause.png", 389, 273},
 };
 
