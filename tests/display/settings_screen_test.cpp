@@ -1,0 +1,366 @@
+// The settings screen in a real window, played with real key presses and
+// clicks: opened from the title with the keys and from the pause menu at
+// the table with the mouse, every row changed each time; the choices are in
+// opt.am (and the display mode in disp.am) when the game ends, and still in
+// effect after a restart. The screens are saved in the build folder's
+// settings_screen/ folder for a person to look at.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "build_settings.h"
+#include "game_process.h"
+#include "state/options_state.h"
+#include "state/replay_format.h"
+#include "state/saved_file_format.h"
+
+// Last: the X headers define macros (None, Status) that clash with names in
+// the others.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include "screen_picture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kirari::game_process;
+using namespace std::chrono_literals;
+
+// Where the settings' rows lie on the canvas: 34 high from y 68, ◀ at x
+// 290, the value from 322 (a volume's pips 16 apart from 330), ▶ at 550;
+// 戻る from (536, 436).
+int rowMiddle(int row) {
+    return 68 + 34 * row + 17;
+}
+constexpr int leftArrowX = 300, valueX = 430, rightArrowX = 562;
+int pipX(int pip) {
+    return 330 + 16 * pip + 6;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+// The X server the game draws on (the suite's own, from with_display.sh),
+// as the player's keyboard, mouse and eyes.
+class XServer {
+public:
+    XServer() : display_(XOpenDisplay(nullptr)) {
+        // A window may go between listing it and asking about it.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
+    ~XServer() {
+        if (display_) XCloseDisplay(display_);
+    }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    bool open() const { return display_ != nullptr; }
+
+    // A key held long enough for a few of the game's frames to see it.
+    void tap(KeySym key) {
+        const KeyCode code = XKeysymToKeycode(display_, key);
+        XTestFakeKeyEvent(display_, code, True, CurrentTime);
+        XFlush(display_);
+        std::this_thread::sleep_for(120ms);
+        XTestFakeKeyEvent(display_, code, False, CurrentTime);
+        XFlush(display_);
+    }
+
+    // The pointer to a canvas pixel, in whatever window or mode the game is.
+    void pointAt(int canvasX, int canvasY) {
+        int x = 0, y = 0;
+        onScreen(canvasX, canvasY, x, y);
+        XTestFakeMotionEvent(display_, DefaultScreen(display_), x, y, CurrentTime);
+        XFlush(display_);
+    }
+
+    void click(int canvasX, int canvasY, unsigned button = 1) {
+        pointAt(canvasX, canvasY);
+        std::this_thread::sleep_for(100ms);
+        XTestFakeButtonEvent(display_, button, True, CurrentTime);
+        XFlush(display_);
+        std::this_thread::sleep_for(120ms);
+        XTestFakeButtonEvent(display_, button, False, CurrentTime);
+        XFlush(display_);
+    }
+
+    bool gameWindowShown() { return gameWindow() != 0; }
+
+    void saveScreen(const fs::path& path) {
+        const Window root = DefaultRootWindow(display_);
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display_, root, &attributes);
+        if (XImage* image = XGetImage(display_, root, 0, 0, attributes.width, attributes.height,
+                                      AllPlanes, ZPixmap)) {
+            savePicture(image, path);
+            XDestroyImage(image);
+        }
+    }
+
+private:
+    // The game's window (its class is the program's name), 0 until it shows.
+    Window gameWindow() {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        Window found = 0;
+        if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
+            return 0;
+        for (unsigned i = 0; i < count && !found; ++i) {
+            XClassHint hint{};
+            if (XGetClassHint(display_, children[i], &hint)) {
+                if (std::string(hint.res_name) == "kirari") found = children[i];
+                XFree(hint.res_name);
+                XFree(hint.res_class);
+            }
+        }
+        if (children) XFree(children);
+        return found;
+    }
+
+    // The middle of a canvas pixel on the screen: the window's place,
+    // letterboxed.
+    void onScreen(int canvasX, int canvasY, int& x, int& y) {
+        const Window window = gameWindow();
+        XWindowAttributes attributes{};
+        int left = 0, top = 0;
+        if (window && XGetWindowAttributes(display_, window, &attributes)) {
+            Window child = 0;
+            XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &left, &top,
+                                  &child);
+        }
+        const double scale = std::min(attributes.width / 640.0, attributes.height / 480.0);
+        x = left + static_cast<int>((attributes.width - 640 * scale) / 2 + (canvasX + 0.5) * scale);
+        y = top + static_cast<int>((attributes.height - 480 * scale) / 2 + (canvasY + 0.5) * scale);
+    }
+
+    Display* display_;
+};
+
+class SettingsScreenTest : public GameFolderTest {
+protected:
+    SettingsScreenTest() : GameFolderTest("kirari_settings_test_") {}
+
+    void SetUp() override {
+        GameFolderTest::SetUp();
+        fs::create_directories(folder / "game" / "data");
+        fs::copy_file(KIRARI_GAME, folder / "game" / "kirari");
+        fs::copy_file(fs::path(KIRARI_BINARY_DIR) / "data" / "res.am",
+                      folder / "game" / "data" / "res.am");
+        fs::create_directories(pictures);
+    }
+    void TearDown() override {
+        if (game > 0 && waitpid(game, nullptr, WNOHANG) == 0) {
+            kill(game, SIGKILL);
+            waitpid(game, nullptr, 0);
+        }
+        GameFolderTest::TearDown();
+    }
+
+    void start(std::vector<std::string> arguments) {
+        std::filesystem::remove(sceneLog());
+        arguments.insert(arguments.end(), {"--scene-log", sceneLog().string()});
+        game = startGame((folder / "game" / "kirari").string(), folder / "errors.txt",
+                         {{"SDL_AUDIODRIVER", "dummy"}}, arguments, folder / "output.txt");
+        ASSERT_TRUE(eventually([&] { return x.gameWindowShown(); }, 30s)) << failure();
+        x.pointAt(320, 240);
+    }
+
+    fs::path sceneLog() const { return folder / "scenes.txt"; }
+    std::string failure() const { return fileText(folder / "errors.txt"); }
+
+    // Waits until the scene has begun `times` times in all.
+    bool sceneBegins(const std::string& scene, std::size_t times = 1) {
+        return eventually([&] { return occurrences(fileText(sceneLog()), scene + "\n") >= times; },
+                          30s);
+    }
+
+    void keys(std::initializer_list<KeySym> sequence, std::chrono::milliseconds gap = 250ms) {
+        for (KeySym key : sequence) {
+            x.tap(key);
+            std::this_thread::sleep_for(gap);
+        }
+    }
+
+    void clicks(std::initializer_list<std::pair<int, int>> points) {
+        for (const auto& [canvasX, canvasY] : points) {
+            x.click(canvasX, canvasY);
+            std::this_thread::sleep_for(250ms);
+        }
+    }
+
+    void look(const std::string& name) { x.saveScreen(pictures / (name + ".png")); }
+
+    // The title's menu from its prompt; the settings are its fifth item,
+    // two up from the first.
+    void settingsFromTheTitle(std::size_t times, const std::string& menuPicture = "") {
+        ASSERT_TRUE(sceneBegins("title", times)) << fileText(sceneLog()) << failure();
+        std::this_thread::sleep_for(800ms);
+        keys({XK_z}, 800ms);
+        keys({XK_Up, XK_Up});
+        if (!menuPicture.empty()) look(menuPicture);
+        keys({XK_z});
+        ASSERT_TRUE(sceneBegins("settings", times)) << fileText(sceneLog()) << failure();
+        // The fade-in.
+        std::this_thread::sleep_for(800ms);
+    }
+
+    // The game's end by its own Quit, the title menu's last item.
+    void quitFromTheTitle(std::size_t times) {
+        ASSERT_TRUE(sceneBegins("title", times)) << fileText(sceneLog()) << failure();
+        std::this_thread::sleep_for(800ms);
+        keys({XK_z}, 800ms);
+        keys({XK_Up, XK_z});
+        ASSERT_EQ(waitForGame(game, 15s), 0) << failure();
+        game = -1;
+    }
+
+    template <std::size_t size>
+    std::optional<std::vector<std::uint8_t>> savedPayload(const std::string& file) {
+        const std::string bytes = fileText(folder / "game" / "data" / "sd" / file);
+        kirari::SharedRandom random;
+        return kirari::decodeSavedFile(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), size,
+                                       random, kirari::settings::buildId);
+    }
+
+    std::optional<kirari::GameOptions> savedOptions() {
+        const auto payload = savedPayload<kirari::optionsSize>("opt.am");
+        if (!payload) return std::nullopt;
+        std::string badField;
+        return kirari::decodeOptions(
+            std::span<const std::uint8_t, kirari::optionsSize>(payload->data(), payload->size()),
+            badField);
+    }
+
+    std::optional<bool> savedFullScreen() {
+        const auto payload = savedPayload<kirari::displayModeSize>("disp.am");
+        if (!payload) return std::nullopt;
+        std::string badField;
+        return kirari::decodeDisplayMode(std::span<const std::uint8_t, kirari::displayModeSize>(
+                                             payload->data(), payload->size()),
+                                         badField);
+    }
+
+    XServer x;
+    const fs::path pictures = fs::path(KIRARI_BINARY_DIR) / "settings_screen";
+    pid_t game = -1;
+};
+
+TEST_F(SettingsScreenTest, EveryRowChangedByKeysAndByMouseIsSavedAndKeptAfterARestart) {
+    ASSERT_TRUE(x.open());
+
+    // From the title, with the keys, every row once.
+    start({"--full-screen"});
+    settingsFromTheTitle(1, "0-title-menu");
+    look("1-from-the-title");
+    keys({XK_Right,                            // ×2
+          XK_Down, XK_Right,                   // automatic messages
+          XK_Down, XK_Left,                    // auto-pass
+          XK_Down, XK_Left, XK_Left, XK_Left,  // music 7
+          XK_Down, XK_Left, XK_Left,           // effects 8
+          XK_Down, XK_Right,                   // four colours
+          XK_Down, XK_Right});                 // a window
+    std::this_thread::sleep_for(500ms);
+    look("2-every-row-changed-by-keys");
+    keys({XK_x}, 800ms);
+    ASSERT_TRUE(sceneBegins("title", 2)) << fileText(sceneLog()) << failure();
+    kirari::GameOptions byKeys;
+    byKeys.speed = kirari::fastSpeed;
+    byKeys.automaticMessages = true;
+    byKeys.autoPass = true;
+    byKeys.musicVolume = 7;
+    byKeys.effectVolume = 8;
+    byKeys.fourColourSuits = true;
+    EXPECT_EQ(savedOptions(), byKeys);
+    EXPECT_EQ(savedFullScreen(), false);
+
+    // To the table: Z through the title, its menu, the instruction pages and
+    // the records pages.
+    ASSERT_TRUE(eventually(
+        [&] {
+            if (fileText(sceneLog()).find("table") != std::string::npos) return true;
+            keys({XK_z}, 400ms);
+            return false;
+        },
+        60s))
+        << fileText(sceneLog()) << failure();
+    std::this_thread::sleep_for(1500ms);
+    look("3-table-four-colours");
+
+    // From the pause menu, with the mouse: 設定 is its third choice.
+    keys({XK_Escape}, 800ms);
+    ASSERT_TRUE(sceneBegins("pause menu")) << fileText(sceneLog()) << failure();
+    look("4-pause-menu");
+    clicks({{400, 315}});
+    ASSERT_TRUE(sceneBegins("settings", 2)) << fileText(sceneLog()) << failure();
+    std::this_thread::sleep_for(800ms);
+    look("5-from-the-pause-menu");
+    clicks({{rightArrowX, rowMiddle(0)},   // ×4
+            {valueX, rowMiddle(1)},        // click to go on
+            {valueX, rowMiddle(1)},        // automatic again
+            {leftArrowX, rowMiddle(2)},    // no auto-pass
+            {pipX(4), rowMiddle(3)},       // music 5
+            {325, rowMiddle(4)},           // effects silent,
+            {rightArrowX, rowMiddle(4)},   // then 1
+            {valueX, rowMiddle(5)},        // two colours
+            {leftArrowX, rowMiddle(6)}});  // full screen
+    std::this_thread::sleep_for(500ms);
+    look("6-every-row-changed-by-mouse");
+    // 戻る goes back to the pause menu; a right click there to the game.
+    clicks({{580, 451}});
+    ASSERT_TRUE(sceneBegins("pause menu", 2)) << fileText(sceneLog()) << failure();
+    std::this_thread::sleep_for(800ms);
+    look("7-back-in-the-pause-menu");
+    x.click(320, 240, 3);
+    std::this_thread::sleep_for(1500ms);
+    look("8-the-game-goes-on-in-two-colours");
+    EXPECT_EQ(waitForGame(game, 1ms), stillRunning) << failure();
+    EXPECT_EQ(occurrences(fileText(sceneLog()), "title\n"), 2u);
+
+    kill(game, SIGTERM);
+    ASSERT_EQ(waitForGame(game, 10s), 0) << failure();
+    game = -1;
+    kirari::GameOptions byMouse;
+    byMouse.speed = kirari::fastestSpeed;
+    byMouse.automaticMessages = true;
+    byMouse.autoPass = false;
+    byMouse.musicVolume = 5;
+    byMouse.effectVolume = 1;
+    byMouse.fourColourSuits = false;
+    EXPECT_EQ(savedOptions(), byMouse);
+    EXPECT_EQ(savedFullScreen(), true);
+
+    // After a restart the choices are in effect: the recording carries the
+    // automatic messages, and the settings opened and left at once write
+    // back what the game holds, which is what it read.
+    const fs::path replay = folder / "restart.rpl";
+    start({"--record", replay.string()});
+    settingsFromTheTitle(1);
+    look("9-after-a-restart");
+    keys({XK_x}, 800ms);
+    quitFromTheTitle(2);
+    EXPECT_EQ(savedOptions(), byMouse);
+    EXPECT_EQ(savedFullScreen(), true);
+    const std::string recorded = fileText(replay);
+    std::string why;
+    const auto session =
+        kirari::decodeReplay(std::vector<std::uint8_t>(recorded.begin(), recorded.end()),
+                             kirari::settings::buildId, why);
+    ASSERT_TRUE(session) << why;
+    EXPECT_TRUE(session->header.options.automaticMessages);
+    EXPECT_FALSE(session->header.options.autoPass);
+}
+
+}  // namespace
