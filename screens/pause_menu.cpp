@@ -4,6 +4,7 @@
 #include "screens/scene_helpers.h"
 #include "screens/screens.h"
 #include "services/frame_services.h"
+#include "services/saved_files.h"
 
 namespace kirari {
 
@@ -75,6 +76,9 @@ bool showPauseMenu(App& app) {
     deletePictures(screen, {cursor, menu, banner, picture});
     state.paused = false;
     if (state.pauseSelection == backToTitle) state.returnToTitle = true;
+    // Ending over the settings keeps what was chosen there, as leaving them
+    // would: the program ends before the settings screen could save.
+    if (state.pauseSelection == endProgram && state.settingsOpen) writeOptions(app);
     return state.pauseSelection == endProgram;
 }
 

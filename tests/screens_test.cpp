@@ -981,6 +981,20 @@ TEST_F(ScreensTest, TheTitlesSettingsItemOpensTheSettingsAndComesBackToTheTitle)
     EXPECT_EQ(readOptions(app, failure).speed, fastSpeed);
 }
 
+TEST_F(ScreensTest, EndingTheProgramOverTheSettingsKeepsWhatWasChosen) {
+    // Right at 20 sets ×2; Escape at 30, Up wraps to the end at 32, Z at 34.
+    tapKeys(recorder, {{20, keyRight}, {30, keyEscape}, {32, keyUp}, {34, keyZ}});
+    try {
+        showSettings(app);
+        FAIL() << "the program went on";
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.status, 0);
+    }
+    std::string failure;
+    EXPECT_EQ(readOptions(app, failure).speed, fastSpeed);
+    EXPECT_EQ(failure, "");
+}
+
 TEST_F(ScreensTest, ThePauseMenusSettingsOverTheSettingsOnlyCloseTheMenu) {
     std::vector<std::string> scenes;
     app.sceneEntered = [&](std::string_view scene) { scenes.emplace_back(scene); };
