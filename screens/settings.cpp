@@ -188,7 +188,7 @@ struct SettingsPictures {
             choices[k] = screen.cutImage(sheet, 210, 32 * k, 220, 30);
         for (int level = 0; level < volumeSteps; ++level)
             volumes[level] = screen.cutImage(sheet, 440, 32 * level, 220, 30);
-        // Until the four-colour faces exist, both sets are the two-colour one.
+        // Without the four-colour sheet both sets show the two-colour faces.
         const std::array<ImageHandle, 2> sets{
             twoColourCards, fourColourCards == invalidHandle ? twoColourCards : fourColourCards};
         for (int set = 0; set < 2; ++set) {
