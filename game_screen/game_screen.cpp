@@ -36,7 +36,8 @@ bool waitsForClick(const GameState& state) {
 void passForThePlayer(App& app) {
     GameState& state = app.state;
     if (!state.options.autoPass || state.gamePhase != TurnStart || state.currentSeat != 0) return;
-    if (state.phaseFrame + 1 < autoPassFrame || state.hitAreas.empty() || state.field.empty()) return;
+    if (state.phaseFrame + 1 < autoPassFrame || state.hitAreas.empty() || state.field.empty())
+        return;
     if (state.mouseLeftCounter != 0 || hasLegalPlay(state)) return;
     clickForThePlayer(state, passButtonId);
 }

@@ -124,7 +124,8 @@ bool goesByItself(const GameState& state) {
     if (state.handCount[0] == 0 && state.gamePhase >= 3) return true;
     // A refusal answers the player's own try, which goes on after it: it
     // waits for its click whatever the setting.
-    return state.options.automaticMessages && !isRefusal(static_cast<int>(state.messageQueue.front()));
+    return state.options.automaticMessages &&
+           !isRefusal(static_cast<int>(state.messageQueue.front()));
 }
 
 void dismissMessage(GameTable& table) {

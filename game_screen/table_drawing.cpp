@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game_screen/game_resources.h"
 #include "rules/round_flow.h"
 #include "rules/table_geometry.h"
 #include "services/frame_services.h"
@@ -28,10 +29,6 @@ void fillBox(Screen& screen, int x1, int y1, int x2, int y2, Colour colour, int 
     screen.setBrightness(colour);
     screen.setBlendAlpha(alpha);
     screen.drawBox(x1, y1, x2, y2, colour, true);
-}
-
-ImageHandle cardFace(const GameResources& res, Card card) {
-    return card >= 0 && card < cardCells ? res.cards[card] : invalidHandle;
 }
 
 // The tint of a card of the human's hand by its mark while the human
@@ -140,7 +137,7 @@ void drawPlayerHand(App& app) {
             if (card == emptySlot) continue;
             Colour tint = white;
             if (!handTint(state, slot, tint)) continue;
-            drawPlain(screen, cardFace(res, card), 16 + 32 * static_cast<float>(col) * f,
+            drawPlain(screen, cardFaceImage(state, card), 16 + 32 * static_cast<float>(col) * f,
                       366 - 36 * static_cast<float>(row) * f, tint);
         }
     }
@@ -167,7 +164,7 @@ void drawTableFocus(App& app) {
         const float f = state.spreadFactor[0];
         const float x = 16 + 32 * static_cast<float>(slot % 5) * f;
         const float y = 366 - 36 * static_cast<float>(slot / 5) * f - focusLift;
-        drawPlain(screen, cardFace(state.resources, card), x, y, tint);
+        drawPlain(screen, cardFaceImage(state, card), x, y, tint);
         x1 = static_cast<int>(x);
         y1 = static_cast<int>(y);
         x2 = x1 + 64;
@@ -208,11 +205,11 @@ void drawCardSprites(App& app) {
     // cards are covered, discarded or swept ones and lie darkened.
     const bool exchangeFlight = state.gamePhase == ExchangeFlight;
     for (const CardSprite& sprite : state.movingCards) {
-        const ImageHandle image = exchangeFlight ? res.cards[cardBackCell] : cardFace(res, sprite.card);
+        const ImageHandle image = exchangeFlight ? res.cards[cardBackCell] : cardFaceImage(state, sprite.card);
         drawPlain(screen, image, sprite.x - 32, sprite.y - 48, darkened);
     }
     for (const CardSprite& sprite : state.field) {
-        drawPlain(screen, cardFace(res, sprite.card), sprite.x - 32, sprite.y - 48);
+        drawPlain(screen, cardFaceImage(state, sprite.card), sprite.x - 32, sprite.y - 48);
     }
 }
 
@@ -245,7 +242,7 @@ void drawFastForwardMark(App& app) {
     const int width = screen.textWidth(mark, res.bubbleFont);
     const int x = 320 - width / 2;
     fillBox(screen, x - 8, 4, x + width + 8, 30, Colour{0, 0, 0}, 150);
-    screen.setBrightness(focusGold);
+    screen.setBrightness(white);
     screen.setBlendAlpha(255);
     screen.drawText(x, 8, mark, focusGold, res.bubbleFont);
 }

@@ -101,6 +101,7 @@ public:
 // Key codes the game asks about.
 enum KeyCode : int {
     keyEscape = 1,
+    keySpace = 57,
     keyZ = 44,
     keyX = 45,
     keyUp = 200,

@@ -25,7 +25,6 @@ bool humanOut(const RulesState& state) {
     return state.handCount[0] == 0;
 }
 
-
 // Closes and opens the hands as they are sorted; true on the last frame.
 bool animateSort(RulesState& state, int firstSeat, int lastSeat) {
     const int frame = state.phaseFrame;

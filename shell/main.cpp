@@ -92,7 +92,15 @@ int main(int argc, char** argv) {
     files.setExtension("am");
     files.setKeyString(kirari::settings::archiveKey);
     kirari::SdlPlatform sdl(files);
-    auto app = std::make_unique<kirari::App>(kirari::App{sdl.platform(), {}});
+    kirari::FrameCalendar frameCalendar(sdl.platform().clock);
+    const bool seededAutoplay = options->autoplay != 0 && options->seed;
+    const kirari::Platform real = sdl.platform();
+    auto app = std::make_unique<kirari::App>(kirari::App{
+        kirari::Platform{real.screen, real.sound, real.input,
+                         seededAutoplay ? static_cast<kirari::Clock&>(frameCalendar) : real.clock,
+                         real.system, real.files},
+        {}});
+    frameCalendar.follow(app->state);
     app->fixedSeed = options->seed;
     app->fullScreenAsked = options->fullScreen;
     app->speedAsked = options->speed;
@@ -175,6 +183,9 @@ int main(int argc, char** argv) {
         kirari::runSceneLoop(*app);
     } catch (const kirari::ProgramEnd& end) {
         if (!end.failure.empty()) std::fprintf(stderr, "kirari: %s\n", end.failure.c_str());
+        // An autoplayed session says where it ended too, so that runs of one
+        // seed can be compared (at each speed, say).
+        if (autoplay) std::printf("state hash %s\n", kirari::hashText(kirari::stateHash(app->state)).c_str());
         if (!session) return end.status;
         session->finish();
         bool recorded = !session->recordingFailed();

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "rules/round_flow.h"
+#include "services/frame_services.h"
 
 namespace kirari {
 
@@ -14,6 +15,11 @@ constexpr int pageFrames = 60;
 constexpr int recordsShotFrame = 45;
 
 }  // namespace
+
+std::int64_t FrameCalendar::calendarSeconds() {
+    const std::int64_t frames = state_ ? state_->frameCounter : 0;
+    return firstDay + frames * framePeriodMs / 1000;
+}
 
 WindowAutoplay::WindowAutoplay(const GameState& state, int character, std::string shotFolder,
                                std::function<bool(const std::string& path)> saveShot)

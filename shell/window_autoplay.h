@@ -10,6 +10,27 @@
 
 namespace kirari {
 
+// The calendar of an autoplayed run from a seed: it begins on a fixed day
+// and moves on a frame period each game frame, shown or not (as a replay's
+// does), so the whole series, reseeded from the calendar after every game,
+// plays the same at every speed and on every run. Time itself is the real
+// clock's.
+class FrameCalendar final : public Clock {
+public:
+    static constexpr std::int64_t firstDay = 1'800'000'000;
+
+    explicit FrameCalendar(Clock& real) : real_(real) {}
+    void follow(const GameState& state) { state_ = &state; }
+
+    std::uint32_t nowMs() override { return real_.nowMs(); }
+    void sleepMs(std::uint32_t ms) override { real_.sleepMs(ms); }
+    std::int64_t calendarSeconds() override;
+
+private:
+    Clock& real_;
+    const GameState* state_ = nullptr;
+};
+
 class WindowAutoplay {
 public:
     // saveShot writes the canvas as last shown to a file; an empty folder

@@ -33,7 +33,8 @@ TableSnapshot snapshot(const GameState& state) {
     shot.hands = state.hands;
     for (const auto* sprites : {&state.field, &state.movingCards}) {
         for (const CardSprite& sprite : *sprites)
-            shot.cards.insert(shot.cards.end(), {sprite.x, sprite.y, static_cast<float>(sprite.card)});
+            shot.cards.insert(shot.cards.end(),
+                              {sprite.x, sprite.y, static_cast<float>(sprite.card)});
     }
     for (int b = 0; b < 3; ++b) shot.bubbleTimers[b] = state.speechBubbles[b].timer;
     shot.messageFlash = state.messageFlash;
@@ -73,7 +74,8 @@ TEST(TablePaceTest, StepsDrawnOnceAtTheEndLeaveTheStateOfStepsEachDrawn) {
             stepTable(drawnOnce.table);
         }
         drawTable(drawnOnce.app);
-        ASSERT_EQ(snapshot(eachDrawn.app.state), snapshot(drawnOnce.app.state)) << "frame " << 4 * shown;
+        ASSERT_EQ(snapshot(eachDrawn.app.state), snapshot(drawnOnce.app.state))
+            << "frame " << 4 * shown;
     }
     // The deal and the sort are over, the turns are under way.
     EXPECT_GE(eachDrawn.app.state.gamePhase, TurnStart);
@@ -123,9 +125,26 @@ INSTANTIATE_TEST_SUITE_P(
         SpeedCase{"seat_0_ten_discard_at_once", 4, 0, ChooseDiscards, {}, false, {}, 0, 1},
         SpeedCase{"seat_0_gives_at_once", 4, 0, ChooseExchange, {}, false, {}, 0, 1},
         SpeedCase{"another_seat_gives_fast", 4, 2, ChooseExchange, {}, false, {}, 0, 4},
-        SpeedCase{"a_message_waiting_for_its_click", 4, 1, Resolve, {MessageCode::EightCut}, false, {}, 0, 1},
-        SpeedCase{"an_automatic_message_runs_fast", 4, 1, Resolve, {MessageCode::EightCut}, true, {}, 0, 4},
-        SpeedCase{"a_refusal_always_waits", 4, 0, Resolve, {MessageCode::NotStronger}, true, {}, 0, 1},
+        SpeedCase{"a_message_waiting_for_its_click",
+                  4,
+                  1,
+                  Resolve,
+                  {MessageCode::EightCut},
+                  false,
+                  {},
+                  0,
+                  1},
+        SpeedCase{"an_automatic_message_runs_fast",
+                  4,
+                  1,
+                  Resolve,
+                  {MessageCode::EightCut},
+                  true,
+                  {},
+                  0,
+                  4},
+        SpeedCase{
+            "a_refusal_always_waits", 4, 0, Resolve, {MessageCode::NotStronger}, true, {}, 0, 1},
         SpeedCase{"the_end_waits_for_its_click", 4, 1, GameOver, {}, false, {}, 0, 1},
         SpeedCase{"space_held", 1, 1, Resolve, {}, false, {keySpace}, 0, 8},
         SpeedCase{"pad_button_held", 2, 3, PauseAfterPass, {}, false, {}, padButton6, 8},
@@ -322,18 +341,33 @@ const Card joker = joker1;
 INSTANTIATE_TEST_SUITE_P(
     Positions, AutoPassTest,
     testing::Values(
-        AutoPassCase{"nothing_beats_the_field", {cardOf(3, 1), cardOf(4, 2)}, {cardOf(9, 0)}, {}, true},
+        AutoPassCase{
+            "nothing_beats_the_field", {cardOf(3, 1), cardOf(4, 2)}, {cardOf(9, 0)}, {}, true},
         AutoPassCase{"one_card_beats_it", {cardOf(3, 1), cardOf(10, 2)}, {cardOf(9, 0)}, {}, false},
-        AutoPassCase{"a_pair_on_a_pair", {cardOf(10, 1), cardOf(10, 2), cardOf(4, 0)},
-                     {cardOf(9, 0), cardOf(9, 3)}, {}, false},
-        AutoPassCase{"singles_on_a_pair", {cardOf(10, 1), cardOf(11, 2), cardOf(4, 0)},
-                     {cardOf(9, 0), cardOf(9, 3)}, {}, true},
-        AutoPassCase{"the_joker_answers_a_pair_with_a_card", {cardOf(10, 1), joker, cardOf(4, 0)},
-                     {cardOf(9, 0), cardOf(9, 3)}, {}, false},
+        AutoPassCase{"a_pair_on_a_pair",
+                     {cardOf(10, 1), cardOf(10, 2), cardOf(4, 0)},
+                     {cardOf(9, 0), cardOf(9, 3)},
+                     {},
+                     false},
+        AutoPassCase{"singles_on_a_pair",
+                     {cardOf(10, 1), cardOf(11, 2), cardOf(4, 0)},
+                     {cardOf(9, 0), cardOf(9, 3)},
+                     {},
+                     true},
+        AutoPassCase{"the_joker_answers_a_pair_with_a_card",
+                     {cardOf(10, 1), joker, cardOf(4, 0)},
+                     {cardOf(9, 0), cardOf(9, 3)},
+                     {},
+                     false},
         AutoPassCase{"the_joker_beats_a_two", {cardOf(3, 1), joker}, {cardOf(2, 0)}, {}, false},
-        AutoPassCase{"spade_three_returns_the_joker", {cardOf(3, 0), cardOf(4, 1)}, {joker}, {}, false},
+        AutoPassCase{
+            "spade_three_returns_the_joker", {cardOf(3, 0), cardOf(4, 1)}, {joker}, {}, false},
         AutoPassCase{"another_three_does_not", {cardOf(3, 1), cardOf(2, 1)}, {joker}, {}, true},
-        AutoPassCase{"under_play_one_below_in_suit", {cardOf(8, 2), cardOf(4, 1)}, {cardOf(9, 2)}, {}, false},
+        AutoPassCase{"under_play_one_below_in_suit",
+                     {cardOf(8, 2), cardOf(4, 1)},
+                     {cardOf(9, 2)},
+                     {},
+                     false},
         AutoPassCase{"lock_leaves_only_the_suit",
                      {cardOf(13, 0), cardOf(4, 1)},
                      {cardOf(9, 1)},
@@ -359,15 +393,21 @@ INSTANTIATE_TEST_SUITE_P(
                      {cardOf(11, 2)},
                      ruling([](RuleState& r) { r.jackBack = true; }),
                      true},
-        AutoPassCase{"eight_cut_holds", {cardOf(2, 0), joker}, {cardOf(8, 2)},
-                     ruling([](RuleState& r) { r.cutMode = 1; }), true},
+        AutoPassCase{"eight_cut_holds",
+                     {cardOf(2, 0), joker},
+                     {cardOf(8, 2)},
+                     ruling([](RuleState& r) { r.cutMode = 1; }),
+                     true},
         AutoPassCase{"four_cut_answers_the_eight_cut",
                      {cardOf(4, 0), cardOf(4, 1), cardOf(5, 0)},
                      {cardOf(8, 2)},
                      ruling([](RuleState& r) { r.cutMode = 1; }),
                      false},
-        AutoPassCase{"five_skip_holds", {cardOf(2, 0), joker}, {cardOf(5, 2)},
-                     ruling([](RuleState& r) { r.skipCount = 1; }), true},
+        AutoPassCase{"five_skip_holds",
+                     {cardOf(2, 0), joker},
+                     {cardOf(5, 2)},
+                     ruling([](RuleState& r) { r.skipCount = 1; }),
+                     true},
         AutoPassCase{"stairs_on_stairs",
                      {cardOf(6, 1), cardOf(7, 1), cardOf(8, 1), cardOf(2, 0)},
                      {cardOf(3, 0), cardOf(4, 0), cardOf(5, 0)},

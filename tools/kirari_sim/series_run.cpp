@@ -58,7 +58,8 @@ public:
         // calendar, so the calendar must move on as a real one would: a
         // frame period for each game frame, shown or not (as a replay's),
         // so that a faster table plays the same series.
-        const auto elapsedMs = clockStartMs_ + static_cast<std::int64_t>(state_.frameCounter) * framePeriodMs;
+        const auto elapsedMs =
+            clockStartMs_ + static_cast<std::int64_t>(state_.frameCounter) * framePeriodMs;
         platform_.setCalendarSeconds(calendarStart_ + elapsedMs / 1000);
         ++framesThisGame_;
         // Before the first game the table holds no cards yet.
