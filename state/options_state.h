@@ -24,6 +24,10 @@ struct GameOptions {
     int musicVolume = fullVolume;   // 0..10
     int effectVolume = fullVolume;  // 0..10, the game's and the system's sounds
     bool fourColourSuits = false;   // ♦ blue, ♣ green, ♥ red, ♠ black
+    // The two instruction pages before every game.
+    bool showInstructions = true;
+    // The frame-rate display in the top right corner.
+    bool showFrameRate = true;
     friend bool operator==(const GameOptions&, const GameOptions&) = default;
 };
 
