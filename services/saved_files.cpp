@@ -232,9 +232,16 @@ GameOptions readOptions(const App& app, std::string& failure) {
     if (!savedFileExists(app, optionsFile)) return {};
     SharedRandom random;
     auto payload = readSavedPayload(app, optionsFile, optionsSize, random, failure);
-    if (!payload) return {};
+    // A file written before the last two settings were added is read as it
+    // stands, those two at their defaults.
+    if (!payload) {
+        std::string earlierFailure;
+        payload = readSavedPayload(app, optionsFile, earlierOptionsSize, random, earlierFailure);
+        if (!payload) return {};
+        failure.clear();
+    }
     std::string badField;
-    auto options = decodeOptions(std::span<const std::uint8_t, optionsSize>(*payload), badField);
+    auto options = decodeOptions(*payload, badField);
     if (!options) {
         failure = "holds a value out of range (" + badField + ")";
         return {};

@@ -184,11 +184,15 @@ std::vector<std::uint8_t> encodeOptions(const GameOptions& options) {
     appendField(payload, options.musicVolume);
     appendField(payload, options.effectVolume);
     appendField(payload, options.fourColourSuits ? 1 : 0);
+    appendField(payload, options.showInstructions ? 1 : 0);
+    appendField(payload, options.showFrameRate ? 1 : 0);
     return payload;
 }
 
-std::optional<GameOptions> decodeOptions(std::span<const std::uint8_t, optionsSize> payload,
+std::optional<GameOptions> decodeOptions(std::span<const std::uint8_t> payload,
                                          std::string& badField) {
+    badField.clear();
+    if (payload.size() != optionsSize && payload.size() != earlierOptionsSize) return std::nullopt;
     GameOptions options;
     FieldReader fields(payload, badField);
     if (!fields.readOneOf(options.speed, {normalSpeed, fastSpeed, fastestSpeed}, "speed") ||
@@ -197,6 +201,11 @@ std::optional<GameOptions> decodeOptions(std::span<const std::uint8_t, optionsSi
         !fields.read(options.musicVolume, 0, fullVolume, "musicVolume") ||
         !fields.read(options.effectVolume, 0, fullVolume, "effectVolume") ||
         !fields.readFlag(options.fourColourSuits, "fourColourSuits")) {
+        return std::nullopt;
+    }
+    if (payload.size() == earlierOptionsSize) return options;
+    if (!fields.readFlag(options.showInstructions, "showInstructions") ||
+        !fields.readFlag(options.showFrameRate, "showFrameRate")) {
         return std::nullopt;
     }
     return options;

@@ -102,12 +102,19 @@ TEST(SavedPayloads, AreSigned32BitLittleEndianFields) {
         decodeProgressRecord(std::span<const std::uint8_t, progressRecordSize>(payload), badField),
         record);
 
-    // speed, automaticMessages, autoPass, musicVolume, effectVolume, fourColourSuits
-    const GameOptions options{fastestSpeed, true, false, 3, 0, true};
-    const Bytes settings{4, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    // speed, automaticMessages, autoPass, musicVolume, effectVolume,
+    // fourColourSuits, showInstructions, showFrameRate
+    const GameOptions options{fastestSpeed, true, false, 3, 0, true, false, true};
+    const Bytes settings{4, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0,
+                         0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
     EXPECT_EQ(encodeOptions(options), settings);
-    EXPECT_EQ(decodeOptions(std::span<const std::uint8_t, optionsSize>(settings), badField),
-              options);
+    EXPECT_EQ(decodeOptions(settings, badField), options);
+    // The six fields of an earlier file; the two it lacks are shown, as
+    // they always were.
+    const Bytes earlier(settings.begin(), settings.begin() + earlierOptionsSize);
+    EXPECT_EQ(decodeOptions(earlier, badField),
+              (GameOptions{fastestSpeed, true, false, 3, 0, true, true, true}));
+    EXPECT_EQ(decodeOptions(Bytes(settings.begin(), settings.end() - 4), badField), std::nullopt);
 }
 
 // Runs in a fresh folder that stands in for the game's folder.
@@ -573,10 +580,10 @@ TEST_F(SavedFilesTest, TheSettingsReadBackAndLeaveTheGamesGeneratorAlone) {
     EXPECT_EQ(app.state.options, GameOptions{});
     EXPECT_FALSE(std::filesystem::exists("data/sd"));
 
-    const GameOptions chosen{fastSpeed, true, true, 0, 10, true};
+    const GameOptions chosen{fastSpeed, true, true, 0, 10, true, false, false};
     app.state.options = chosen;
     writeOptions(app);
-    EXPECT_EQ(std::filesystem::file_size(pathOf(optionsFile)), 100u);
+    EXPECT_EQ(std::filesystem::file_size(pathOf(optionsFile)), 108u);
     app.state.options = {};
     readOptionsAtStartUp(app);
     EXPECT_EQ(app.state.options, chosen);
@@ -584,6 +591,26 @@ TEST_F(SavedFilesTest, TheSettingsReadBackAndLeaveTheGamesGeneratorAlone) {
 
     SharedRandom expected = before;
     EXPECT_EQ(app.state.random.next(), expected.next());
+}
+
+// opt.am as the game wrote it before the last two settings: its six fields
+// are read as they stand, silently, and the next write gives the new length.
+TEST_F(SavedFilesTest, AnEarlierSettingsFileIsStillRead) {
+    SharedRandom random;
+    const Bytes payload{2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 4, 0, 0, 0, 6, 0, 0, 0, 1, 0, 0, 0};
+    writeBytes(pathOf(optionsFile), encodeSavedFile(payload, 5, random, buildId));
+    testing::internal::CaptureStderr();
+    readOptionsAtStartUp(app);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    const GameOptions expected{fastSpeed, true, true, 4, 6, true, true, true};
+    EXPECT_EQ(app.state.options, expected);
+
+    app.state.options.showInstructions = false;
+    writeOptions(app);
+    EXPECT_EQ(std::filesystem::file_size(pathOf(optionsFile)), 108u);
+    std::string failure;
+    EXPECT_FALSE(readOptions(app, failure).showInstructions);
+    EXPECT_EQ(failure, "");
 }
 
 // What start-up makes of opt.am, a speed asked for at launch and a
@@ -674,6 +701,13 @@ TEST_F(SavedFilesTest, AnUnusableSettingsFileGivesTheDefaultsAndSaysWhy) {
         setField(payload, field, value);
         return encodeSavedFile(payload, 5, random, buildId);
     };
+    // The six fields of an earlier file, one set.
+    auto holding6 = [](int field, std::int32_t value) {
+        Bytes payload = encodeOptions({});
+        payload.resize(earlierOptionsSize);
+        setField(payload, field, value);
+        return payload;
+    };
     struct Case {
         const char* name;
         Bytes bytes;
@@ -699,6 +733,11 @@ TEST_F(SavedFilesTest, AnUnusableSettingsFileGivesTheDefaultsAndSaysWhy) {
         {"effectVolume 11", holding(4, 11), "(field effectVolume holds 11)"},
         {"effectVolume INT_MIN", holding(4, INT_MIN), "(field effectVolume holds -2147483648)"},
         {"fourColourSuits 2", holding(5, 2), "(field fourColourSuits holds 2)"},
+        {"showInstructions 2", holding(6, 2), "(field showInstructions holds 2)"},
+        {"showFrameRate -1", holding(7, -1), "(field showFrameRate holds -1)"},
+        {"an earlier file's field out of range",
+         encodeSavedFile(Bytes(holding6(5, 3)), 5, random, buildId),
+         "(field fourColourSuits holds 3)"},
     };
     app.state.random.seed(31);
     for (const Case& c : cases) {

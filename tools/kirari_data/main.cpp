@@ -148,8 +148,8 @@ constexpr KindInfo kinds[] = {
 std::vector<std::string> fieldNames(Kind kind) {
     if (kind == Kind::config) return {"decideBit", "cancelBit"};
     if (kind == Kind::options) {
-        return {"speed",       "automaticMessages", "autoPass",
-                "musicVolume", "effectVolume",      "fourColourSuits"};
+        return {"speed",        "automaticMessages", "autoPass",         "musicVolume",
+                "effectVolume", "fourColourSuits",   "showInstructions", "showFrameRate"};
     }
     std::vector<std::string> names;
     for (int seat = 0; seat < 4; ++seat) names.push_back("totalPoints." + std::to_string(seat));
@@ -181,8 +181,14 @@ ProgressRecord recordOf(const std::vector<std::int32_t>& values) {
 }
 
 std::vector<std::int32_t> valuesOf(const GameOptions& options) {
-    return {options.speed,       options.automaticMessages, options.autoPass,
-            options.musicVolume, options.effectVolume,      options.fourColourSuits};
+    return {options.speed,
+            options.automaticMessages,
+            options.autoPass,
+            options.musicVolume,
+            options.effectVolume,
+            options.fourColourSuits,
+            options.showInstructions,
+            options.showFrameRate};
 }
 
 // Every field is written as given, so a file the game would refuse can be
@@ -229,8 +235,7 @@ int saveShowCommand(const Arguments& arguments) {
             std::span<const std::uint8_t, padButtonConfigSize>(*payload), badField);
         if (config) values = {config->decideBit, config->cancelBit};
     } else {
-        auto options =
-            decodeOptions(std::span<const std::uint8_t, optionsSize>(*payload), badField);
+        auto options = decodeOptions(*payload, badField);
         if (options) values = valuesOf(*options);
     }
     if (values.empty()) return fail(path + ": holds a value out of range (" + badField + ")");
