@@ -42,6 +42,29 @@ void passForThePlayer(App& app) {
     clickForThePlayer(state, passButtonId);
 }
 
+// The deck building up, standing and being dealt out.
+bool dealing(const GameState& state) {
+    return state.gamePhase == DeckBuildsUp || state.gamePhase == DeckShown ||
+           state.gamePhase == Deal;
+}
+
+// A click or Decide during the deal finishes it at once. Its remaining
+// frames run unshown rather than being skipped, so the generator draws the
+// same numbers in the same order and the hands come out as dealt at ×1.
+// Escape stops it, as it stops the frames behind a faster speed. A press
+// that took a message (the game's announcement) does only that.
+void finishDeal(GameTable& table, bool messageWasUp) {
+    App& app = table.app();
+    GameState& state = app.state;
+    if (messageWasUp || !dealing(state) ||
+        (state.mouseLeftCounter != 1 && !pressed(state, PadInput::Decide)))
+        return;
+    while (dealing(state) && !state.gameOver && !app.platform.input.keyHeld(keyEscape)) {
+        runUnshownFrame(app);
+        stepTable(table);
+    }
+}
+
 }  // namespace
 
 void startGame(GameTable& table) {
@@ -113,6 +136,7 @@ void runTableFrame(GameTable& table) {
     App& app = table.app();
     GameState& state = app.state;
     const int frames = tableSpeed(app);
+    const bool messageWasUp = messageWaiting(app);
     for (int frame = 0; frame < frames; ++frame) {
         // The frames behind the first are not shown. They stop where the
         // player is wanted (a choice, a click), and on Escape, which opens
@@ -125,6 +149,7 @@ void runTableFrame(GameTable& table) {
         stepTable(table);
         if (state.gameOver) break;
     }
+    finishDeal(table, messageWasUp);
     drawTable(app);
 }
 

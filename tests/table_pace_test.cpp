@@ -183,6 +183,70 @@ TEST(TablePaceTest, FasterSpeedsPlayTheSameFramesInFewerShown) {
     EXPECT_LT(shownAtSpeed[2], shownAtSpeed[0] * 35 / 100);
 }
 
+// A click or Z during the deal finishes it in the frame shown; the frames it
+// runs unshown leave the table as the deal played out would have.
+struct DealSkipCase {
+    const char* name;
+    ScriptedInput press;
+    int atFrame;
+};
+
+void PrintTo(const DealSkipCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DealSkipTest : public testing::TestWithParam<DealSkipCase> {};
+
+// The game's announcement goes by itself 48 frames in; the deck builds up
+// for 32 frames and stands for 16 before the deal's 238.
+
+bool stillDealing(const GameState& state) {
+    return state.gamePhase == DeckBuildsUp || state.gamePhase == DeckShown ||
+           state.gamePhase == Deal;
+}
+
+TEST_P(DealSkipTest, FinishesTheDealAsItWouldHavePlayedOut) {
+    const DealSkipCase& c = GetParam();
+    RunningTable played, skipped;
+    const int playedShown =
+        framesShownUntil(played.app, played.table, [&] { return !stillDealing(played.app.state); });
+    ASSERT_GT(playedShown, 200);
+    skipped.recorder.inputFrom(c.atFrame, c.press);
+    const int skippedShown = framesShownUntil(skipped.app, skipped.table,
+                                              [&] { return !stillDealing(skipped.app.state); });
+    // Done in the frame shown that saw the press.
+    EXPECT_EQ(skippedShown, c.atFrame);
+    EXPECT_EQ(snapshot(skipped.app.state), snapshot(played.app.state));
+    EXPECT_EQ(skipped.app.state.gamePhase, SortAllHands);
+    // Every card is in a hand: thirteen each, the two left over out of the game.
+    EXPECT_EQ(skipped.app.state.handCount, (std::array<int, seatCount>{13, 13, 13, 13}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, DealSkipTest,
+    testing::Values(DealSkipCase{"click_while_the_deck_builds_up", {{}, 0, 300, 300, 1}, 60},
+                    DealSkipCase{"click_halfway_through_the_deal", {{}, 0, 300, 300, 1}, 200},
+                    DealSkipCase{"z_while_cards_fly", {{keyZ}, 0, 0, 0, 0}, 150},
+                    DealSkipCase{"click_on_the_last_frame_of_the_deal", {{}, 0, 300, 300, 1}, 333}),
+    caseName<DealSkipCase>);
+
+TEST(TablePaceTest, AClickThatTakesTheAnnouncementLeavesTheDealShown) {
+    RunningTable running;
+    running.app.state.options.automaticMessages = false;
+    running.recorder.inputFrom(10, ScriptedInput{{}, 0, 300, 300, 1});
+    running.recorder.inputFrom(11, ScriptedInput{});
+    framesShownUntil(running.app, running.table, [&] { return running.recorder.frame() == 12; });
+    EXPECT_TRUE(running.app.state.messageQueue.empty());
+    EXPECT_EQ(running.app.state.gamePhase, DeckBuildsUp);
+}
+
+TEST(TablePaceTest, EscapeHeldWithTheClickLeavesTheDealToGoOnShown) {
+    RunningTable running;
+    running.recorder.inputFrom(60, ScriptedInput{{keyEscape}, 0, 0, 0, 1});
+    framesShownUntil(running.app, running.table, [&] { return running.recorder.frame() == 62; });
+    EXPECT_TRUE(stillDealing(running.app.state));
+}
+
 TEST(TablePaceTest, AKeyPressCountsOnceWhateverTheSpeed) {
     RunningTable running;
     running.app.state.options.speed = fastestSpeed;
