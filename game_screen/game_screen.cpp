@@ -1,5 +1,6 @@
 #include "game_screen/game_screen.h"
 
+#include "rules/local_rules.h"
 #include "rules/play_check.h"
 #include "rules/round_flow.h"
 #include "rules/series.h"
@@ -65,6 +66,16 @@ void finishDeal(GameTable& table, bool messageWasUp) {
     }
 }
 
+// ? opens the rules explained at the page of the rule window on show (at
+// the contents over anything else); the table waits behind it, its message
+// still up.
+void explainRules(App& app) {
+    const GameState& state = app.state;
+    if (state.helpKeyCounter != 1 || !app.rulesScreen) return;
+    const int code = state.messageQueue.empty() ? -1 : static_cast<int>(state.messageQueue.front());
+    app.rulesScreen(app, code < localRuleCount ? code : -1);
+}
+
 }  // namespace
 
 void startGame(GameTable& table) {
@@ -103,6 +114,7 @@ void stepTable(GameTable& table) {
     stepMessageFlash(state);
     stepSpeechBubbles(state);
     expireOutlineEffects(state);
+    explainRules(app);
     updateMouseCounters(app);
     updateTableFocus(app);
     moveTableCards(table.roundContext());

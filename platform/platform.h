@@ -104,6 +104,7 @@ enum KeyCode : int {
     keySpace = 57,
     keyZ = 44,
     keyX = 45,
+    keySlash = 53,  // ? with Shift
     keyUp = 200,
     keyLeft = 203,
     keyRight = 205,

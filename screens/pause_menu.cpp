@@ -1,6 +1,7 @@
 // The pause menu, opened by Escape over any scene: go on, back to the
 // title, the settings, or end the program, chosen with the keys or the
-// mouse. The scene under it stands still.
+// mouse; under them a link to the rules explained (a click or ?). The
+// scene under it stands still.
 #include "screens/scene_helpers.h"
 #include "screens/screens.h"
 #include "services/frame_services.h"
@@ -21,6 +22,18 @@ constexpr int choices = 4;
 constexpr int firstCursorY = 207;
 constexpr int pitch = 46;
 constexpr MenuRows pauseRows{232, 508, 200.5f, pitch, choices};
+// The link to the rules explained, centred under the menu.
+constexpr float rulesLinkX = 235, rulesLinkY = 400, rulesLinkWidth = 170, rulesLinkHeight = 28;
+
+// ? or a click on the link.
+bool rulesAsked(App& app) {
+    const GameState& state = app.state;
+    if (state.helpKeyCounter == 1) return true;
+    if (state.mouseLeftCounter != 1) return false;
+    const MousePoint point = mouseOnCanvas(app);
+    return point.x >= rulesLinkX && point.x < rulesLinkX + rulesLinkWidth &&
+           point.y >= rulesLinkY && point.y < rulesLinkY + rulesLinkHeight;
+}
 
 }  // namespace
 
@@ -33,6 +46,8 @@ bool showPauseMenu(App& app) {
     const ImageHandle banner = screen.cutImage(picture, 0, 0, 389, 57);
     const ImageHandle menu = screen.cutImage(picture, 0, 60, 230, 184);
     const ImageHandle cursor = screen.cutImage(picture, 240, 60, 30, 33);
+    const ImageHandle parts = screen.loadImage("data/res/rules/parts.png");
+    const ImageHandle rulesLink = screen.cutImage(parts, 0, 40, 170, 28);
     state.pauseSelection = goOn;
     notePointer(app);
     playSystemSound(app, SystemSound::Ok);
@@ -55,6 +70,16 @@ bool showPauseMenu(App& app) {
         const bool clicked = mouseChoosesFromMenu(app, pauseRows, state.pauseSelection);
         drawPicture(screen, cursor, 232,
                     static_cast<float>(firstCursorY + pitch * state.pauseSelection));
+        drawPicture(screen, rulesLink, rulesLinkX, rulesLinkY);
+        // The rules come back here, still paused, as the settings do; over
+        // the rules screen itself the link does nothing.
+        if (rulesAsked(app) && !state.rulesOpen) {
+            playSystemSound(app, SystemSound::Ok);
+            showRulesScreen(app, 0);
+            if (app.sceneEntered) app.sceneEntered("pause menu");
+            notePointer(app);
+            continue;
+        }
         if (pressed(state, PadInput::Decide) || clicked) {
             playSystemSound(app, SystemSound::Ok);
             // Over the settings screen itself, 設定 only closes the menu.
@@ -73,7 +98,7 @@ bool showPauseMenu(App& app) {
             break;
         }
     }
-    deletePictures(screen, {cursor, menu, banner, picture});
+    deletePictures(screen, {rulesLink, parts, cursor, menu, banner, picture});
     state.paused = false;
     if (state.pauseSelection == backToTitle) state.returnToTitle = true;
     // Ending over the settings keeps what was chosen there, as leaving them

@@ -58,4 +58,23 @@ void showSettings(App& app);
 // True when the player chose to end the program.
 bool showPauseMenu(App& app);
 
+// The rules explained (ルール説明), page by page: 0 the contents, 1 the card
+// order and how a play is made, 2 the titles and points, 3 the exchange,
+// then the seventeen local rules in their numbers' order.
+inline constexpr int rulesPageCount = 21;
+inline constexpr int firstLocalRulePage = 4;
+constexpr int rulesPageOf(int localRule) {
+    return firstLocalRulePage + localRule;
+}
+// The screen, opened at `page`: ← → (Z too) turn the pages, ↑ or 目次 goes
+// to the contents, where the arrows and the pointer choose a page and Z or
+// a click opens it; Cancel, a right click or 戻る leave. Over itself it
+// does nothing.
+void showRulesScreen(App& app, int page);
+// The same at a local rule's page, or at the contents when `localRule` is
+// none of them: the table's hook.
+void openRulesAtLocalRule(App& app, int localRule);
+// One frame of the screen's input; true when the player leaves.
+bool rulesScreenInput(App& app);
+
 }  // namespace kirari

@@ -56,6 +56,21 @@ bool freshPress(const GameState& state) {
            state.mouseLeftCounter == 1;
 }
 
+// The instruction pages' link to the rules explained, at their bottom
+// right, beside the line that says how to go on.
+constexpr float rulesLinkX = 460, rulesLinkY = 447, rulesLinkWidth = 170, rulesLinkHeight = 28;
+
+// ? or a click on the link, on an instruction page: the rules explained,
+// from their contents, then back to the same page.
+bool rulesAsked(App& app) {
+    const GameState& state = app.state;
+    if (state.helpKeyCounter == 1) return true;
+    if (state.mouseLeftCounter != 1) return false;
+    const MousePoint point = mouseOnCanvas(app);
+    return point.x >= rulesLinkX && point.x < rulesLinkX + rulesLinkWidth &&
+           point.y >= rulesLinkY && point.y < rulesLinkY + rulesLinkHeight;
+}
+
 }  // namespace
 
 int titleMenuInput(App& app) {
@@ -146,38 +161,51 @@ void showInstructions(App& app) {
     Screen& screen = app.platform.screen;
     const ImageHandle howTo = screen.loadImage("data/res/title/howto.jpg");
     const ImageHandle purpose = screen.loadImage("data/res/title/purpose.jpg");
-    // Only a fresh press or click turns a page: a button still held from the
-    // title does not skip the first one.
+    const ImageHandle parts = screen.loadImage("data/res/rules/parts.png");
+    const ImageHandle rulesLink = screen.cutImage(parts, 0, 40, 170, 28);
+    auto page = [&](ImageHandle picture, Colour light = white, int alpha = 255) {
+        drawPicture(screen, picture, 0, 0, light, alpha);
+        drawPicture(screen, rulesLink, rulesLinkX, rulesLinkY, light, alpha);
+    };
+    // A page waits for a fresh press or click: a button still held from the
+    // title does not skip the first one. The link opens the rules explained
+    // and comes back to the page.
+    auto wait = [&](ImageHandle picture) {
+        for (;;) {
+            if (!nextFrame(app)) return false;
+            if (rulesAsked(app)) {
+                playSystemSound(app, SystemSound::Ok);
+                showRulesScreen(app, 0);
+                if (app.sceneEntered) app.sceneEntered("instructions");
+                continue;
+            }
+            page(picture);
+            if (freshPress(state)) return true;
+        }
+    };
     auto pages = [&] {
         for (int i = 0; i < 10; ++i) {
             if (!nextFrame(app)) return;
-            drawPicture(screen, howTo, 0, 0, grey(i * 255 / 10));
+            page(howTo, grey(i * 255 / 10));
         }
-        for (;;) {
-            if (!nextFrame(app)) return;
-            drawPicture(screen, howTo, 0, 0);
-            if (freshPress(state)) break;
-        }
+        if (!wait(howTo)) return;
         playSystemSound(app, SystemSound::Ok);
         for (int j = 0; j < 10; ++j) {
             if (!nextFrame(app)) return;
             const int a = j * 255 / 10;
             drawPicture(screen, howTo, 0, 0, white, 255 - a);
             drawPicture(screen, purpose, 0, 0, white, a);
+            drawPicture(screen, rulesLink, rulesLinkX, rulesLinkY);
         }
-        for (;;) {
-            if (!nextFrame(app)) return;
-            drawPicture(screen, purpose, 0, 0);
-            if (freshPress(state)) break;
-        }
+        if (!wait(purpose)) return;
         playSystemSound(app, SystemSound::Ok);
         for (int i = 9; i >= 0; --i) {
             if (!nextFrame(app)) return;
-            drawPicture(screen, purpose, 0, 0, grey(i * 255 / 10));
+            page(purpose, grey(i * 255 / 10));
         }
     };
     pages();
-    deletePictures(screen, {purpose, howTo});
+    deletePictures(screen, {rulesLink, parts, purpose, howTo});
 }
 
 }  // namespace kirari

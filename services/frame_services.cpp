@@ -98,6 +98,8 @@ void updateInput(App& app) {
     };
     cancelPair(PadInput::Down, PadInput::Up);
     cancelPair(PadInput::Left, PadInput::Right);
+    int& help = state.helpKeyCounter;
+    help = app.platform.input.keyHeld(keySlash) ? std::min(help + 1, 2) : 0;
 }
 
 void paceFrame(App& app) {

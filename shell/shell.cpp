@@ -38,6 +38,7 @@ void startUp(App& app, float displayScale) {
         if (paused.sceneEntered && !paused.state.paused) paused.sceneEntered("pause menu");
         return showPauseMenu(paused);
     };
+    app.rulesScreen = openRulesAtLocalRule;
     WindowSettings window;
     window.title = windowTitle;
     window.savedFolder = app.state.savedFolder;

@@ -65,6 +65,8 @@ using SineTable = std::array<float, 360>;
 struct FrameServicesState {
     PadButtonConfig padButtons;
     InputCounters inputCounters{};
+    // The ? key (the / key, shifted or not), counted as inputCounters are.
+    int helpKeyCounter = 0;
     FramePacer pacer;
     FpsMeter fpsMeter;
     ScreenFade fade;

@@ -59,6 +59,10 @@ struct App {
     // player chose to end the program. The menus sit above the frame
     // services, so the shell hands it in; none means Escape does nothing.
     bool (*pauseMenu)(App& app) = nullptr;
+    // The rules explained, opened from the table by ?: at the page of the
+    // local rule given, or at the contents for -1. Handed in by the shell,
+    // as the pause menu is; none means ? does nothing.
+    void (*rulesScreen)(App& app, int localRule) = nullptr;
     // Seeds the game scene's generator in place of the calendar time, so
     // that a game can be played again exactly.
     std::optional<std::uint32_t> fixedSeed{};

@@ -22,7 +22,7 @@ inline constexpr std::uint16_t replayFormatVersion = 2;
 inline constexpr std::size_t replaySavedFileLimit = 4096;
 
 // The keys the game reads, in the order of FrameInput::keys' bits.
-inline constexpr int replayKeys[] = {1, 44, 45, 200, 203, 205, 208};
+inline constexpr int replayKeys[] = {1, 44, 45, 200, 203, 205, 208, 53};
 
 // One frame's input as the game saw it.
 struct FrameInput {

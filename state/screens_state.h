@@ -23,6 +23,12 @@ struct ScreensState {
     // menu follows the pointer only when it moves, so a mouse left alone
     // never takes the selection back from the keys.
     float menuPointerX = 0, menuPointerY = 0;
+    // The rules screen: its page (0 the contents) and the contents' entry
+    // chosen (0 for page 1); open, so that ? or the pause menu's ルール説明
+    // over it does not open it again.
+    int rulesPage = 0;
+    int rulesEntry = 0;
+    bool rulesOpen = false;
 };
 
 }  // namespace kirari

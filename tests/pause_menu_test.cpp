@@ -50,7 +50,7 @@ TEST_P(PauseMenuTest, ChoosesWithTheKeysOrTheMouse) {
     // The last frame's cursor points at the item chosen (Cancel moves it
     // back to go on only after it is drawn).
     const auto last = recorder.drawsInFrame(c.frames);
-    ASSERT_EQ(last.size(), 4u);
+    ASSERT_EQ(last.size(), 5u);  // the link to the rules explained last
     EXPECT_EQ(last[0].path, "data/res/system/back.jpg");
     EXPECT_EQ(last[1].x, 125.5f);
     EXPECT_EQ(last[3].x, 232);
@@ -96,7 +96,15 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   false,
                   50,
-                  2}),
+                  2},
+        // ? opens the rules explained (fading in to 12); X at 30 leaves them
+        // (faded out by 40) and the menu is back, where X goes on.
+        PauseCase{"the_rules_come_back_to_the_menu",
+                  {key(2, keySlash), key(30, keyX), key(50, keyX)},
+                  false,
+                  false,
+                  50,
+                  0}),
     [](const testing::TestParamInfo<PauseCase>& param) { return std::string(param.param.name); });
 
 // The choices' rows are 46 high, centred on the cursor (33 high, drawn
@@ -157,7 +165,16 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   false,
                   50,
-                  2}),
+                  2},
+        // The link to the rules, 170 x 28 from (235, 400) under the menu.
+        PauseCase{"the_rules_by_the_link",
+                  {{2, 320, 414, mouseLeftMask},
+                   {30, 320, 414, mouseRightMask},
+                   {50, 320, 414, mouseRightMask}},
+                  false,
+                  false,
+                  50,
+                  0}),
     [](const testing::TestParamInfo<PauseCase>& param) { return std::string(param.param.name); });
 
 TEST(PauseMenu, DoesNothingWhileAlreadyOpen) {

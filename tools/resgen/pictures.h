@@ -16,6 +16,8 @@ struct MusicTitle {
 
 std::vector<Picture> gamePictures();
 std::vector<Picture> screenPictures(const std::vector<MusicTitle>& music);
+// The rules screen's pages and the links to it.
+std::vector<Picture> rulesPictures();
 // chara.png: the three characters, one 164 x 200 cell each, stacked.
 Canvas characterSheet();
 // One picture of everything with its cells outlined, for review.
