@@ -1,5 +1,4 @@
-// Every line the characters say, as written: rows separated by '/', at
-// most six full-width characters a row.
+// Every line the characters say, whole: the bubble breaks it into rows.
 #pragma once
 
 #include <array>
@@ -12,38 +11,34 @@ using SpeechLine = std::string_view;
 // One table per character, seat 1 first.
 using CharacterLines = std::array<std::span<const SpeechLine>, 3>;
 
-inline constexpr SpeechLine wentOut1[] = {"あがりですー", "お先に失礼で/すー",
-                                          "終わっちゃい/ました", "セーフですっ"};
+inline constexpr SpeechLine wentOut1[] = {"あがりですー", "お先に失礼ですー", "終わっちゃいました",
+                                          "セーフですっ"};
 inline constexpr SpeechLine wentOut2[] = {"あがりだぞ", "あがりだ", "終わったぞ", "やったか"};
-inline constexpr SpeechLine wentOut3[] = {"はい、おしま/い", "終了ーっと", "はい、残念で/した",
+inline constexpr SpeechLine wentOut3[] = {"はい、おしまい", "終了ーっと", "はい、残念でした",
                                           "まあいいわ"};
 
-inline constexpr SpeechLine passed1[] = {"パスです", "しーん",   "出せないです/ー", "出せません",
+inline constexpr SpeechLine passed1[] = {"パスです", "しーん",   "出せないですー", "出せません",
                                          "パス",     "うーん……", "えー……"};
 inline constexpr SpeechLine passed2[] = {"パス、だな",   "出せないぞ", "うーむ", "パスだ",
                                          "まあ、急くな", "……ふむ",     "残念だ"};
 inline constexpr SpeechLine passed3[] = {"……パスよ",     "はいパスパス", "様子見ー", "余裕ね",
                                          "仕方ないわね", "パスね",       "それで？"};
 
-inline constexpr SpeechLine greeting1[] = {"お手柔らかに/お願いします/ね",
-                                           "負けませんよ/ー",
-                                           "準備はＯＫで/すー",
-                                           "どうでしょう/か？",
-                                           "どうしましょ/うか",
-                                           "準備ＯＫです/か？"};
-inline constexpr SpeechLine greeting2[] = {"さて、本気で/いくぞ", "油断大敵、だ/ぞ",
-                                           "よろしく頼む",        "大丈夫だぞ",
-                                           "さて、どうだ/ろう",   "うーん……"};
-inline constexpr SpeechLine greeting3[] = {"大人げないわ/ねえ",     "潰してあげる/わ",
-                                           "まあ、手札次/第かしら", "調子に乗らな/いことね",
-                                           "運も実力って/言うわ",   "楽しませて頂/戴？"};
+inline constexpr SpeechLine greeting1[] = {"お手柔らかにお願いしますね", "負けませんよー",
+                                           "準備はＯＫですー",           "どうでしょうか？",
+                                           "どうしましょうか",           "準備ＯＫですか？"};
+inline constexpr SpeechLine greeting2[] = {"さて、本気でいくぞ", "油断大敵、だぞ",   "よろしく頼む",
+                                           "大丈夫だぞ",         "さて、どうだろう", "うーん……"};
+inline constexpr SpeechLine greeting3[] = {"大人げないわねえ",     "潰してあげるわ",
+                                           "まあ、手札次第かしら", "調子に乗らないことね",
+                                           "運も実力って言うわ",   "楽しませて頂戴？"};
 
 // For a character who finished first in the last game.
-inline constexpr SpeechLine title1[] = {"大富豪ですー", "この調子でい/きますよー",
-                                        "まあこんなも/のですね", "サクサクいき/ましょう"};
-inline constexpr SpeechLine title2[] = {"大富豪、か", "なかなか調子/がいいな",
-                                        "さて、次もい/かせてもらう", "さくっといく/ぞ"};
-inline constexpr SpeechLine title3[] = {"大富豪よ", "みんな弱すぎ/よ", "手応えがない/わね",
+inline constexpr SpeechLine title1[] = {"大富豪ですー", "この調子でいきますよー",
+                                        "まあこんなものですね", "サクサクいきましょう"};
+inline constexpr SpeechLine title2[] = {"大富豪、か", "なかなか調子がいいな",
+                                        "さて、次もいかせてもらう", "さくっといくぞ"};
+inline constexpr SpeechLine title3[] = {"大富豪よ", "みんな弱すぎよ", "手応えがないわね",
                                         "造作ないわ"};
 
 inline constexpr SpeechLine followed1[] = {"はいっ",       "出しますね", "ふふっ",
@@ -53,12 +48,12 @@ inline constexpr SpeechLine followed2[] = {"出すぞ", "これでどうだ", "�
 inline constexpr SpeechLine followed3[] = {"まあ、出すわ", "とりあえずね", "そんなもの？",
                                            "いらないわ",   "行くわ",       "あははっ"};
 
-inline constexpr SpeechLine led1[] = {"行きますね", "これでどうで/しょう", "これですかね",
-                                      "行きますっ", "まあ、適当に",        "どうですかね"};
+inline constexpr SpeechLine led1[] = {"行きますね", "これでどうでしょう", "これですかね",
+                                      "行きますっ", "まあ、適当に",       "どうですかね"};
 inline constexpr SpeechLine led2[] = {"じゃあ、これ", "これにしよう", "これにする",
-                                      "迷うな……",     "これでどうだ", "とりあえず、/これで"};
-inline constexpr SpeechLine led3[] = {"まあこんなも/のね", "遊び、よ？",   "所詮はそんな/もの",
-                                      "テキトーにい/くわ", "ほら、どうぞ", "行けば？"};
+                                      "迷うな……",     "これでどうだ", "とりあえず、これで"};
+inline constexpr SpeechLine led3[] = {"まあこんなものね", "遊び、よ？",   "所詮はそんなもの",
+                                      "テキトーにいくわ", "ほら、どうぞ", "行けば？"};
 
 inline constexpr SpeechLine idle1[] = {"んー……",       "ふふ",         "……あれ？",
                                        "順調ですか？", "勝てますか？", "あーなるほど"};
@@ -68,16 +63,16 @@ inline constexpr SpeechLine idle3[] = {"余裕よ", "いいの？",   "合って
                                        "ふふ……", "ある意味？", "いわゆる、ね"};
 
 // Spoken by bubble k mod 3.
-inline constexpr SpeechLine dealReplyLines[] = {"はいはい",        "何を言ってる/んだ？",
-                                                "笑っちゃうわ/ね", "はい？",
-                                                "うーむ……",        "……冗談よ",
-                                                "はぁ……",          "……？",
-                                                "……残念ね",        "ふふ……",
-                                                "……ほう",          "それで？",
-                                                "どうぞっ",        "一理ある、の/か？",
+inline constexpr SpeechLine dealReplyLines[] = {"はいはい",       "何を言ってるんだ？",
+                                                "笑っちゃうわね", "はい？",
+                                                "うーむ……",       "……冗談よ",
+                                                "はぁ……",         "……？",
+                                                "……残念ね",       "ふふ……",
+                                                "……ほう",         "それで？",
+                                                "どうぞっ",       "一理ある、のか？",
                                                 "なんちゃって"};
 inline constexpr SpeechLine reactionLines[] = {"えー……",       "なんだと", "やるわね",
-                                               "あらら",       "ほう",     "このタイミン/グで？",
+                                               "あらら",       "ほう",     "このタイミングで？",
                                                "やりますねっ", "うっ……",   "あらあら"};
 inline constexpr SpeechLine gameNumberSuffixes[] = {"回戦目です", "回戦目だ", "回戦目よ",
                                                     "回戦目ー",   "回戦目か", "回戦目ね"};
@@ -90,7 +85,7 @@ inline constexpr CharacterLines followedLines{followed1, followed2, followed3};
 inline constexpr CharacterLines ledLines{led1, led2, led3};
 inline constexpr CharacterLines idleLines{idle1, idle2, idle3};
 // One line each, to the user when it is their exchange partner.
-inline constexpr std::array<SpeechLine, 3> exchangeLines{"交換しましょ/う", "私と交換だな",
-                                                         "弱いカードは/いらないわよ"};
+inline constexpr std::array<SpeechLine, 3> exchangeLines{"交換しましょう", "私と交換だな",
+                                                         "弱いカードはいらないわよ"};
 
 }  // namespace kirari

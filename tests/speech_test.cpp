@@ -12,43 +12,114 @@
 namespace kirari {
 namespace {
 
-// Characters in UTF-8 text (bytes that do not continue a character).
-int characters(std::string_view text) {
+// Columns a row takes in the bubble: two for a full-width character, one
+// for a half-width (ASCII) one.
+int columns(std::string_view text) {
     int count = 0;
-    for (unsigned char byte : text) count += (byte & 0xC0) != 0x80;
+    for (unsigned char byte : text) {
+        if (byte < 0x80) {
+            count += 1;
+        } else if ((byte & 0xC0) != 0x80) {
+            count += 2;
+        }
+    }
     return count;
 }
 
-std::vector<std::string> rowsOf(SpeechLine line) {
-    std::vector<std::string> rows;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = line.find('/', start);
-        rows.emplace_back(
-            line.substr(start, end == SpeechLine::npos ? SpeechLine::npos : end - start));
-        if (end == SpeechLine::npos) return rows;
-        start = end + 1;
-    }
+// The first and last characters of a row, as UTF-8.
+std::string firstCharacter(const std::string& row) {
+    std::size_t end = 1;
+    while (end < row.size() && (static_cast<unsigned char>(row[end]) & 0xC0) == 0x80) ++end;
+    return row.substr(0, end);
+}
+std::string lastCharacter(const std::string& row) {
+    std::size_t start = row.size() - 1;
+    while (start > 0 && (static_cast<unsigned char>(row[start]) & 0xC0) == 0x80) --start;
+    return row.substr(start);
 }
 
-TEST(SpeechLines, EveryRowFitsTheBubble) {
+std::string joined(const std::array<std::string, speechRows>& rows) {
+    return rows[0] + rows[1] + rows[2];
+}
+
+bool isDigit(const std::string& character) {
+    return character.size() == 1 && character[0] >= '0' && character[0] <= '9';
+}
+
+// Every line a character can say, the game numbers with one to three digits
+// among them.
+std::vector<std::string> everyLine() {
     std::vector<std::span<const SpeechLine>> tables = {dealReplyLines, reactionLines,
-                                                       gameNumberSuffixes, exchangeLines};
+                                                       exchangeLines};
     for (const CharacterLines* lines : {&wentOutLines, &passedLines, &greetingLines, &titleLines,
                                         &followedLines, &ledLines, &idleLines}) {
         tables.insert(tables.end(), lines->begin(), lines->end());
     }
-    int count = 0;
-    for (auto table : tables) {
-        for (SpeechLine line : table) {
-            const std::vector<std::string> rows = rowsOf(line);
-            EXPECT_LE(rows.size(), 3u) << line;
-            for (const std::string& row : rows) EXPECT_LE(characters(row), 6) << line;
-            ++count;
+    std::vector<std::string> lines;
+    for (auto table : tables) lines.insert(lines.end(), table.begin(), table.end());
+    for (SpeechLine suffix : gameNumberSuffixes) {
+        for (const char* number : {"[1]", "[9]", "[10]", "[99]", "[100]"})
+            lines.push_back(number + std::string(suffix));
+    }
+    return lines;
+}
+
+// Every line wraps within the bubble, whole, with no row starting on a mark
+// Japanese keeps off a row's start and no number cut in two.
+TEST(SpeechWrapping, EveryLineWrapsWithinTheBubble) {
+    const std::vector<std::string> lines = everyLine();
+    // 3 × (4 + 7 + 6 + 4 + 6 + 6 + 6) + 15 + 9 + 3, and 6 suffixes × 5 numbers
+    EXPECT_EQ(lines.size(), 174u);
+    const std::set<std::string> neverFirst = {"。", "、", "」", "ー", "？", "！", "…",  "っ", "ゃ",
+                                              "ゅ", "ょ", "ぁ", "ぃ", "ぅ", "ぇ", "ぉ", "ッ", "ャ",
+                                              "ュ", "ョ", "ァ", "ィ", "ゥ", "ェ", "ォ", "]"};
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        const std::array<std::string, speechRows> rows = wrapSpeech(line);
+        EXPECT_EQ(joined(rows), line);
+        bool ended = false;
+        for (int r = 0; r < speechRows; ++r) {
+            const std::string& row = rows[r];
+            EXPECT_LE(columns(row), speechColumns) << row;
+            if (row.empty()) {
+                ended = true;
+                continue;
+            }
+            EXPECT_FALSE(ended) << "a row after an empty one";
+            if (r == 0) continue;
+            EXPECT_EQ(neverFirst.count(firstCharacter(row)), 0u) << row;
+            EXPECT_FALSE(isDigit(lastCharacter(rows[r - 1])) && isDigit(firstCharacter(row)))
+                << row;
         }
     }
-    // 3 × (4 + 7 + 6 + 4 + 6 + 6 + 6) + 15 + 9 + 6 + 3
-    EXPECT_EQ(count, 150);
+}
+
+// Where the rows break, worked out by hand for a 16-column row.
+TEST(SpeechWrapping, BreaksWherePhrasesEnd) {
+    struct Case {
+        std::string_view line;
+        std::array<std::string, speechRows> rows;
+    };
+    const Case cases[] = {
+        // Eight full-width characters fill a row.
+        {"準備はＯＫですー", {"準備はＯＫですー", "", ""}},
+        {"調子に乗らないことね", {"調子に", "乗らないことね", ""}},
+        {"お手柔らかにお願いしますね", {"お手柔らかに", "お願いしますね", ""}},
+        {"終わっちゃいました", {"終わっちゃい", "ました", ""}},
+        {"さて、次もいかせてもらう", {"さて、次も", "いかせてもらう", ""}},
+        // Half-width digits take one column each.
+        {"[100]回戦目です", {"[100]回戦目です", "", ""}},
+        {"[100]回戦目ですね", {"[100]", "回戦目ですね", ""}},
+        {"ああああああ12345", {"ああああああ", "12345", ""}},
+        // No phrase end anywhere: the first row as full as the marks let it.
+        {"あいうえおかきくー", {"あいうえおかき", "くー", ""}},
+        {"あいうえおかきくっ", {"あいうえおかき", "くっ", ""}},
+        {"あいうえおかきく」", {"あいうえおかき", "く」", ""}},
+        // Too long for the bubble: three full rows, the rest cut.
+        {"あいうえおかきくけこさしすせそたちつてとなにぬねの",
+         {"あいうえおかきく", "けこさしすせそた", "ちつてとなにぬね"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(wrapSpeech(c.line), c.rows) << c.line;
 }
 
 class SpeechTest : public TableFixture {
@@ -65,11 +136,8 @@ protected:
         const auto& r = state.speechBubbles[bubble].rows;
         return {r.begin(), r.end()};
     }
-    static std::vector<std::string> expectedRows(SpeechLine line) {
-        std::vector<std::string> expected = rowsOf(line);
-        expected.resize(3);
-        return expected;
-    }
+    // The bubble's rows put together: what it says, however it wraps.
+    std::string said(int bubble) const { return joined(state.speechBubbles[bubble].rows); }
     // Which bubbles show something.
     std::vector<int> speaking() const {
         std::vector<int> bubbles;
@@ -102,7 +170,7 @@ TEST_F(SpeechTest, CharacterSituationsSpeakFromTheirTable) {
             const auto& table = c.lines[seat - 1];
             const int k = reference.random(static_cast<int>(table.size()) - 1);
             EXPECT_EQ(speaking(), std::vector<int>{seat - 1});
-            EXPECT_EQ(rows(seat - 1), expectedRows(table[k]));
+            EXPECT_EQ(said(seat - 1), table[k]);
             EXPECT_EQ(state.speechBubbles[seat - 1].timer, 64);
         }
     }
@@ -116,9 +184,9 @@ SpeechSituation of(SpeechSituation first, int seat) {
 TEST_F(SpeechTest, TheLastGamesWinnerGreetsWithItsTitle) {
     state.finishPlace = {1, 2, 0, 3};
     sayLine(ctx, of(SpeechSituation::DealGreeting, 2));
-    EXPECT_EQ(rows(1), expectedRows(titleLines[1][reference.random(3)]));
+    EXPECT_EQ(said(1), titleLines[1][reference.random(3)]);
     sayLine(ctx, of(SpeechSituation::DealGreeting, 1));
-    EXPECT_EQ(rows(0), expectedRows(greetingLines[0][reference.random(5)]));
+    EXPECT_EQ(said(0), greetingLines[0][reference.random(5)]);
 }
 
 TEST_F(SpeechTest, SharedLinesAreSpokenByBubbleKModThree) {
@@ -133,7 +201,7 @@ TEST_F(SpeechTest, SharedLinesAreSpokenByBubbleKModThree) {
                     : std::span<const SpeechLine>(reactionLines);
             const int k = reference.random(static_cast<int>(lines.size()) - 1);
             EXPECT_EQ(speaking(), std::vector<int>{k % 3});
-            EXPECT_EQ(rows(k % 3), expectedRows(lines[k]));
+            EXPECT_EQ(said(k % 3), lines[k]);
         }
     }
 }
@@ -142,8 +210,7 @@ TEST_F(SpeechTest, GameNumberShowsTheCountOfGames) {
     state.setGamesPlayed(1);
     sayLine(ctx, SpeechSituation::GameNumber);
     const int k = reference.random(5);
-    EXPECT_EQ(rows(k % 3),
-              (std::vector<std::string>{"[1]", std::string(gameNumberSuffixes[k]), ""}));
+    EXPECT_EQ(said(k % 3), "[1]" + std::string(gameNumberSuffixes[k]));
 }
 
 TEST_F(SpeechTest, ExchangeCallComesFromTheUsersPartner) {
@@ -164,7 +231,7 @@ TEST_F(SpeechTest, ExchangeCallComesFromTheUsersPartner) {
             EXPECT_TRUE(speaking().empty());
         } else {
             EXPECT_EQ(speaking(), std::vector<int>{c.speaker});
-            EXPECT_EQ(rows(c.speaker), expectedRows(exchangeLines[c.speaker]));
+            EXPECT_EQ(said(c.speaker), exchangeLines[c.speaker]);
         }
     }
     EXPECT_EQ(state.random.next(), reference.next());  // no draw
@@ -235,7 +302,7 @@ TEST_F(SpeechTest, IdleChatterEvery224FramesAfterTheDeal) {
 }
 
 TEST_F(SpeechTest, AShortLineClearsTheRowsBelow) {
-    postSpeech(ctx, 2, "お手柔らかに/お願いします/ね");
+    postSpeech(ctx, 2, "お手柔らかにお願いしますね");
     state.speechBubbles[2].timer = 10;
     postSpeech(ctx, 2, "はいっ");
     EXPECT_EQ(rows(2), (std::vector<std::string>{"はいっ", "", ""}));
