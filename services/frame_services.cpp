@@ -32,7 +32,9 @@ int padBitOf(const GameState& state, int input) {
     return bindings[input].fixedPadBit;
 }
 
-bool padBitSet(std::uint32_t pad, int bit) { return bit >= 0 && bit < 32 && ((pad >> bit) & 1u); }
+bool padBitSet(std::uint32_t pad, int bit) {
+    return bit >= 0 && bit < 32 && ((pad >> bit) & 1u);
+}
 
 constexpr const char* systemSoundPaths[] = {
     "data/res/system/seselect.ogg",
@@ -80,7 +82,8 @@ void updateInput(App& app) {
     std::uint32_t pad = app.platform.input.padState();
     std::array<bool, padInputCount> held{};
     for (int i = 0; i < padInputCount; ++i) {
-        held[i] = padBitSet(pad, padBitOf(state, i)) || app.platform.input.keyHeld(bindings[i].keyCode);
+        held[i] =
+            padBitSet(pad, padBitOf(state, i)) || app.platform.input.keyHeld(bindings[i].keyCode);
         auto& counter = state.inputCounters[i];
         if (!held[i]) {
             counter = 0;
@@ -140,6 +143,7 @@ int fpsPercent(const FpsMeter& meter) {
 }
 
 void drawFpsMeter(App& app) {
+    if (!app.state.options.showFrameRate) return;
     Screen& screen = app.platform.screen;
     const FpsMeter& meter = app.state.fpsMeter;
     int percent = fpsPercent(meter);
@@ -153,8 +157,12 @@ void drawFpsMeter(App& app) {
     screen.drawImage(meter.suffix, 608, 7);
 }
 
-void startFadeOut(GameState& state) { state.fade = ScreenFade{FadeKind::FadeOut, 0, 32, {0, 0, 0}}; }
-void startFadeIn(GameState& state) { state.fade = ScreenFade{FadeKind::FadeIn, 0, 32, {0, 0, 0}}; }
+void startFadeOut(GameState& state) {
+    state.fade = ScreenFade{FadeKind::FadeOut, 0, 32, {0, 0, 0}};
+}
+void startFadeIn(GameState& state) {
+    state.fade = ScreenFade{FadeKind::FadeIn, 0, 32, {0, 0, 0}};
+}
 
 bool fadeRunning(const GameState& state) {
     return state.fade.fadeKind != FadeKind::None && state.fade.fadeStep < state.fade.fadeLength;
@@ -223,7 +231,8 @@ void stepMusic(App& app) {
     ++music.musicFadeFrame;
     float elapsed = static_cast<float>(music.musicFadeFrame) / static_cast<float>(musicFadeFrames);
     float remaining = 1.0f - elapsed * elapsed * elapsed * elapsed;
-    app.platform.sound.setVolume(music.musicHandle, static_cast<int>(std::floor(10000.0f * remaining)));
+    app.platform.sound.setVolume(music.musicHandle,
+                                 static_cast<int>(std::floor(10000.0f * remaining)));
     if (music.musicFadeFrame >= musicFadeFrames) stopMusic(app);
 }
 
@@ -243,7 +252,8 @@ void updateMouseCounters(App& app) {
 MousePoint mouseOnCanvas(App& app) {
     int x = 0, y = 0;
     app.platform.input.mousePosition(x, y);
-    return {static_cast<float>(x) / app.state.displayScale, static_cast<float>(y) / app.state.displayScale};
+    return {static_cast<float>(x) / app.state.displayScale,
+            static_cast<float>(y) / app.state.displayScale};
 }
 
 void playSystemSound(App& app, SystemSound sound) {
@@ -254,7 +264,8 @@ void loadFpsImages(App& app) {
     Screen& screen = app.platform.screen;
     FpsMeter& meter = app.state.fpsMeter;
     meter.picture = screen.loadImage("data/res/fps/fps.png");
-    for (int d = 0; d < 10; ++d) meter.digits[d] = screen.cutImage(meter.picture, 20 * d, 0, 20, 28);
+    for (int d = 0; d < 10; ++d)
+        meter.digits[d] = screen.cutImage(meter.picture, 20 * d, 0, 20, 28);
     meter.label = screen.cutImage(meter.picture, 0, 32, 45, 28);
     meter.suffix = screen.cutImage(meter.picture, 60, 32, 23, 28);
 }
@@ -281,7 +292,8 @@ void fillSineTable(GameState& state) {
 void loadSystemResources(App& app) {
     app.state.pauseBackground = app.platform.screen.loadImage("data/res/system/back.jpg");
     for (int i = 0; i < 3; ++i) {
-        SoundHandle sound = app.platform.sound.loadSound(systemSoundPaths[i], 3, /*streamed=*/false);
+        SoundHandle sound =
+            app.platform.sound.loadSound(systemSoundPaths[i], 3, /*streamed=*/false);
         app.platform.sound.setVolume(sound, 9375);
         app.state.systemSounds[i] = sound;
     }

@@ -41,16 +41,20 @@ struct InputCase {
     std::vector<int> expected;  // the watched counter after each frame
 };
 
-void PrintTo(const InputCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const InputCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class InputCounterTest : public FrameServicesTest, public testing::WithParamInterface<InputCase> {};
 
 TEST_P(InputCounterTest, CountsPresses) {
     const InputCase& c = GetParam();
     app.state.padButtons = PadButtonConfig{7, 7};  // one button as both Decide and Cancel
-    for (std::size_t i = 0; i < c.frames.size(); ++i) recorder.inputFrom(static_cast<int>(i) + 1, c.frames[i]);
+    for (std::size_t i = 0; i < c.frames.size(); ++i)
+        recorder.inputFrom(static_cast<int>(i) + 1, c.frames[i]);
     std::vector<int> seen;
-    for (std::size_t i = 0; i < c.frames.size(); ++i) seen.push_back(frame()[static_cast<int>(c.watched)]);
+    for (std::size_t i = 0; i < c.frames.size(); ++i)
+        seen.push_back(frame()[static_cast<int>(c.watched)]);
     EXPECT_EQ(seen, c.expected);
 }
 
@@ -58,23 +62,32 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, InputCounterTest,
     testing::Values(
         // A held key is one press, then "held", never a second press.
-        InputCase{"HeldZ", {keys({keyZ}), keys({keyZ}), keys({keyZ}), keys({}), keys({keyZ})}, PadInput::Decide,
+        InputCase{"HeldZ",
+                  {keys({keyZ}), keys({keyZ}), keys({keyZ}), keys({}), keys({keyZ})},
+                  PadInput::Decide,
                   {1, 2, 2, 0, 1}},
         // Down and Up together cancel; Up left alone gives a fresh press.
         InputCase{"OppositesCancelUp",
-                  {keys({keyDown}), keys({keyDown, keyUp}), keys({keyDown, keyUp}), keys({keyUp}), keys({keyUp})},
-                  PadInput::Up, {0, 0, 0, 1, 2}},
+                  {keys({keyDown}), keys({keyDown, keyUp}), keys({keyDown, keyUp}), keys({keyUp}),
+                   keys({keyUp})},
+                  PadInput::Up,
+                  {0, 0, 0, 1, 2}},
         InputCase{"OppositesCancelDown",
-                  {keys({keyDown}), keys({keyDown, keyUp}), keys({keyUp}), keys({keyDown})}, PadInput::Down,
+                  {keys({keyDown}), keys({keyDown, keyUp}), keys({keyUp}), keys({keyDown})},
+                  PadInput::Down,
                   {1, 0, 0, 1}},
-        InputCase{"LeftRight", {keys({keyLeft, keyRight}), keys({keyRight})}, PadInput::Right, {0, 1}},
+        InputCase{
+            "LeftRight", {keys({keyLeft, keyRight}), keys({keyRight})}, PadInput::Right, {0, 1}},
         // Pad directions sit in bits 0-3; Decide comes from the configured bit.
         InputCase{"PadDown", {pad(1u << 0), pad(1u << 0)}, PadInput::Down, {1, 2}},
         InputCase{"PadUp", {pad(1u << 3)}, PadInput::Up, {1}},
         InputCase{"PadConfiguredDecide", {pad(1u << 7)}, PadInput::Decide, {1}},
         InputCase{"PadSameButtonCancels", {pad(1u << 7)}, PadInput::Cancel, {1}},
         InputCase{"PadDefaultBitUnused", {pad(1u << 4)}, PadInput::Decide, {0}},
-        InputCase{"PadAndKeyTogether", {pad(1u << 7), keys({keyZ}), keys({})}, PadInput::Decide, {1, 2, 0}}),
+        InputCase{"PadAndKeyTogether",
+                  {pad(1u << 7), keys({keyZ}), keys({})},
+                  PadInput::Decide,
+                  {1, 2, 0}}),
     [](const testing::TestParamInfo<InputCase>& param) { return param.param.name; });
 
 struct PacingCase {
@@ -83,7 +96,9 @@ struct PacingCase {
     std::vector<std::uint32_t> sleeps;  // expected sleeps
 };
 
-void PrintTo(const PacingCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const PacingCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class PacingTest : public FrameServicesTest, public testing::WithParamInterface<PacingCase> {};
 
@@ -138,7 +153,8 @@ TEST_F(FrameServicesTest, FrameRateDisplayShowsAHundredBeforeTheFirstSecond) {
         float x, y;
         int cellX, cellY;
     };
-    const Placement expected[] = {{520, 6, 0, 32}, {563, 6, 20, 0}, {578, 6, 0, 0}, {593, 6, 0, 0}, {608, 7, 60, 32}};
+    const Placement expected[] = {
+        {520, 6, 0, 32}, {563, 6, 20, 0}, {578, 6, 0, 0}, {593, 6, 0, 0}, {608, 7, 60, 32}};
     for (std::size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(draws[i].x, expected[i].x);
         EXPECT_EQ(draws[i].y, expected[i].y);
@@ -160,6 +176,17 @@ TEST_F(FrameServicesTest, FrameRateDisplayCountsFramesOfTheLastSecond) {
     recorder.clearRecords();
     drawFpsMeter(app);
     EXPECT_EQ(drawnDigitCells(recorder), (std::vector<int>{0, 8, 2}));
+}
+
+// Off in the settings, the display is drawn nowhere, and a frame still counts.
+TEST_F(FrameServicesTest, FrameRateDisplayHiddenWhenTurnedOff) {
+    loadFpsImages(app);
+    app.state.options.showFrameRate = false;
+    frameServices(app);
+    drawFpsMeter(app);
+    EXPECT_TRUE(drawnDigitCells(recorder).empty());
+    for (const auto& draw : recorder.draws()) EXPECT_NE(draw.path, "data/res/fps/fps.png");
+    EXPECT_EQ(app.state.fpsMeter.framesCounted, 1);
 }
 
 TEST(FpsPercent, RoundsAndCaps) {
