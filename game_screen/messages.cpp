@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
+#include "game_screen/game_resources.h"
+#include "rules/round_flow.h"
+#include "rules/series.h"
 #include "services/frame_services.h"
 
 namespace kirari {
@@ -13,6 +17,9 @@ namespace {
 constexpr Colour white{255, 255, 255};
 constexpr Colour refusalRed{200, 0, 0};
 constexpr Colour bubbleInk{66, 45, 42};
+constexpr Colour promptNavy{20, 24, 60};
+constexpr Colour promptGold{255, 214, 40};
+constexpr Colour promptWarning{255, 170, 160};
 constexpr std::string_view blank = " ";
 
 // Continuation lines start with three ideographic spaces, so that they line
@@ -27,8 +34,8 @@ constexpr std::array<MessageText, 17> ruleTexts{{
     {"５飛び(+50)",
      {"条件：５を出す。", blank, "効果：出した５の枚数だけ、", "　　　他の人の順番を飛ばす。"}},
     {"縛り(+100)",
-     {"条件：２回目に出されたカードと", "　　　１回目とのマークが同じ。", "効果：流れるまで、それらと",
-      "　　　同じマークしか出せない。"}},
+     {"条件：２回目に出されたカードと", "　　　１回目とのマークが同じ。",
+      "効果：流れるまで、それらと", "　　　同じマークしか出せない。"}},
     {"ナナシバ(+50)",
      {"条件：７を出す。", blank, "効果：流れるまで、出した７と", "　　　同じマークしか出せない。"}},
     {"Ｑ解き(+150)", {"条件：Ｑを出す。", blank, "効果：縛りを無効にする。", blank}},
@@ -71,7 +78,8 @@ constexpr std::array<std::array<std::string_view, 4>, 16> refusalLines{{
     {"縛り中です。", "場札と同じマークのカードしか", "出せません。", blank},
     {"10捨て中です。", "出した10の枚数分", "捨てる手札を選択してください。", blank},
     {"出せない組み合わせです。", blank, blank, blank},
-    {"場札よりも強いカードしか", "出せません。", "Ｊバック中につき、", "カードの強さが逆になります。"},
+    {"場札よりも強いカードしか", "出せません。", "Ｊバック中につき、",
+     "カードの強さが逆になります。"},
     {"場札よりも強いカードしか", "出せません。", "革命中につき、", "カードの強さが逆になります。"},
     {"４切り中です。", blank, blank, blank},
     {"大富豪は不要なカードを２枚", "選んでください。", blank, blank},
@@ -88,6 +96,140 @@ constexpr std::array<MessageText, 3> announcementTexts{{
 
 bool isRefusal(int code) {
     return code >= 100 && code < 200;
+}
+
+std::string nameOf(int seat) {
+    return std::string(seatNames[seat]);
+}
+
+// The seat that holds a place, or -1.
+int seatInPlace(const CardTable& table, int place) {
+    for (int seat = 0; seat < seatCount; ++seat) {
+        if (table.finishPlace[seat] == place) return seat;
+    }
+    return -1;
+}
+
+void fillBox(Screen& screen, int x1, int y1, int x2, int y2, Colour colour, int alpha) {
+    screen.setBrightness(colour);
+    screen.setBlendAlpha(alpha);
+    screen.drawBox(x1, y1, x2, y2, colour, true);
+}
+
+void drawLine(Screen& screen, int x, int y, std::string_view text, Colour colour, FontHandle font) {
+    screen.setBrightness(white);
+    screen.setBlendAlpha(255);
+    screen.drawText(x, y, text, colour, font);
+}
+
+// The window's title; a local rule's names the seat that fired it, in a
+// smaller type when the whole would not fit beside the picture.
+void drawWindowTitle(App& app, int code, std::string_view title) {
+    const GameState& state = app.state;
+    const GameResources& res = state.resources;
+    Screen& screen = app.platform.screen;
+    const int seat = code >= 0 && code < rulePictureCount ? state.ruleFiredBy[code] : -1;
+    if (seat < 0 || seat >= seatCount)
+        return drawLine(screen, 228, 306, title, white, res.titleFont);
+    const std::string prefix = nameOf(seat) + " ─ ";
+    constexpr int room = 640 - 228 - 8;
+    struct Fonts {
+        FontHandle prefix, title;
+        int prefixY, titleY;
+    };
+    const std::array<Fonts, 3> choices{{{res.labelFont, res.titleFont, 318, 306},
+                                        {res.labelFont, res.labelFont, 318, 318},
+                                        {res.lineFont, res.lineFont, 322, 322}}};
+    for (const Fonts& fonts : choices) {
+        const int prefixWidth = screen.textWidth(prefix, fonts.prefix);
+        if (&fonts != &choices.back() && prefixWidth + screen.textWidth(title, fonts.title) > room)
+            continue;
+        drawLine(screen, 228, fonts.prefixY, prefix, promptGold, fonts.prefix);
+        drawLine(screen, 228 + prefixWidth, fonts.titleY, title, white, fonts.title);
+        return;
+    }
+}
+
+// A row of small card faces from (x, y), 36 x 54 each.
+void drawSmallCards(App& app, const std::vector<Card>& cards, float x, float y) {
+    Screen& screen = app.platform.screen;
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        const float left = x + 40 * static_cast<float>(i);
+        screen.setBrightness(white);
+        screen.setBlendAlpha(255);
+        screen.drawImageStretched(cardFaceImage(app.state, cards[i]), left, y, left + 36, y + 54);
+    }
+}
+
+// The exchange's end: what the human gave and got, and from whom. False
+// when the human traded nothing (the plain announcement is shown).
+bool drawExchangeResult(App& app) {
+    const GameState& state = app.state;
+    const GameResources& res = state.resources;
+    std::vector<Card> given, received;
+    int partner = -1;
+    for (const ExchangeMove& move : state.exchangeMoves) {
+        if (move.from == 0) {
+            given.push_back(move.card);
+            partner = move.to;
+        } else if (move.to == 0) {
+            received.push_back(move.card);
+            partner = move.from;
+        }
+    }
+    if (partner < 1 || partner >= seatCount) return false;
+    Screen& screen = app.platform.screen;
+    drawLine(screen, 228, 306, "交換完了", white, res.titleFont);
+    drawLine(screen, 228, 372, nameOf(partner) + "に渡したカード", white, res.lineFont);
+    drawSmallCards(app, given, 480, 356);
+    drawLine(screen, 228, 430, nameOf(partner) + "からのカード", white, res.lineFont);
+    drawSmallCards(app, received, 480, 414);
+    return true;
+}
+
+// The prompt's two rows in a dark box at the foot of the table, its first
+// row in a warning colour when nothing can be played.
+void drawPrompt(App& app, const TablePrompt& prompt) {
+    const GameState& state = app.state;
+    const FontHandle font = state.resources.bubbleFont;
+    Screen& screen = app.platform.screen;
+    const int width =
+        std::max(screen.textWidth(prompt.first, font), screen.textWidth(prompt.second, font));
+    constexpr int x = 214, y = 296;
+    fillBox(screen, x, y, x + width + 16, y + 48, promptNavy, 210);
+    screen.setBrightness(promptGold);
+    screen.setBlendAlpha(255);
+    screen.drawBox(x, y, x + width + 16, y + 48, promptGold, false);
+    const bool warning = state.gamePhase == TurnStart && !state.playButtonEnabled;
+    drawLine(screen, x + 8, y + 5, prompt.first, warning ? promptWarning : promptGold, font);
+    drawLine(screen, x + 8, y + 25, prompt.second, white, font);
+}
+
+// The game is over: the finishing order with this game's points, and what
+// goes on.
+void drawGameOver(App& app) {
+    const GameState& state = app.state;
+    const GameResources& res = state.resources;
+    Screen& screen = app.platform.screen;
+    screen.setBrightness(white);
+    screen.setBlendAlpha(255);
+    screen.drawImage(res.messageWindow, 0, 290);
+    drawLine(screen, 228, 306, "ゲーム終了", white, res.titleFont);
+    constexpr std::string_view next = "クリックかＺで次へ";
+    drawLine(screen, 630 - screen.textWidth(next, res.bubbleFont), 330, next, promptGold,
+             res.bubbleFont);
+    for (int place = 0; place < seatCount; ++place) {
+        const int seat = seatInPlace(state, place);
+        if (seat < 0) continue;
+        const int y = 368 + 23 * place;
+        drawLine(screen, 228, y,
+                 std::to_string(place + 1) + "位　" + std::string(placeTitles[place].title) + "　" +
+                     nameOf(seat),
+                 white, res.lineFont);
+        const std::string points = "+" + std::to_string(state.gamePoints(seat)) + "点";
+        drawLine(screen, 630 - screen.textWidth(points, res.lineFont), y, points, white,
+                 res.lineFont);
+    }
 }
 
 void removeFirstMessage(App& app, bool withSound = true) {
@@ -117,6 +259,38 @@ MessageText messageText(MessageCode code) {
     if (value >= 200 && value - 200 < static_cast<int>(announcementTexts.size()))
         return announcementTexts[value - 200];
     return {blank, {blank, blank, blank, blank}};
+}
+
+std::optional<TablePrompt> tablePrompt(const RulesState& state, bool autoPass) {
+    if (state.currentSeat != 0 || state.handCount[0] == 0 || state.hitAreas.empty())
+        return std::nullopt;
+    switch (state.gamePhase) {
+        case TurnStart:
+            if (!state.playButtonEnabled) {
+                return TablePrompt{"出せるカードがありません。",
+                                   autoPass ? "自動でパスします。" : "「パス」してください。"};
+            }
+            if (state.field.empty())
+                return TablePrompt{"あなたの番です。", "好きなカードを選んで「出す」"};
+            return TablePrompt{"あなたの番です。", "選んで「出す」か「パス」"};
+        case ChooseExchange: {
+            const int place = state.finishPlace[0];
+            if (place != 0 && place != 1) return std::nullopt;
+            TablePrompt prompt{
+                "渡すカードを" + std::to_string(place == 0 ? 2 : 1) + "枚選んで「出す」", ""};
+            const int partner = seatInPlace(state, 3 - place);
+            if (partner > 0) {
+                prompt.second = nameOf(partner) + "（" + std::string(placeTitles[3 - place].title) +
+                                "）に渡します";
+            }
+            return prompt;
+        }
+        case ChooseDiscards:
+            return TablePrompt{"10捨て：" + std::to_string(state.discardCount) + "枚選んで「出す」",
+                               "捨てるカードを選んでください"};
+        default:
+            return std::nullopt;
+    }
 }
 
 bool goesByItself(const GameState& state) {
@@ -158,7 +332,12 @@ void drawMessageWindow(App& app) {
         screen.setBlendAlpha(state.messageFlash);
         screen.drawBox(0, 290, 640, 480, white, true);
     }
-    if (state.messageQueue.empty()) return;
+    if (state.messageQueue.empty()) {
+        if (state.gamePhase == GameOver) return drawGameOver(app);
+        if (const auto prompt = tablePrompt(state, state.options.autoPass))
+            drawPrompt(app, *prompt);
+        return;
+    }
 
     const int code = static_cast<int>(state.messageQueue.front());
     const MessageText text = messageText(state.messageQueue.front());
@@ -176,10 +355,10 @@ void drawMessageWindow(App& app) {
         screen.setBlendAlpha(255);
         screen.drawImage(res.rulePictures[code], 5, 295);
     }
-    screen.setBrightness(white);
-    screen.setBlendAlpha(255);
-    screen.drawText(228, 306, text.title, white, res.titleFont);
-    for (int i = 0; i < 4; ++i) screen.drawText(228, 368 + 23 * i, text.lines[i], white, res.lineFont);
+    if (code == static_cast<int>(MessageCode::ExchangeDone) && drawExchangeResult(app)) return;
+    drawWindowTitle(app, code, text.title);
+    for (int i = 0; i < 4; ++i)
+        screen.drawText(228, 368 + 23 * i, text.lines[i], white, res.lineFont);
 }
 
 void drawSpeechBubbles(App& app) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "game_screen/game_table.h"
@@ -17,6 +19,17 @@ struct MessageText {
 
 // The texts of a MessageCode (0..16, 100..115, 200..202); blank for others.
 MessageText messageText(MessageCode code);
+
+// The short prompt that tells the player what to do now, in two rows: at
+// the human's turn (and when nothing can be played), choosing the cards to
+// give in the exchange, and choosing the 10捨て cards. None while the human
+// is not choosing.
+struct TablePrompt {
+    std::string first;
+    std::string second;
+    friend bool operator==(const TablePrompt&, const TablePrompt&) = default;
+};
+std::optional<TablePrompt> tablePrompt(const RulesState& state, bool autoPass);
 
 // With automatic messages, a rule window or an announcement goes by itself
 // after this many frames (1.5 s at ×1); a click still takes it at once.
@@ -37,6 +50,9 @@ void stepSpeechBubbles(GameState& state);
 // Also over the records pages.
 void stepGameCursor(App& app);
 
+// The first message's window: a rule window names the seat that fired it,
+// and the exchange's end shows the cards the human gave and got. With no
+// message, the prompt, or at the game's end its finishing order.
 void drawMessageWindow(App& app);
 void drawSpeechBubbles(App& app);
 // Also drawn over the records pages.

@@ -1,9 +1,11 @@
 #include "game_screen/table_drawing.h"
 
 #include <algorithm>
+#include <string>
 
 #include "game_screen/game_resources.h"
 #include "rules/round_flow.h"
+#include "rules/series.h"
 #include "rules/table_geometry.h"
 #include "services/frame_services.h"
 
@@ -17,6 +19,9 @@ constexpr Colour openTint{150, 150, 255};
 constexpr Colour chosenTint{255, 150, 150};
 constexpr Colour focusGold{255, 214, 40};
 constexpr float focusLift = 8;
+constexpr Colour passRed{190, 40, 60};
+constexpr Colour badgeNavy{20, 24, 60};
+constexpr Colour titleGold{255, 214, 40};
 
 void drawPlain(Screen& screen, ImageHandle image, float x, float y, Colour brightness = white,
                int alpha = 255) {
@@ -75,7 +80,8 @@ void drawTableBackground(App& app) {
     Screen& screen = app.platform.screen;
     drawPlain(screen, res.background, 0, 0);
 
-    constexpr std::array<std::array<float, 2>, seatCount> highlights{{{0, 240}, {0, 0}, {320, 0}, {320, 240}}};
+    constexpr std::array<std::array<float, 2>, seatCount> highlights{
+        {{0, 240}, {0, 0}, {320, 0}, {320, 240}}};
     if (state.currentSeat >= 0 && state.currentSeat < seatCount) {
         const auto& at = highlights[state.currentSeat];
         drawPlain(screen, res.turnHighlights[state.currentSeat], at[0], at[1]);
@@ -83,13 +89,15 @@ void drawTableBackground(App& app) {
 
     if (state.fieldOwner != -1) {
         // The field owner's label blinks yellow and white every 4 frames.
-        constexpr std::array<std::array<int, 2>, seatCount> labels{{{0, 240}, {0, 200}, {433, 200}, {433, 240}}};
+        constexpr std::array<std::array<int, 2>, seatCount> labels{
+            {{0, 240}, {0, 200}, {433, 200}, {433, 240}}};
         int x = 0, y = 0;
         if (state.fieldOwner >= 0 && state.fieldOwner < seatCount) {
             x = labels[state.fieldOwner][0];
             y = labels[state.fieldOwner][1];
         }
-        const Colour colour{255, 255, static_cast<std::uint8_t>((state.frameCounter & 4) ? 0 : 255)};
+        const Colour colour{255, 255,
+                            static_cast<std::uint8_t>((state.frameCounter & 4) ? 0 : 255)};
         fillBox(screen, x, y, x + 207, y + 3, colour, 200);
         fillBox(screen, x, y + 37, x + 207, y + 40, colour, 200);
         fillBox(screen, x, y + 3, x + 3, y + 37, colour, 200);
@@ -108,16 +116,52 @@ void drawSeats(App& app) {
     drawPlain(screen, res.characters[1], 476, 0);
     drawPlain(screen, res.characters[2], 476, 280);
 
-    // The right-hand labels end at x = 634.
-    const auto label = [&](int seat, int x, int y) {
+    // The plates' tops by seat; the right-hand ones end at x = 634.
+    constexpr std::array<int, seatCount> plateY{240, 200, 200, 240};
+    const auto text = [&](int x, int y, std::string_view line, Colour colour, FontHandle font) {
         screen.setBrightness(white);
         screen.setBlendAlpha(255);
-        screen.drawText(x, y, state.seatLabels[seat], white, res.labelFont);
+        screen.drawText(x, y, line, colour, font);
     };
-    label(0, 5, 244);
-    label(1, 5, 204);
-    label(2, 634 - screen.textWidth(state.seatLabels[2], res.labelFont), 204);
-    label(3, 634 - screen.textWidth(state.seatLabels[3], res.labelFont), 244);
+    for (int seat = 0; seat < seatCount; ++seat) {
+        const bool right = seat == 2 || seat == 3;
+        const int y = plateY[seat];
+        const auto placed = [&](int width) { return right ? 634 - width : 5; };
+        if (state.seatLabelFrames[seat] > 0) {
+            // A new title has its moment in the large type.
+            const std::string& label = state.seatLabels[seat];
+            text(placed(screen.textWidth(label, res.labelFont)), y + 4, label, white,
+                 res.labelFont);
+        } else {
+            // The name at the outer end; the title over the points at the inner.
+            const std::string_view name = seatNames[seat];
+            text(placed(screen.textWidth(name, res.lineFont)), y + 8, name, white, res.lineFont);
+            const int place = state.finishPlace[seat];
+            const std::string points = std::to_string(state.totalPoints(seat)) + "点";
+            const auto inner = [&](int width) { return right ? 440 : 202 - width; };
+            if (place >= 0 && place < seatCount) {
+                const std::string_view title = placeTitles[place].title;
+                text(inner(screen.textWidth(title, res.bubbleFont)), y + 1, title, titleGold,
+                     res.bubbleFont);
+                text(inner(screen.textWidth(points, res.bubbleFont)), y + 20, points, white,
+                     res.bubbleFont);
+            } else {
+                text(inner(screen.textWidth(points, res.bubbleFont)), y + 11, points, white,
+                     res.bubbleFont);
+            }
+        }
+        if (state.passed[seat]) {
+            // On the plate's outer side, at the end toward the table.
+            const int tagX = right ? 437 : 155;
+            const int tagY = seat == 0 || seat == 3 ? y + 42 : y - 22;
+            fillBox(screen, tagX, tagY, tagX + 48, tagY + 20, passRed, 230);
+            screen.setBrightness(white);
+            screen.setBlendAlpha(255);
+            screen.drawBox(tagX, tagY, tagX + 48, tagY + 20, white, false);
+            const int width = screen.textWidth("パス", res.bubbleFont);
+            text(tagX + 24 - width / 2, tagY + 1, "パス", white, res.bubbleFont);
+        }
+    }
 }
 
 void drawPlayerHand(App& app) {
@@ -184,9 +228,25 @@ void drawComputerHands(App& app) {
             const CanvasPoint centre = slotCentre(state, seat, slot);
             screen.setBrightness(white);
             screen.setBlendAlpha(255);
-            screen.drawImageStretched(state.resources.cards[cardBackCell], centre.x - 16, centre.y - 24,
-                                      centre.x + 16, centre.y + 24);
+            screen.drawImageStretched(state.resources.cards[cardBackCell], centre.x - 16,
+                                      centre.y - 24, centre.x + 16, centre.y + 24);
         }
+    }
+    // How many cards each opponent holds, in a small badge by its backs.
+    constexpr std::array<std::array<int, 2>, seatCount> badges{
+        {{0, 0}, {282, 20}, {330, 20}, {330, 440}}};
+    const FontHandle font = state.resources.bubbleFont;
+    for (int seat = 1; seat < seatCount; ++seat) {
+        const Hand& hand = state.hands[seat];
+        const auto held =
+            std::count_if(hand.begin(), hand.end(), [](Card card) { return card != emptySlot; });
+        if (held == 0) continue;
+        const std::string count = std::to_string(held);
+        const int x = badges[seat][0], y = badges[seat][1];
+        fillBox(screen, x, y, x + 28, y + 22, badgeNavy, 200);
+        screen.setBrightness(white);
+        screen.setBlendAlpha(255);
+        screen.drawText(x + 14 - screen.textWidth(count, font) / 2, y + 2, count, white, font);
     }
 }
 
@@ -205,11 +265,23 @@ void drawCardSprites(App& app) {
     // cards are covered, discarded or swept ones and lie darkened.
     const bool exchangeFlight = state.gamePhase == ExchangeFlight;
     for (const CardSprite& sprite : state.movingCards) {
-        const ImageHandle image = exchangeFlight ? res.cards[cardBackCell] : cardFaceImage(state, sprite.card);
+        const ImageHandle image =
+            exchangeFlight ? res.cards[cardBackCell] : cardFaceImage(state, sprite.card);
         drawPlain(screen, image, sprite.x - 32, sprite.y - 48, darkened);
     }
     for (const CardSprite& sprite : state.field) {
         drawPlain(screen, cardFaceImage(state, sprite.card), sprite.x - 32, sprite.y - 48);
+    }
+    if (state.fieldClearedFrames > 0) {
+        // 流れ: the trick is over; it fades over its last eight frames.
+        const int alpha = std::min(state.fieldClearedFrames * 32, 255);
+        const std::string_view mark = "流れ";
+        const int width = screen.textWidth(mark, res.titleFont);
+        fillBox(screen, 320 - width / 2 - 16, 212, 320 + width / 2 + 16, 272, badgeNavy,
+                alpha * 3 / 4);
+        screen.setBrightness(white);
+        screen.setBlendAlpha(alpha);
+        screen.drawText(320 - width / 2, 218, mark, white, res.titleFont);
     }
 }
 
@@ -231,7 +303,8 @@ void drawRuleIcons(App& app) {
     int drawn = 0;
     for (const auto& [shown, cell] : icons) {
         if (!shown) continue;
-        drawPlain(screen, state.resources.ruleIcons[cell], 226.5f + 38.0f * static_cast<float>(drawn++), 141);
+        drawPlain(screen, state.resources.ruleIcons[cell],
+                  226.5f + 38.0f * static_cast<float>(drawn++), 141);
     }
 }
 
@@ -260,7 +333,8 @@ void drawOutlineEffects(App& app) {
     for (const OutlineEffect& effect : state.outlineEffects) {
         const auto age = static_cast<int>(state.frameCounter - effect.startFrame);
         // Below 0 the blend value counts as 0: visible for 60 frames.
-        const int alpha = std::clamp(255 - static_cast<int>(4.25f * static_cast<float>(age)), 0, 255);
+        const int alpha =
+            std::clamp(255 - static_cast<int>(4.25f * static_cast<float>(age)), 0, 255);
         for (const int d : {4 * age, 2 * age}) {
             const auto fd = static_cast<float>(d);
             screen.setBrightness(white);

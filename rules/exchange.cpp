@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "rules/local_rules.h"
@@ -95,12 +96,13 @@ void carryOutExchange(RoundContext& ctx) {
             const CanvasPoint start = slotCentre(state, seat, from);
             const CanvasPoint end = slotCentre(state, partner, to);
             state.movingCards.push_back({start.x, start.y, end.x, end.y, state.hands[seat][from]});
-            if (ctx.observer) moves.push_back({seat, partner, state.hands[seat][from]});
+            moves.push_back({seat, partner, state.hands[seat][from]});
             state.hands[seat][from] = emptySlot;
             ++to;
         }
     }
     if (ctx.observer) ctx.observer->exchanged(moves);
+    state.exchangeMoves = std::move(moves);
     state.currentSeat = state.exchangeSeat;
     releaseHitAreas(state);
     enterPhase(state, ExchangeFlight);

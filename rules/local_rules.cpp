@@ -1,7 +1,6 @@
 #include "rules/local_rules.h"
 
 #include <algorithm>
-#include <string>
 
 #include "rules/cards.h"
 
@@ -14,10 +13,7 @@ void awardRule(RulesState& state, int rule) {
     const LocalRule& localRule = localRules[rule];
     if (seat == 0 && localRule.achievement >= 0) state.setAchievementFlag(localRule.achievement);
     state.addPoints(seat, localRule.bonus);
-    // Seats that have gone out keep their title text.
-    for (int s = 0; s < seatCount; ++s) {
-        if (state.handCount[s] > 0) state.seatLabels[s] = std::to_string(state.totalPoints(s));
-    }
+    state.ruleFiredBy[rule] = seat;
 }
 
 }  // namespace

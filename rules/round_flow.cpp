@@ -111,6 +111,11 @@ void runTurnStart(RoundContext& ctx) {
     if (state.phaseFrame == 0) {
         buildHitAreas(state, /*passAllowed=*/true);
         setAllMarks(state, markOpen);
+        // The buttons stay clickable (a click is answered with its reason),
+        // but they look dimmed when nothing could come of them: 出す with
+        // no card the rules take, パス while the human leads.
+        state.playButtonEnabled = hasLegalPlay(state);
+        state.passButtonEnabled = !state.field.empty();
     }
     const int button = readLeftPress(ctx);
     if (button == passButtonId) setAllMarks(state, markOpen);
@@ -144,6 +149,8 @@ void runResolve(RoundContext& ctx) {
     }
     int count = 0;
     for (int slot = 0; slot < handSlots; ++slot) count += chosen(slot) ? 1 : 0;
+    // A pass is marked by the seat's plate until the field clears.
+    state.passed[seat] = count == 0;
     if (count > 0) {
         // The covered cards stay where they lay, darkened, until the trick ends.
         state.movingCards.insert(state.movingCards.end(), state.field.begin(), state.field.end());
@@ -327,6 +334,8 @@ void clearField(RulesState& state) {
         sprite.targetY = 600;
     }
     state.fieldOwner = -1;
+    state.passed.fill(false);
+    state.fieldClearedFrames = fieldClearedMarkFrames;
     state.playsOnField = 1;
     state.suitLock = false;
     state.jackBack = false;
@@ -402,6 +411,9 @@ void moveTableCards(RoundContext& ctx) {
 void runGameStep(RoundContext& ctx) {
     RulesState& state = ctx.state;
     ++state.phaseFrame;
+    // The table's passing marks age with the game, not with the drawing.
+    state.fieldClearedFrames = std::max(state.fieldClearedFrames - 1, 0);
+    for (int& frames : state.seatLabelFrames) frames = std::max(frames - 1, 0);
     switch (state.gamePhase) {
         case DeckBuildsUp:
             return runDeckBuildsUp(ctx);

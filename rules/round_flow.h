@@ -35,8 +35,11 @@ void runGameStep(RoundContext& ctx);
 void advanceTurn(RoundContext& ctx);
 
 // The trick slides off the table: the field's cards join the moving cards,
-// everything moving heads below the screen, and the field's rules end.
+// everything moving heads below the screen, the field's rules and passes
+// end, and the 流れ mark shows.
 void clearField(RulesState& state);
+// The 流れ mark stays on the cleared field this long (0.75 s at ×1).
+inline constexpr int fieldClearedMarkFrames = 24;
 
 // The deck's card backs as they lie after this frame's step: building up,
 // standing, and dealt out with one card in flight per seat served.

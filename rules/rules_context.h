@@ -56,13 +56,6 @@ public:
     virtual void writeProgressRecord(const ProgressRecord& record) = 0;
 };
 
-// One card handed over in the exchange.
-struct ExchangeMove {
-    int from = 0;
-    int to = 0;
-    Card card = emptySlot;
-};
-
 // Someone watching the games go by (a headless series run keeping a log).
 // Each call comes at the moment it names and only reads: the game itself
 // watches nothing, and nothing the flow does or draws depends on a watcher.

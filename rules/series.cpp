@@ -38,6 +38,11 @@ void beginGame(RoundContext& ctx) {
     state.messageQueue.clear();
     state.messageFlash = 0;
     for (int seat = 0; seat < seatCount; ++seat) state.seatLabels[seat] = seatNames[seat];
+    state.seatLabelFrames.fill(0);
+    state.ruleFiredBy.fill(-1);
+    state.passed.fill(false);
+    state.fieldClearedFrames = 0;
+    state.exchangeMoves.clear();
     for (SpeechBubble& bubble : ctx.opponents.speechBubbles) bubble = SpeechBubble{};
 
     state.finishCounter = 0;
@@ -75,6 +80,7 @@ void giveFinishPlace(RulesState& state, int seat) {
     state.finishPlace[seat] = place;
     state.finishCounter = place + 1;
     state.seatLabels[seat] = placeTitles[place].label;
+    state.seatLabelFrames[seat] = seatLabelMomentFrames;
     state.addPoints(seat, placeTitles[place].bonus);
 }
 

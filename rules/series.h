@@ -13,15 +13,20 @@ namespace kirari {
 struct PlaceTitle {
     std::string_view label;  // the SeatLabel once the place is reached
     int bonus = 0;
+    std::string_view title;  // on the name plate until the next place
 };
 
 // By finishing place: 大富豪, 富豪, 貧民, 大貧民.
 inline constexpr std::array<PlaceTitle, seatCount> placeTitles{{
-    {"大富豪 +1000", 1000},
-    {"富豪 +500", 500},
-    {"貧民 +250", 250},
-    {"大貧民 +100", 100},
+    {"大富豪 +1000", 1000, "大富豪"},
+    {"富豪 +500", 500, "富豪"},
+    {"貧民 +250", 250, "貧民"},
+    {"大貧民 +100", 100, "大貧民"},
 }};
+
+// A new title stands on the seat's plate this long (2 s at ×1), then the
+// plate shows the name, the title and the points again.
+inline constexpr int seatLabelMomentFrames = 64;
 
 inline constexpr std::array<std::string_view, seatCount> seatNames{"ＹＯＵ", "ゆらのえ", "セタ",
                                                                    "カズネ"};

@@ -53,8 +53,19 @@ struct CardTable {
     std::array<float, seatCount> spreadFactor{1.0f, 1.0f, 1.0f, 1.0f};
     // Place of each seat in the last finished game (or this one), -1 none.
     std::array<int, seatCount> finishPlace{-1, -1, -1, -1};
+    // Seats that passed on the field as it stands; cleared with it.
+    std::array<bool, seatCount> passed{};
+    // Frames left of the 流れ mark the cleared field shows.
+    int fieldClearedFrames = 0;
 
     int fieldCount() const { return static_cast<int>(field.size()); }
+};
+
+// One card handed over in the exchange.
+struct ExchangeMove {
+    int from = 0;
+    int to = 0;
+    Card card = emptySlot;
 };
 
 // Lasting effects of the local rules. The first two last the whole game;
@@ -132,6 +143,14 @@ struct MessageBoard {
     int messageShownFrames = 0;
     // UTF-8; at most 8 full-width or 16 half-width characters each.
     std::array<std::string, seatCount> seatLabels{"ＹＯＵ", "ゆらのえ", "セタ", "カズネ"};
+    // Frames a seat's announcement (its new title) still stands in place of
+    // its name plate.
+    std::array<int, seatCount> seatLabelFrames{};
+    // By local rule: the seat that fired it last, so its window can name it.
+    std::array<int, 17> ruleFiredBy{-1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                    -1, -1, -1, -1, -1, -1, -1, -1};
+    // This game's exchange, card by card, for the window that reports it.
+    std::vector<ExchangeMove> exchangeMoves;
     std::array<SoundHandle, gameSoundCount> gameSounds{-1, -1, -1, -1, -1, -1, -1};
 };
 

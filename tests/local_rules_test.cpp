@@ -265,8 +265,11 @@ TEST_F(PostMessageTest, AwardsTheHumanPointsAndTheAchievement) {
     EXPECT_EQ(state.totalPoints(0), 1000);
     EXPECT_EQ(state.gamePoints(0), 1000);
     EXPECT_TRUE(state.achievementFlag(24));
-    // Seats with cards show their totals; the finished seat keeps its title.
-    EXPECT_EQ(state.seatLabels, (std::array<std::string, 4>{"1000", "40", "大富豪 +1000", "0"}));
+    // The plates show the points beside the names, so the labels stay
+    // names (and a title keeps its moment); the rule window names the seat.
+    EXPECT_EQ(state.seatLabels,
+              (std::array<std::string, 4>{"ＹＯＵ", "ゆらのえ", "大富豪 +1000", "カズネ"}));
+    EXPECT_EQ(state.ruleFiredBy[static_cast<int>(MessageCode::Revolution)], 0);
 }
 
 TEST_F(PostMessageTest, AwardsAComputerPointsOnly) {
@@ -275,7 +278,10 @@ TEST_F(PostMessageTest, AwardsAComputerPointsOnly) {
     postMessage(ctx, MessageCode::EightCut);
     EXPECT_EQ(state.totalPoints(1), 40 + 300 + 50);
     EXPECT_EQ(state.gamePoints(1), 350);
-    EXPECT_EQ(state.seatLabels[1], "390");
+    EXPECT_EQ(state.seatLabels[1], "ゆらのえ");
+    EXPECT_EQ(state.ruleFiredBy[static_cast<int>(MessageCode::SpadeThreeReturn)], 1);
+    EXPECT_EQ(state.ruleFiredBy[static_cast<int>(MessageCode::EightCut)], 1);
+    EXPECT_EQ(state.ruleFiredBy[static_cast<int>(MessageCode::Revolution)], -1);
     for (int flag = 0; flag < achievementCount; ++flag) EXPECT_FALSE(state.achievementFlag(flag));
 }
 

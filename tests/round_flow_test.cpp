@@ -275,7 +275,8 @@ TEST_F(TurnTest, APassIsFollowedBySixteenFramesOfPause) {
 TEST_F(TurnTest, TheHumansClicksMarkOutlineAndRefuse) {
     startTurnOf(0);
     ASSERT_TRUE(runUntil([&] { return humanChoosing(); }));
-    EXPECT_TRUE(state.passButtonEnabled);
+    // パス looks dimmed while the human leads, but a click still gets its reason.
+    EXPECT_FALSE(state.passButtonEnabled);
     // Outside every hit area: the Select sound and nothing else.
     clickAt(400, 100);
     EXPECT_EQ(host.systemSounds, std::vector<SystemSound>{SystemSound::Select});
