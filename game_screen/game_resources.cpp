@@ -90,7 +90,7 @@ void loadGameResources(App& app) {
     for (int i = 0; i < 4; ++i) res.buttons[i] = cells.cut(buttons, 0, 25 * i, 80, 25);
     const ImageHandle window = cells.load("data/res/game/magicwnd.png");
     res.messageWindow = cells.cut(window, 0, 0, 640, 190);
-    res.speechBubble = cells.cut(window, 650, 0, 157, 81);
+    res.speechBubble = cells.cut(window, 650, 0, 173, 81);
     const ImageHandle magic = cells.load("data/res/game/magic.png");
     for (int i = 0; i < rulePictureCount; ++i)
         res.rulePictures[i] = cells.cut(magic, 196 * (i % 5), 180 * (i / 5), 196, 180);

@@ -133,6 +133,7 @@ void drawTable(App& app) {
     drawSeats(app);
     drawPlayerHand(app);
     drawTableFocus(app);
+    drawFadingSpeechBubbles(app);
     drawComputerHands(app);
     drawCardSprites(app);
     drawRuleIcons(app);

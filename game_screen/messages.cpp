@@ -361,26 +361,33 @@ void drawMessageWindow(App& app) {
         screen.drawText(228, 368 + 23 * i, text.lines[i], white, res.lineFont);
 }
 
-void drawSpeechBubbles(App& app) {
+namespace {
+
+// Opaque for the first half, then fading over the last 32 frames.
+int bubbleAlpha(const SpeechBubble& bubble) {
+    return bubble.timer > 32 ? 255 : static_cast<int>(static_cast<float>(bubble.timer) * 7.96875f);
+}
+
+void drawBubbles(App& app, bool fading) {
     struct BubblePlace {
         float x, y;
         bool mirrored;
         int textX, textY;
     };
-    // Bubble b belongs to seat b + 1; the right-hand ones face left.
+    // Bubble b belongs to seat b + 1; the right-hand ones face left. A row
+    // of eight full-width characters sits 6 pixels inside the body's edge.
     constexpr std::array<BubblePlace, 3> places{{
-        {150, 24, false, 175, 36},
-        {340, 24, true, 352, 36},
-        {340, 380, true, 352, 392},
+        {140, 24, false, 160, 36},
+        {324, 24, true, 333, 36},
+        {324, 380, true, 333, 392},
     }};
     const GameState& state = app.state;
     Screen& screen = app.platform.screen;
     for (int b = 0; b < 3; ++b) {
         const SpeechBubble& bubble = state.speechBubbles[b];
         if (bubble.timer == 0) continue;
-        // Opaque for the first half, then fading over the last 32 frames.
-        const int alpha =
-            bubble.timer > 32 ? 255 : static_cast<int>(static_cast<float>(bubble.timer) * 7.96875f);
+        const int alpha = bubbleAlpha(bubble);
+        if ((alpha < 255) != fading) continue;
         const BubblePlace& place = places[b];
         screen.setBrightness(white);
         screen.setBlendAlpha(alpha);
@@ -397,6 +404,15 @@ void drawSpeechBubbles(App& app) {
                             state.resources.bubbleFont);
         }
     }
+}
+
+}  // namespace
+
+void drawSpeechBubbles(App& app) {
+    drawBubbles(app, false);
+}
+void drawFadingSpeechBubbles(App& app) {
+    drawBubbles(app, true);
 }
 
 void stepSpeechBubbles(GameState& state) {

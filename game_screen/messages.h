@@ -54,7 +54,10 @@ void stepGameCursor(App& app);
 // and the exchange's end shows the cards the human gave and got. With no
 // message, the prompt, or at the game's end its finishing order.
 void drawMessageWindow(App& app);
+// The bubbles still opaque, over the cards; those fading lie under the
+// characters' backs, so the backs show whole through a fading bubble.
 void drawSpeechBubbles(App& app);
+void drawFadingSpeechBubbles(App& app);
 // Also drawn over the records pages.
 void drawGameCursor(App& app);
 

@@ -135,17 +135,16 @@ TEST_P(MessageWindowTest, DrawsItsWindowPictureAndText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, MessageWindowTest,
-    testing::Values(WindowCase{MessageCode::EightCut, false, true, "８切り(+50)", " "},
-                    WindowCase{MessageCode::FourCut, false, true, "４切り(+300)",
-                               "　　　二倍の枚数の４を出す。"},
-                    WindowCase{MessageCode::Coup, false, true, "クーデター(+500)", " "},
-                    WindowCase{MessageCode::PassOnEmptyField, true, false, "無効な手",
-                               "パスできません。"},
-                    WindowCase{MessageCode::ChooseOneToGive, true, false, "無効な手",
-                               "選んでください。"},
-                    WindowCase{MessageCode::ExchangeStarts, false, false, "交換",
-                               "大富豪の不要カード２枚を交換。"},
-                    WindowCase{MessageCode::GameStarts, false, false, "対戦開始", " "}));
+    testing::Values(
+        WindowCase{MessageCode::EightCut, false, true, "８切り(+50)", " "},
+        WindowCase{MessageCode::FourCut, false, true, "４切り(+300)",
+                   "　　　二倍の枚数の４を出す。"},
+        WindowCase{MessageCode::Coup, false, true, "クーデター(+500)", " "},
+        WindowCase{MessageCode::PassOnEmptyField, true, false, "無効な手", "パスできません。"},
+        WindowCase{MessageCode::ChooseOneToGive, true, false, "無効な手", "選んでください。"},
+        WindowCase{MessageCode::ExchangeStarts, false, false, "交換",
+                   "大富豪の不要カード２枚を交換。"},
+        WindowCase{MessageCode::GameStarts, false, false, "対戦開始", " "}));
 
 // Every rule's title carries the bonus the rule awards.
 TEST(MessageTextTest, RuleTitlesCarryTheirBonus) {
@@ -168,17 +167,23 @@ TEST_F(MessagesTest, TheFlashFadesOverThirtyTwoFrames) {
     EXPECT_EQ(alphas.back(), 7);
 }
 
+// Opaque, a bubble is drawn with the ones over the cards; fading, with the
+// ones under the characters' backs. Never both at once.
 TEST_F(MessagesTest, BubblesFadeOverTheirLastHalfAndSkipEmptyRows) {
     state.speechBubbles[2].rows = {"はいっ", "", "ね"};
     state.speechBubbles[2].timer = 64;
     std::vector<int> bubbleAlphas;
     for (int frame = 0; frame < 70; ++frame) {
-        const auto draws = drawOnce(drawSpeechBubbles);
+        const auto opaque = drawOnce(drawSpeechBubbles);
+        const auto fading = drawOnce(drawFadingSpeechBubbles);
         stepSpeechBubbles(state);
+        EXPECT_TRUE(opaque.empty() || fading.empty());
+        const auto& draws = opaque.empty() ? fading : opaque;
         if (draws.empty()) continue;
+        EXPECT_EQ(draws[0].alpha < 255, !fading.empty());
         ASSERT_EQ(draws.size(), 3u);  // the bubble and two rows
         EXPECT_EQ(draws[0].kind, DrawKind::Mirrored);
-        EXPECT_EQ(draws[0].x, 340);
+        EXPECT_EQ(draws[0].x, 324);
         EXPECT_EQ(draws[0].y, 380);
         EXPECT_EQ(draws[1].y, 392);
         EXPECT_EQ(draws[2].y, 432);  // the third row keeps its place

@@ -68,17 +68,16 @@ Canvas tableScreen(const std::vector<Picture>& pictures, const Canvas& card) {
     put(screen, icons, 35 * 5, 0, 35, 23, 264.5f, 141);
     put(screen, icons, 35 * 0, 0, 35, 23, 302.5f, 141);
     const Canvas& window = find(pictures, "game/magicwnd.png");
-    Canvas bubble = window.crop(650, 0, 157, 81);
-    drawCanvas(screen, bubble, 150, 24);
-    drawCanvas(screen, bubble.mirrored(), 340, 24);
+    Canvas bubble = window.crop(650, 0, 173, 81);
+    drawCanvas(screen, bubble, 140, 24);
+    drawCanvas(screen, bubble.mirrored(), 324, 24);
     TextStyle speech;
     speech.size = 18;
     speech.fill = rgb(0x422D2A);
-    drawText(screen, "お手柔らかに", 175, 36, speech);
-    drawText(screen, "お願いします", 175, 56, speech);
-    drawText(screen, "ね", 175, 76, speech);
-    drawText(screen, "さて、本気で", 352, 36, speech);
-    drawText(screen, "いくぞ", 352, 56, speech);
+    drawText(screen, "お手柔らかに", 160, 36, speech);
+    drawText(screen, "お願いしますね", 160, 56, speech);
+    drawText(screen, "さて、", 333, 36, speech);
+    drawText(screen, "本気でいくぞ", 333, 56, speech);
     return screen;
 }
 

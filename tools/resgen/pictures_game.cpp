@@ -131,19 +131,20 @@ Canvas buttons() {
     return sheet;
 }
 
+// Wide enough for eight full-width characters a row, three rows.
 void speechBubble(Canvas& sheet, float x0) {
     Colour edge = rgb(0x8A6A5E);
-    Shape body = roundRect(x0 + 14, 3, 140, 74, 18);
+    Shape body = roundRect(x0 + 14, 3, 156, 74, 18);
     Shape tail = polygon({{x0 + 18, 34}, {x0 + 18, 56}, {x0 + 1.5f, 64}});
     Shape whole = unite(body, tail);
     fill(sheet, offsetShape(whole, 1.5f, 2), withAlpha(rgb(0x2A1A30), 0.35f));
     fill(sheet, whole, edge);
     fill(sheet, grow(whole, -2), verticalGradient(3, white, 77, rgb(0xFFF1E6)));
-    fill(sheet, roundRect(x0 + 22, 7, 124, 8, 4), withAlpha(white, 0.8f));
+    fill(sheet, roundRect(x0 + 22, 7, 140, 8, 4), withAlpha(white, 0.8f));
 }
 
 Canvas messageWindow() {
-    Canvas sheet(807, 190);
+    Canvas sheet(823, 190);
     panel(sheet, 1, 1, 638, 188, 14,
           verticalGradient(0, withAlpha(rgb(0x27307A), 0.93f), 190, withAlpha(nightDeep, 0.93f)));
     // The picture frame on the left: an emblem shows when no rule picture covers it.
@@ -414,6 +415,15 @@ Canvas rulePictures() {
                 break;
             }
         }
+        // The key that opens this rule's page of the rules explained.
+        const Shape tag = roundRect(ox + 126, oy + 151, 60, 21, 10.5f);
+        fill(sheet, tag, withAlpha(nightDeep, 0.78f));
+        fill(sheet, outlineOf(tag, 1.2f), withAlpha(goldPale, 0.9f));
+        TextStyle key = bodyStyle(13);
+        key.bold = true;
+        Mask probe = textMask("？ 説明", 13, true);
+        drawTextCentred(sheet, "？ 説明", ox + 156, std::round(oy + 161.5f - probe.height / 2.0f),
+                        key);
     }
     return sheet;
 }
@@ -499,7 +509,7 @@ std::vector<Picture> gamePictures() {
     for (int i = 0; i < 4; ++i) ok.cells.push_back(cell(0, 25.0f * i, 80, 25));
     pictures.push_back(std::move(ok));
     pictures.push_back(
-        {"game/magicwnd.png", messageWindow(), {cell(0, 0, 640, 190), cell(650, 0, 157, 81)}});
+        {"game/magicwnd.png", messageWindow(), {cell(0, 0, 640, 190), cell(650, 0, 173, 81)}});
     Picture magic{"game/magic.png", rulePictures(), {}};
     for (int i = 0; i < 17; ++i)
         magic.cells.push_back(cell(196.0f * (i % 5), 180.0f * (i / 5), 196, 180));

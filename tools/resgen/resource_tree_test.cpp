@@ -39,7 +39,7 @@ const PictureSize pictures[] = {
     {"game/tback3.jpg", 320, 240},     {"game/table.png", 209, 220},
     {"game/backtext.png", 400, 200},   {"game/chara.png", 164, 600},
     {"game/card.png", 910, 388},       {"game/card4.png", 910, 388},
-    {"game/ok.png", 80, 100},          {"game/magicwnd.png", 807, 190},
+    {"game/ok.png", 80, 100},          {"game/magicwnd.png", 823, 190},
     {"game/magic.png", 980, 720},      {"game/effect.png", 385, 23},
     {"game/mouse.png", 64, 32},        {"game/scoreback.jpg", 640, 480},
     {"title/title.jpg", 640, 480},     {"title/menu.png", 480, 505},
