@@ -22,7 +22,9 @@ struct StandingsCase {
     Standings expected;
 };
 
-void PrintTo(const StandingsCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const StandingsCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const StandingsCase standingsCases[] = {
     {"a fresh series",
@@ -80,7 +82,17 @@ TEST_P(StandingsTest, FormatsEachSeatAndTheHeaders) {
     EXPECT_EQ(standings.streakHeader, c.expected.streakHeader);
 }
 
-INSTANTIATE_TEST_SUITE_P(Records, StandingsTest, testing::ValuesIn(standingsCases), caseName<StandingsCase>);
+INSTANTIATE_TEST_SUITE_P(Records, StandingsTest, testing::ValuesIn(standingsCases),
+                         caseName<StandingsCase>);
+
+// The rules' achievements (８切り to 永久革命) are written wholly in
+// full-width characters, as ８切り and ５飛び are.
+TEST(AchievementTexts, RuleNamesHaveNoHalfWidthCharacters) {
+    for (int i = 10; i <= 25; ++i) {
+        for (const char c : achievementTexts[i])
+            EXPECT_FALSE(static_cast<unsigned char>(c) < 0x80) << achievementTexts[i];
+    }
+}
 
 class RecordsScreenTest : public TableFixture {
 protected:
@@ -104,10 +116,10 @@ protected:
 };
 
 TEST_F(RecordsScreenTest, PagesWaitForTheFadeInAndAFreshClick) {
-    click(5);                 // during the fade-in: ignored
+    click(5);                   // during the fade-in: ignored
     click(20, mouseRightMask);  // a right click only pulses the cursor
-    click(40);                // leaves the achievements page
-    click(45);                // leaves the standings page at once
+    click(40);                  // leaves the achievements page
+    click(45);                  // leaves the standings page at once
     state.setAchievementFlag(4);
     showRecordsScreen(app);
 
