@@ -415,15 +415,15 @@ Canvas rulePictures() {
                 break;
             }
         }
-        // The key that opens this rule's page of the rules explained.
-        const Shape tag = roundRect(ox + 126, oy + 151, 60, 21, 10.5f);
+        // The key that opens this rule's page of the rules explained, in the
+        // corner the pictures leave free.
+        const Shape tag = roundRect(ox + 9, oy + 9, 52, 20, 10);
         fill(sheet, tag, withAlpha(nightDeep, 0.78f));
         fill(sheet, outlineOf(tag, 1.2f), withAlpha(goldPale, 0.9f));
         TextStyle key = bodyStyle(13);
         key.bold = true;
         Mask probe = textMask("？ 説明", 13, true);
-        drawTextCentred(sheet, "？ 説明", ox + 156, std::round(oy + 161.5f - probe.height / 2.0f),
-                        key);
+        drawTextCentred(sheet, "？ 説明", ox + 35, std::round(oy + 19 - probe.height / 2.0f), key);
     }
     return sheet;
 }

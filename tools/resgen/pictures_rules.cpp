@@ -490,9 +490,11 @@ Canvas contentsPage(const std::vector<LocalRulePage>& rules) {
 // screen on the instruction pages and under the pause menu.
 Canvas rulesParts() {
     Canvas sheet(280, 70);
-    Shape plate = roundRect(1, 1, 276, 28, 14);
-    fill(sheet, plate, horizontalGradient(0, withAlpha(gold, 0.55f), 278, withAlpha(gold, 0.12f)));
-    fill(sheet, outlineOf(plate, 1.6f), goldDeep);
+    // An outline that leaves the entry's words as they are, with a soft
+    // gold wash.
+    Shape plate = roundRect(1.5f, 1.5f, 275, 27, 13.5f);
+    fill(sheet, plate, horizontalGradient(0, withAlpha(gold, 0.22f), 278, withAlpha(gold, 0.04f)));
+    fill(sheet, outlineOf(plate, 2.6f), goldDeep);
     pillButton(sheet, 0, 40, 170, 28, "？ ルール説明", pink, true, 15);
     return sheet;
 }
