@@ -234,7 +234,7 @@ void drawComputerHands(App& app) {
     }
     // How many cards each opponent holds, in a small badge by its backs.
     constexpr std::array<std::array<int, 2>, seatCount> badges{
-        {{0, 0}, {282, 20}, {330, 20}, {330, 440}}};
+        {{0, 0}, {282, 20}, {330, 20}, {330, 452}}};
     const FontHandle font = state.resources.bubbleFont;
     for (int seat = 1; seat < seatCount; ++seat) {
         const Hand& hand = state.hands[seat];
