@@ -1,6 +1,8 @@
 #include "game_screen/table_drawing.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <string>
 
 #include "game_screen/game_resources.h"
@@ -327,22 +329,32 @@ void expireOutlineEffects(GameState& state) {
     });
 }
 
+// A played card sends out two rings of warm light that slow as they grow
+// and fade away over 60 frames. Each ring is a soft band, brightest in its
+// middle line, so it reads as a glow and not as a line drawn on the table.
 void drawOutlineEffects(App& app) {
+    constexpr Colour glow{255, 226, 150};
+    constexpr std::array<float, 3> band{1.0f, 0.45f, 0.18f};  // by distance from the middle
     const GameState& state = app.state;
     Screen& screen = app.platform.screen;
     for (const OutlineEffect& effect : state.outlineEffects) {
         const auto age = static_cast<int>(state.frameCounter - effect.startFrame);
-        // Below 0 the blend value counts as 0: visible for 60 frames.
-        const int alpha =
-            std::clamp(255 - static_cast<int>(4.25f * static_cast<float>(age)), 0, 255);
-        for (const int d : {4 * age, 2 * age}) {
-            const auto fd = static_cast<float>(d);
-            screen.setBrightness(white);
-            screen.setBlendAlpha(alpha);
-            screen.drawBox(static_cast<int>(effect.x - effect.halfWidth - fd),
-                           static_cast<int>(effect.y - effect.halfHeight - fd),
-                           static_cast<int>(effect.x + effect.halfWidth + fd),
-                           static_cast<int>(effect.y + effect.halfHeight + fd), white, false);
+        const float left = 1.0f - std::clamp(static_cast<float>(age) / 60.0f, 0.0f, 1.0f);
+        const float strength = 200.0f * left * left;
+        const float spread = 1.0f - left * left;  // eases out
+        for (const float reach : {36.0f, 16.0f}) {
+            const float d = reach * spread;
+            for (int offset = -2; offset <= 2; ++offset) {
+                const int alpha = static_cast<int>(strength * band[std::abs(offset)]);
+                if (alpha <= 0) continue;
+                const float fd = d + static_cast<float>(offset);
+                screen.setBrightness(glow);
+                screen.setBlendAlpha(alpha);
+                screen.drawBox(static_cast<int>(effect.x - effect.halfWidth - fd),
+                               static_cast<int>(effect.y - effect.halfHeight - fd),
+                               static_cast<int>(effect.x + effect.halfWidth + fd),
+                               static_cast<int>(effect.y + effect.halfHeight + fd), glow, false);
+            }
         }
     }
 }

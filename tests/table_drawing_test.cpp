@@ -97,24 +97,43 @@ TEST_F(TableDrawingTest, NoFrameWithoutAFieldOwnerAndNoHighlightOffTheTable) {
     EXPECT_EQ(draws[2].alpha, 200);
 }
 
-TEST_F(TableDrawingTest, OutlinesFadeOverSixtyFramesAndGoAfterAgeSixtyOne) {
+// The play effect is a glow: each of its two rings a band of five warm
+// outlines brightest in the middle, never a lone white line; it grows
+// around the card, fades steadily and is gone after 60 frames.
+TEST_F(TableDrawingTest, PlayEffectGlowsGrowsAndFadesOverSixtyFrames) {
     state.outlineEffects.push_back(OutlineEffect{100, 100, 32, 48, 0});
-    std::vector<int> alphas;
+    std::vector<int> middles;  // the outer ring's middle alpha, age by age
+    int lastReach = -1;
     for (std::uint32_t age = 0; age <= 62; ++age) {
+        SCOPED_TRACE(age);
         state.frameCounter = age;
         expireOutlineEffects(state);
         const auto draws = drawOnce(drawOutlineEffects);
         if (draws.empty()) continue;
-        ASSERT_EQ(draws.size(), 2u);
-        alphas.push_back(draws[0].alpha);
-        if (age == 10) {
-            EXPECT_EQ(draws[0].x, 100 - 32 - 40);
-            EXPECT_EQ(draws[1].y2, 100 + 48 + 20);
+        ASSERT_EQ(draws.size() % 2, 0u);  // two rings alike
+        const std::size_t perRing = draws.size() / 2;
+        ASSERT_LE(perRing, 5u);
+        for (const DrawCall& draw : draws) EXPECT_NE(draw.colour, (Colour{255, 255, 255}));
+        if (perRing == 5) {
+            // Brightest in the middle of the band, fainter either side.
+            EXPECT_GT(draws[2].alpha, draws[1].alpha);
+            EXPECT_GT(draws[1].alpha, draws[0].alpha);
+            EXPECT_EQ(draws[1].alpha, draws[3].alpha);
         }
+        const int middle = draws[perRing / 2].alpha;
+        if (!middles.empty()) {
+            EXPECT_LE(middle, middles.back());
+        }
+        middles.push_back(middle);
+        // The outer ring grows away from the card's edge, never back.
+        const int reach = (100 - 32) - draws[perRing / 2].x;
+        EXPECT_GE(reach, lastReach);
+        lastReach = reach;
     }
-    ASSERT_EQ(alphas.size(), 61u);  // ages 0 to 60
-    EXPECT_EQ(alphas[59], 5);
-    EXPECT_EQ(alphas[60], 0);
+    EXPECT_GE(middles.size(), 50u);
+    EXPECT_LE(middles.size(), 60u);
+    EXPECT_GE(middles.front(), 180);
+    EXPECT_LE(lastReach, 40);  // stays around the card
     EXPECT_TRUE(state.outlineEffects.empty());
 }
 
