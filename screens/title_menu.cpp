@@ -114,7 +114,8 @@ MenuChoice showTitleMenu(App& app) {
         for (int frame = 0; frame < promptFrames && !opened; ++frame) {
             if (!nextFrame(app)) return MenuChoice::Interrupted;
             background();
-            if (state.frameCounter / 10 % 2 == 0) drawPicture(screen, pictures.prompt, 80, 400);
+            // Low enough to clear セタ's chin.
+            if (state.frameCounter / 10 % 2 == 0) drawPicture(screen, pictures.prompt, 80, 436);
             opened = pressed(state, PadInput::Decide) || state.mouseLeftCounter == 1;
         }
         if (!opened) return MenuChoice::IdleTimeout;
