@@ -239,15 +239,32 @@ TEST_F(RulesScreenWindowTest, FromTheInstructionPagesTheTableAndThePauseMenu) {
     look("9-pause-menu-with-the-link");
     x.click(320, 414);
     ASSERT_TRUE(sceneBegins("rules", 3)) << fileText(sceneLog()) << failure();
-    keys({XK_Right, XK_Right, XK_Right, XK_Right, XK_Right}, 300ms);
+    // Across to the other column and down one: ９リバース's entry.
+    keys({XK_Right, XK_Down, XK_Down, XK_z}, 300ms);
     look("10-a-rule-from-the-pause-menu");
     keys({XK_x});
     ASSERT_TRUE(sceneBegins("pause menu", 2)) << fileText(sceneLog()) << failure();
     look("11-back-in-the-pause-menu");
     x.click(320, 240, 3);
     std::this_thread::sleep_for(800ms);
+    // The game's first message goes; the deal and the sort follow.
+    x.click(320, 240);
+    std::this_thread::sleep_for(15000ms);
+    look("12-the-hand");
+    // The seed deals the 8 of hearts into the middle row: played alone it
+    // cuts the field, and its rule window shows.
+    x.click(60, 348);
+    std::this_thread::sleep_for(400ms);
+    x.click(257, 423);
+    std::this_thread::sleep_for(2500ms);
+    look("13-a-rule-window");
+    keys({XK_slash});
+    ASSERT_TRUE(sceneBegins("rules", 4)) << fileText(sceneLog()) << failure();
+    look("14-its-page");
+    keys({XK_x}, 1000ms);
+    look("15-the-window-still-waits");
     EXPECT_EQ(waitForGame(game, 1ms), stillRunning) << failure();
-    EXPECT_EQ(occurrences(fileText(sceneLog()), "rules\n"), 3u);
+    EXPECT_EQ(occurrences(fileText(sceneLog()), "rules\n"), 4u);
     kill(game, SIGTERM);
     ASSERT_EQ(waitForGame(game, 10s), 0) << failure();
     game = -1;
