@@ -115,15 +115,16 @@ Canvas titlePicture() {
     drawTransformed(title, characters.crop(0, 400, 164, 200), 574, 400, 0, 0.95f);
     fill(title, roundRect(0, 380, 640, 100, 0),
          verticalGradient(380, withAlpha(nightDeep, 0), 480, withAlpha(nightDeep, 0.85f)));
-    titleLettering(title, "きらりかーど", 320, 38, 72, goldPale, gold);
-    titleLettering(title, "～大富豪～", 320, 128, 46, white, rgb(0xFFB3CF));
+    // The lettering ends above y 120, where the menu's panel begins.
+    titleLettering(title, "きらりかーど", 320, 6, 60, goldPale, gold);
+    titleLettering(title, "～大富豪～", 320, 70, 30, white, rgb(0xFFB3CF));
     Random random(43);
     for (int i = 0; i < 14; ++i)
         sparkle(title, random.range(40, 600), random.range(20, 200), random.range(6, 14),
                 i % 2 ? goldPale : white);
-    TextStyle small = bodyStyle(13);
+    TextStyle small = bodyStyle(11);
     small.fill = withAlpha(goldPale, 0.9f);
-    drawTextCentred(title, "KIRARI CARD  -  DAIFUGO", 320, 190, small);
+    drawTextCentred(title, "KIRARI CARD  -  DAIFUGO", 320, 107, small);
     return title;
 }
 
