@@ -272,6 +272,22 @@ TEST_F(GuidanceDrawingTest, PlatesShowNameTitleAndPointsAndAPassTag) {
                                         "セタ", "大富豪", "3000点", "大貧民 +100"}));
 }
 
+TEST_F(GuidanceDrawingTest, TheClearedFieldShowsItsMarkFadingOverItsLastFrames) {
+    const auto mark = [&](int frames) {
+        state.fieldClearedFrames = frames;
+        const std::size_t before = recorder.draws().size();
+        drawCardSprites(app);
+        for (std::size_t i = before; i < recorder.draws().size(); ++i) {
+            if (recorder.draws()[i].text == "流れ") return recorder.draws()[i].alpha;
+        }
+        return -1;
+    };
+    EXPECT_EQ(mark(fieldClearedMarkFrames), 255);
+    EXPECT_EQ(mark(8), 255);
+    EXPECT_EQ(mark(4), 128);
+    EXPECT_EQ(mark(0), -1);
+}
+
 TEST_F(GuidanceDrawingTest, OpponentsShowHowManyCardsTheyHold) {
     state.hands[1] = emptyHand();
     state.hands[2] = emptyHand();
