@@ -55,7 +55,12 @@ void showMusicRoom(App& app);
 // leaving (Cancel, a right click or 戻る) saves them in opt.am.
 void showSettings(App& app);
 
-// True when the player chose to end the program.
+// Asks before a game under way is left (進行中のゲームは記録されません。
+// よろしいですか？): true for はい. いいえ is chosen when it opens, and X or a
+// right click answers it too.
+bool confirmLeavingGame(App& app);
+// True when the player chose to end the program. Back to the title or the
+// end over a table asks first; a fresh Escape press goes on as X does.
 bool showPauseMenu(App& app);
 
 // The rules explained (ルール説明), page by page: 0 the contents, 1 the card

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -99,6 +100,10 @@ INSTANTIATE_TEST_SUITE_P(
                   2},
         // ? opens the rules explained (fading in to 12); X at 30 leaves them
         // (faded out by 40) and the menu is back, where X goes on.
+        // Escape, let go and pressed afresh, goes on; the menu stays on
+        // show until it is let go (at 5), so it does not open again.
+        PauseCase{
+            "a_fresh_escape_goes_on", {key(2, keyDown), key(4, keyEscape)}, false, false, 5, 0},
         PauseCase{"the_rules_come_back_to_the_menu",
                   {key(2, keySlash), key(30, keyX), key(50, keyX)},
                   false,
@@ -206,6 +211,99 @@ TEST(PauseMenu, EscapeOpensItAndItsEndEndsTheProgram) {
     }
     EXPECT_TRUE(recorder.ended());
 }
+
+TEST(PauseMenu, TheEscapeThatOpenedItDoesNotCloseIt) {
+    RecordingPlatform recorder;
+    App app{recorder.platform(), {}};
+    recorder.inputFrom(0, ScriptedInput{{keyEscape}});
+    recorder.inputFrom(6, ScriptedInput{});
+    recorder.inputFrom(8, ScriptedInput{{keyX}});
+    EXPECT_FALSE(showPauseMenu(app));
+    EXPECT_EQ(recorder.frame(), 8);
+}
+
+// Back to the title or the end over a table asks first; いいえ is chosen
+// when the question opens, so Z twice leaves the player in the menu.
+struct LeavingCase {
+    const char* name;
+    bool tableShowing;
+    std::vector<HandStep> hand;
+    bool endsProgram;
+    bool backToTitle;
+    bool asked;
+};
+
+void PrintTo(const LeavingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LeavingGameTest : public testing::TestWithParam<LeavingCase> {
+protected:
+    LeavingGameTest() { app.state.savedFolder = folder / "sd"; }
+
+    TempFolder folder;
+    RecordingPlatform recorder;
+    App app{recorder.platform(), {}};
+};
+
+TEST_P(LeavingGameTest, AsksFirstAndStaysByDefault) {
+    const LeavingCase& c = GetParam();
+    app.state.tableShowing = c.tableShowing;
+    playHand(recorder, c.hand);
+    loadSystemResources(app);
+    EXPECT_EQ(showPauseMenu(app), c.endsProgram);
+    EXPECT_EQ(app.state.returnToTitle, c.backToTitle);
+    const bool asked = std::any_of(recorder.draws().begin(), recorder.draws().end(), [](auto& d) {
+        return d.text == "進行中のゲームは記録されません。";
+    });
+    EXPECT_EQ(asked, c.asked);
+}
+
+// The answers' boxes: はい from (222, 282), いいえ from (338, 282), 80 x 36.
+INSTANTIATE_TEST_SUITE_P(
+    Answers, LeavingGameTest,
+    testing::Values(
+        LeavingCase{"z_twice_stays_in_the_menu",
+                    true,
+                    {key(2, keyDown), key(4, keyZ), key(6, keyZ), key(8, keyX)},
+                    false,
+                    false,
+                    true},
+        LeavingCase{"yes_then_z_goes_to_the_title",
+                    true,
+                    {key(2, keyDown), key(4, keyZ), key(6, keyLeft), key(8, keyZ)},
+                    false,
+                    true,
+                    true},
+        LeavingCase{"x_answers_no_to_the_end",
+                    true,
+                    {key(2, keyUp), key(4, keyZ), key(6, keyLeft), key(8, keyX), key(10, keyX)},
+                    false,
+                    false,
+                    true},
+        LeavingCase{"a_click_on_yes_ends_the_program",
+                    true,
+                    {key(2, keyUp), key(4, keyZ), {6, 262, 300}, {8, 262, 300, mouseLeftMask}},
+                    true,
+                    false,
+                    true},
+        LeavingCase{"a_click_on_no_stays",
+                    true,
+                    {key(2, keyUp),
+                     key(4, keyZ),
+                     {6, 378, 300},
+                     {8, 378, 300, mouseLeftMask},
+                     key(10, keyX)},
+                    false,
+                    false,
+                    true},
+        LeavingCase{"no_game_under_way_no_question",
+                    false,
+                    {key(2, keyDown), key(4, keyZ)},
+                    false,
+                    true,
+                    false}),
+    [](const testing::TestParamInfo<LeavingCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace kirari
