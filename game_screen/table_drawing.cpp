@@ -143,7 +143,7 @@ void drawSeats(App& app) {
             const auto inner = [&](int width) { return right ? 440 : 202 - width; };
             if (place >= 0 && place < seatCount) {
                 const std::string_view title = placeTitles[place].title;
-                text(inner(screen.textWidth(title, res.bubbleFont)), y + 1, title, titleGold,
+                text(inner(screen.textWidth(title, res.bubbleFont)), y + 2, title, titleGold,
                      res.bubbleFont);
                 text(inner(screen.textWidth(points, res.bubbleFont)), y + 20, points, white,
                      res.bubbleFont);
