@@ -211,6 +211,37 @@ TEST_F(ResourceTree, FourColourCardsDifferOnlyInDiamondsAndClubsColours) {
     }
 }
 
+// The hand's back rows show only each card's top 36 pixels, the next row's
+// edge and shade over their last: the corner index, rank and suit, must lie
+// whole above row 35. In the index's column the ink falls into two runs of
+// rows, the rank and then the suit.
+TEST_F(ResourceTree, CornerIndexFitsTheStripABackRowShows) {
+    const Pixels cards(root / "game/card.png");
+    ASSERT_TRUE(cards.loaded());
+    for (int code = 0; code < 52; ++code) {
+        SCOPED_TRACE(code);
+        const int x0 = 65 * (code / 4) + 1, y0 = 97 * (code % 4) + 1;
+        std::vector<bool> inked;
+        for (int y = 0; y < 48; ++y) {
+            int ink = 0;
+            for (int x = 2; x < 20; ++x) {
+                const Rgba p = cards.at(x0 + x, y0 + y);
+                ink += isRed(p) || isBlack(p);
+            }
+            inked.push_back(ink > 0);
+        }
+        int runs = 0, suitEnd = -1;
+        for (int y = 0; y < 48; ++y) {
+            if (inked[y] && (y == 0 || !inked[y - 1])) ++runs;
+            if (runs == 2 && inked[y]) suitEnd = y;
+            if (runs > 2) break;
+        }
+        EXPECT_GE(runs, 2);
+        EXPECT_GE(suitEnd, 0);
+        EXPECT_LT(suitEnd, 35);
+    }
+}
+
 TEST_F(ResourceTree, ResourceCheckHoldsTheBuildValueLittleEndian) {
     std::ifstream in(root / "nerio.als", std::ios::binary);
     unsigned char bytes[5] = {};

@@ -162,19 +162,21 @@ const char* rankText(int number) {
     return texts[number];
 }
 
-// The rank with its suit below, as a small picture (drawn turned for the lower corner).
+// The rank with its suit below, as a small picture (drawn turned for the
+// lower corner). Compact, so that both show in the top strip of a card the
+// hand's next row covers.
 Canvas cornerIndex(int number, int suit, float s, SuitColours colours) {
     const Colour colour = suitColour(suit, colours);
     Canvas index(static_cast<int>(std::ceil(24 * s)), static_cast<int>(std::ceil(42 * s)));
     std::string text = rankText(number);
-    int size = static_cast<int>(std::round(23 * s));
+    int size = static_cast<int>(std::round(20 * s));
     size = fittingSize(text, size, static_cast<int>(24 * s), true);
     TextStyle style;
     style.size = size;
     style.bold = true;
     style.fill = colour;
     drawTextCentred(index, text, 12 * s, 0, style);
-    fill(index, suitShape(suit, 12 * s, 31 * s, 15 * s), colour);
+    fill(index, suitShape(suit, 12 * s, 24.5f * s, 12 * s), colour);
     return index;
 }
 
