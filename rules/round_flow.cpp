@@ -245,7 +245,8 @@ void runCarryOutDiscards(RoundContext& ctx) {
         if (state.slotMark[slot] != markChosen || hand[slot] == emptySlot) continue;
         const CanvasPoint from = slotCentre(state, seat, slot);
         const float targetX = static_cast<float>(ctx.random.random(100) + 320 - 50);
-        const float targetY = static_cast<float>(ctx.random.random(25) + 290);
+        // Low on the field, the whole card inside its border (y 130 to 344).
+        const float targetY = static_cast<float>(ctx.random.random(25) + 265);
         state.movingCards.push_back({from.x, from.y, targetX, targetY, hand[slot]});
         hand[slot] = emptySlot;
         thrown = true;

@@ -332,7 +332,9 @@ TEST_F(TurnTest, TensAreDiscardedAfterTheyArePlayed) {
     const CardSprite& thrown = state.movingCards[0];
     EXPECT_EQ(thrown.card, cardOf(6, 1));
     EXPECT_EQ(thrown.targetX, static_cast<float>(reference.random(100) + 270));
-    EXPECT_EQ(thrown.targetY, static_cast<float>(reference.random(25) + 290));
+    // Even the lowest of the 25 places (265 + 24) keeps the card, 48 below
+    // its centre, inside the field's border, which ends at y 344.
+    EXPECT_EQ(thrown.targetY, static_cast<float>(reference.random(25) + 265));
     EXPECT_EQ(state.discardCount, 0);
     EXPECT_FALSE(state.playButtonEnabled);
     ASSERT_TRUE(runUntil([&] { return host.turnsTaken.size() == 1; }));
