@@ -51,7 +51,8 @@ std::vector<MusicEntry> readMusicList(FileAccess& files);
 void showMusicRoom(App& app);
 
 // The player's settings (speed, messages, auto-pass, the two volumes, the
-// suits' colours, the display mode): each change takes effect at once, and
+// suits' colours, the display mode, the instruction pages before each game,
+// the frame-rate display): each change takes effect at once, and
 // leaving (Cancel, a right click or 戻る) saves them in opt.am.
 void showSettings(App& app);
 

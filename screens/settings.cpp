@@ -1,4 +1,4 @@
-// The settings screen: seven rows, each with its value in view, chosen
+// The settings screen: nine rows, each with its value in view, chosen
 // with Up and Down (or the pointer) and changed with Left and Right (or a
 // click on the value or its arrows). A change takes effect at once, so the
 // player hears a volume and sees a display mode as it is chosen; leaving
@@ -15,15 +15,25 @@ namespace kirari {
 
 namespace {
 
-enum Row : int { speedRow, messagesRow, autoPassRow, musicRow, effectRow, suitsRow, displayRow };
-constexpr int rowCount = 7;
+enum Row : int {
+    speedRow,
+    messagesRow,
+    autoPassRow,
+    musicRow,
+    effectRow,
+    suitsRow,
+    displayRow,
+    instructionsRow,
+    frameRateRow
+};
+constexpr int rowCount = 9;
 constexpr int speeds[] = {normalSpeed, fastSpeed, fastestSpeed};
 constexpr int volumeSteps = fullVolume + 1;
 
-// The rows: 34 pixels apart from y 68, across the panel; each row's
-// pictures are 30 high, 2 below its top.
-constexpr float rowsTop = 68;
-constexpr float rowPitch = 34;
+// The rows: 31 pixels apart from y 62, across the panel; each row's
+// pictures are 30 high, 1 below its top.
+constexpr float rowsTop = 62;
+constexpr float rowPitch = 31;
 constexpr MenuRows settingRows{30, 610, rowsTop, rowPitch, rowCount};
 constexpr float labelX = 72;
 constexpr float leftArrowX = 290;
@@ -38,8 +48,10 @@ constexpr float firstPipX = valueX + 8;
 constexpr float pipPitch = 16;
 // 戻る, at the bottom right.
 constexpr float backX = 536, backY = 436, backWidth = 88, backHeight = 30;
-// Two cards of each suit, overlapping, under the rows.
-constexpr float cardsX = 87, cardsY = 318;
+// Two cards of each suit, overlapping, under the rows: their upper parts,
+// where the suits' colours show.
+constexpr float cardsX = 87, cardsY = 354;
+constexpr int cardShownHeight = 72;
 constexpr int shownNumbers[2] = {0, 9};  // A and 10
 
 constexpr const char* titleMusic = "data/res/title/title.ogg";
@@ -64,6 +76,10 @@ int valueOf(const GameState& state, int row) {
             return std::clamp(options.effectVolume, 0, fullVolume);
         case suitsRow:
             return options.fourColourSuits ? 1 : 0;
+        case instructionsRow:
+            return options.showInstructions ? 1 : 0;
+        case frameRateRow:
+            return options.showFrameRate ? 1 : 0;
         default:
             return state.fullScreen ? 1 : 0;
     }
@@ -105,6 +121,12 @@ void applyValue(App& app, int row, int value) {
             break;
         case suitsRow:
             options.fourColourSuits = value == 1;
+            break;
+        case instructionsRow:
+            options.showInstructions = value == 1;
+            break;
+        case frameRateRow:
+            options.showFrameRate = value == 1;
             break;
         default:
             state.fullScreen = value == 1;
@@ -180,8 +202,10 @@ bool settingsInput(App& app) {
 
 struct SettingsPictures {
     explicit SettingsPictures(Screen& s) : screen(s) {
+        // The last two names lie below the arrows.
         for (int row = 0; row < rowCount; ++row)
-            labels[row] = screen.cutImage(sheet, 0, 32 * row, 200, 30);
+            labels[row] =
+                screen.cutImage(sheet, 0, row < 7 ? 32 * row : 264 + 32 * (row - 7), 200, 30);
         // The choices in one column, row after row; the volumes' levels in
         // another.
         for (int k = 0; k < choiceCells; ++k)
@@ -195,8 +219,8 @@ struct SettingsPictures {
             for (int suit = 0; suit < 4; ++suit) {
                 for (int n = 0; n < 2; ++n) {
                     const int code = shownNumbers[n] * 4 + suit;
-                    cards[set][suit * 2 + n] = screen.cutImage(sets[set], 65 * (code / 4) + 1,
-                                                               97 * (code % 4) + 1, 64, 96);
+                    cards[set][suit * 2 + n] = screen.cutImage(
+                        sets[set], 65 * (code / 4) + 1, 97 * (code % 4) + 1, 64, cardShownHeight);
                 }
             }
         }
@@ -213,8 +237,9 @@ struct SettingsPictures {
     SettingsPictures(const SettingsPictures&) = delete;
     SettingsPictures& operator=(const SettingsPictures&) = delete;
 
-    // The choices' first cells, row by row (the volumes have their own).
-    static constexpr int firstChoice[rowCount] = {0, 3, 5, 0, 0, 7, 9};
+    // The choices' first cells, row by row (the volumes have their own);
+    // the last two rows say しない / する as auto-pass does.
+    static constexpr int firstChoice[rowCount] = {0, 3, 5, 0, 0, 7, 9, 5, 5};
     static constexpr int choiceCells = 11;
 
     ImageHandle valueImage(int row, int value) const {
@@ -245,10 +270,10 @@ void drawSettings(App& app, const SettingsPictures& pictures, int level) {
     const Colour light = grey(level);
     drawPicture(screen, pictures.background, 0, 0, light);
     const int selected = state.settingsSelection;
-    drawPicture(screen, pictures.plate, 40, rowTop(selected) + 1, light);
-    drawPicture(screen, pictures.cursor, 46, rowTop(selected) + 4.5f, light);
+    drawPicture(screen, pictures.plate, 40, rowTop(selected), light);
+    drawPicture(screen, pictures.cursor, 46, rowTop(selected) + 3.5f, light);
     for (int row = 0; row < rowCount; ++row) {
-        const float y = rowTop(row) + 2;
+        const float y = rowTop(row) + 1;
         // The arrows are dim beside the rows not chosen.
         const int arrowAlpha = row == selected ? 255 : 90;
         drawPicture(screen, pictures.labels[row], labelX, y, light);

@@ -92,7 +92,7 @@ void runSceneLoop(App& app) {
         if (!autoplaying) entering("title");
         switch (autoplaying ? MenuChoice::PlayGame : showTitleMenu(app)) {
             case MenuChoice::PlayGame:
-                if (!autoplaying) {
+                if (!autoplaying && app.state.options.showInstructions) {
                     entering("instructions");
                     showInstructions(app);
                 }

@@ -9,8 +9,8 @@ struct ScreensState {
     // The pause menu's item: 0 go on, 1 back to the title, 2 the settings,
     // 3 end the program.
     int pauseSelection = 0;
-    // The settings screen's row, 0 (speed) to 6 (display mode); 0 each time
-    // it opens.
+    // The settings screen's row, 0 (speed) to 8 (the frame-rate display); 0
+    // each time it opens.
     int settingsSelection = 0;
     // The settings screen is up: the pause menu's 設定 over it only closes
     // the menu, since the player is there already.

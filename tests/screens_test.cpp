@@ -670,10 +670,10 @@ TEST_F(ScreensTest, AMusicRoomWithNothingListedSaysSoAndPlaysNothing) {
 
 // --- The settings ---
 
-// The rows are 34 high from y 68; on each, ◀ is drawn at x 290, the value
+// The rows are 31 high from y 62; on each, ◀ is drawn at x 290, the value
 // from 322 to 542 (a volume's ten pips 16 apart from 330), ▶ at 550.
 constexpr int settingsRowMiddle(int row) {
-    return 68 + 34 * row + 17;
+    return 62 + 31 * row + 15;
 }
 constexpr int leftArrowX = 300, valueX = 430, rightArrowX = 562;
 
@@ -726,7 +726,7 @@ TEST_P(SettingsTest, KeysAndClicksChangeTheRowsAndLeavingSavesThem) {
     const auto sheet = drawsOf(79, "data/res/config/settings.png");
     ASSERT_FALSE(sheet.empty());
     EXPECT_EQ(sheet[0].cellY, 360);
-    EXPECT_EQ(sheet[0].y, 68 + 34 * c.selection + 1);
+    EXPECT_EQ(sheet[0].y, 62 + 31 * c.selection);
     std::string failure;
     EXPECT_EQ(readOptions(app, failure), c.options) << failure;
     EXPECT_EQ(failure, "");
@@ -756,8 +756,8 @@ INSTANTIATE_TEST_SUITE_P(
                      true,
                      2},
         SettingsCase{"music_stops_at_ten_and_goes_down",
-                     {tap(20, keyUp), tap(22, keyUp), tap(24, keyUp), tap(26, keyUp),
-                      tap(28, keyRight), tap(30, keyLeft), tap(32, keyLeft)},
+                     {tap(20, keyDown), tap(22, keyDown), tap(24, keyDown), tap(28, keyRight),
+                      tap(30, keyLeft), tap(32, keyLeft)},
                      with([](auto& o) { o.musicVolume = 8; }),
                      true,
                      3},
@@ -770,15 +770,31 @@ INSTANTIATE_TEST_SUITE_P(
                      with([](auto& o) { o.effectVolume = 1; }),
                      true,
                      4},
-        SettingsCase{"four_colours",
+        SettingsCase{
+            "four_colours",
+            {tap(20, keyUp), tap(22, keyUp), tap(24, keyUp), tap(26, keyUp), tap(28, keyRight)},
+            with([](auto& o) { o.fourColourSuits = true; }),
+            true,
+            5},
+        SettingsCase{"the_window",
+                     {tap(20, keyUp), tap(22, keyUp), tap(24, keyUp), tap(26, keyLeft)},
+                     {},
+                     false,
+                     6},
+        SettingsCase{"no_instruction_pages",
                      {tap(20, keyUp), tap(22, keyUp), tap(24, keyRight)},
-                     with([](auto& o) { o.fourColourSuits = true; }),
+                     with([](auto& o) { o.showInstructions = false; }),
                      true,
-                     5},
-        SettingsCase{"up_wraps_to_the_window", {tap(20, keyUp), tap(22, keyLeft)}, {}, false, 6},
+                     7},
+        SettingsCase{"up_wraps_to_the_frame_rate",
+                     {tap(20, keyUp), tap(22, keyLeft)},
+                     with([](auto& o) { o.showFrameRate = false; }),
+                     true,
+                     8},
         SettingsCase{"down_wraps_to_the_speed",
                      {tap(20, keyDown), tap(22, keyDown), tap(24, keyDown), tap(26, keyDown),
-                      tap(28, keyDown), tap(30, keyDown), tap(32, keyDown), tap(34, keyRight)},
+                      tap(28, keyDown), tap(30, keyDown), tap(32, keyDown), tap(34, keyDown),
+                      tap(36, keyDown), tap(38, keyRight)},
                      with([](auto& o) { o.speed = 2; })}),
     [](const testing::TestParamInfo<SettingsCase>& param) {
         return std::string(param.param.name);
@@ -818,6 +834,14 @@ INSTANTIATE_TEST_SUITE_P(
                      with([](auto& o) { o.fourColourSuits = true; }),
                      false,
                      6},
+        SettingsCase{"the_last_two_rows_by_their_choices",
+                     {click(20, valueX, 7), click(24, leftArrowX, 8)},
+                     with([](auto& o) {
+                         o.showInstructions = false;
+                         o.showFrameRate = false;
+                     }),
+                     true,
+                     8},
         // Pointing chooses the row for the keys; the label changes nothing.
         SettingsCase{"pointing_then_keys",
                      {{20, 100, settingsRowMiddle(2)}, tap(22, keyRight)},
@@ -828,8 +852,8 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"beside_the_rows_nothing",
                      {click(20, 29, 0),
                       click(22, 610, 0),
-                      {24, valueX, 67, mouseLeftMask},
-                      {26, valueX, 68 + 34 * 7, mouseLeftMask}},
+                      {24, valueX, 61, mouseLeftMask},
+                      {26, valueX, 62 + 31 * 9, mouseLeftMask}},
                      {}}),
     [](const testing::TestParamInfo<SettingsCase>& param) {
         return std::string(param.param.name);
@@ -881,14 +905,15 @@ TEST_F(ScreensTest, OnlyTheSpeedRowGivesUpTheSavedSpeed) {
 
 TEST_F(ScreensTest, ChangesSoundAtOnceAndAVolumeChangeIsHeardAtItsNewLevel) {
     // The effects' row: Left at 30 sets 9 before the select sound plays.
-    playHand(recorder,
-             {tap(20, keyUp), tap(22, keyUp), tap(24, keyUp), tap(30, keyLeft), tap(40, keyX)});
+    playHand(recorder, {tap(20, keyDown), tap(22, keyDown), tap(24, keyDown), tap(26, keyDown),
+                        tap(30, keyLeft), tap(40, keyX)});
     int volumeAtSound = -1;
     recorder.onFlip = [&] {
         if (recorder.frame() == 31) volumeAtSound = recorder.effectVolume();
     };
     showSettings(app);
-    EXPECT_EQ(framesPlaying("data/res/system/seselect.ogg"), (std::vector<int>{20, 22, 24, 30}));
+    EXPECT_EQ(framesPlaying("data/res/system/seselect.ogg"),
+              (std::vector<int>{20, 22, 24, 26, 30}));
     EXPECT_EQ(volumeAtSound, 9);
     EXPECT_EQ(framesPlaying("data/res/system/secancel.ogg"), std::vector<int>{40});
 }
@@ -927,7 +952,8 @@ TEST_F(ScreensTest, TheCardsShownFollowTheSuitsRow) {
         if (!c.fourColourFacesMade) thisRecorder.missingFiles.insert("data/res/game/card4.png");
         App thisApp{thisRecorder.platform(), {}};
         thisApp.state.savedFolder = caseFolder / "sd";
-        playHand(thisRecorder, {tap(20, keyUp), tap(22, keyUp), tap(30, keyRight), tap(40, keyX)});
+        playHand(thisRecorder, {tap(20, keyUp), tap(22, keyUp), tap(24, keyUp), tap(26, keyUp),
+                                tap(30, keyRight), tap(40, keyX)});
         showSettings(thisApp);
         auto cards = [&](int frame, std::string_view path) {
             std::vector<DrawCall> found;
@@ -945,7 +971,7 @@ TEST_F(ScreensTest, TheCardsShownFollowTheSuitsRow) {
             EXPECT_EQ(before[k].cellX, 65 * (codes[k] / 4) + 1) << c.name << k;
             EXPECT_EQ(before[k].cellY, 97 * (codes[k] % 4) + 1) << c.name << k;
             EXPECT_EQ(before[k].x, 87 + 124 * (k / 2) + 30 * (k % 2)) << c.name << k;
-            EXPECT_EQ(before[k].y, 318) << c.name << k;
+            EXPECT_EQ(before[k].y, 354) << c.name << k;
         }
         EXPECT_TRUE(cards(25, "data/res/game/card4.png").empty()) << c.name;
         EXPECT_EQ(cards(35, c.shown).size(), 8u) << c.name;

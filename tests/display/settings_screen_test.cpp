@@ -36,11 +36,11 @@ namespace fs = std::filesystem;
 using namespace kirari::game_process;
 using namespace std::chrono_literals;
 
-// Where the settings' rows lie on the canvas: 34 high from y 68, ◀ at x
+// Where the settings' rows lie on the canvas: 31 high from y 62, ◀ at x
 // 290, the value from 322 (a volume's pips 16 apart from 330), ▶ at 550;
 // 戻る from (536, 436).
 int rowMiddle(int row) {
-    return 68 + 34 * row + 17;
+    return 62 + 31 * row + 15;
 }
 constexpr int leftArrowX = 300, valueX = 430, rightArrowX = 562;
 int pipX(int pip) {
@@ -265,13 +265,15 @@ TEST_F(SettingsScreenTest, EveryRowChangedByKeysAndByMouseIsSavedAndKeptAfterARe
     start({"--full-screen"});
     settingsFromTheTitle(1, "0-title-menu");
     look("1-from-the-title");
-    keys({XK_Right,                            // ×2
-          XK_Down, XK_Right,                   // automatic messages
-          XK_Down, XK_Left,                    // auto-pass
-          XK_Down, XK_Left, XK_Left, XK_Left,  // music 7
-          XK_Down, XK_Left, XK_Left,           // effects 8
-          XK_Down, XK_Right,                   // four colours
-          XK_Down, XK_Right});                 // a window
+    keys({XK_Right,                              // ×2
+          XK_Down,  XK_Right,                    // automatic messages
+          XK_Down,  XK_Left,                     // auto-pass
+          XK_Down,  XK_Left,  XK_Left, XK_Left,  // music 7
+          XK_Down,  XK_Left,  XK_Left,           // effects 8
+          XK_Down,  XK_Right,                    // four colours
+          XK_Down,  XK_Right,                    // a window
+          XK_Down,  XK_Right,                    // no instruction pages
+          XK_Down,  XK_Left});                   // no frame rate
     std::this_thread::sleep_for(500ms);
     look("2-every-row-changed-by-keys");
     keys({XK_x}, 800ms);
@@ -283,6 +285,8 @@ TEST_F(SettingsScreenTest, EveryRowChangedByKeysAndByMouseIsSavedAndKeptAfterARe
     byKeys.musicVolume = 7;
     byKeys.effectVolume = 8;
     byKeys.fourColourSuits = true;
+    byKeys.showInstructions = false;
+    byKeys.showFrameRate = false;
     EXPECT_EQ(savedOptions(), byKeys);
     EXPECT_EQ(savedFullScreen(), false);
 
@@ -307,15 +311,17 @@ TEST_F(SettingsScreenTest, EveryRowChangedByKeysAndByMouseIsSavedAndKeptAfterARe
     ASSERT_TRUE(sceneBegins("settings", 2)) << fileText(sceneLog()) << failure();
     std::this_thread::sleep_for(800ms);
     look("5-from-the-pause-menu");
-    clicks({{rightArrowX, rowMiddle(0)},   // ×4
-            {valueX, rowMiddle(1)},        // click to go on
-            {valueX, rowMiddle(1)},        // automatic again
-            {leftArrowX, rowMiddle(2)},    // no auto-pass
-            {pipX(4), rowMiddle(3)},       // music 5
-            {325, rowMiddle(4)},           // effects silent,
-            {rightArrowX, rowMiddle(4)},   // then 1
-            {valueX, rowMiddle(5)},        // two colours
-            {leftArrowX, rowMiddle(6)}});  // full screen
+    clicks({{rightArrowX, rowMiddle(0)},    // ×4
+            {valueX, rowMiddle(1)},         // click to go on
+            {valueX, rowMiddle(1)},         // automatic again
+            {leftArrowX, rowMiddle(2)},     // no auto-pass
+            {pipX(4), rowMiddle(3)},        // music 5
+            {325, rowMiddle(4)},            // effects silent,
+            {rightArrowX, rowMiddle(4)},    // then 1
+            {valueX, rowMiddle(5)},         // two colours
+            {leftArrowX, rowMiddle(6)},     // full screen
+            {valueX, rowMiddle(7)},         // the instruction pages again
+            {rightArrowX, rowMiddle(8)}});  // the frame rate again
     std::this_thread::sleep_for(500ms);
     look("6-every-row-changed-by-mouse");
     // 戻る goes back to the pause menu; a right click there to the game.
