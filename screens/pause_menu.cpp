@@ -16,12 +16,14 @@ constexpr int backToTitle = 1;
 constexpr int settings = 2;
 constexpr int endProgram = 3;
 constexpr int choices = 4;
-// The choices as the mouse finds them: from the cursor's column (x 232) to
+// The choices as the mouse finds them: from the cursor's column (x 159) to
 // the menu picture's right edge, one 46-pixel row per cursor step, each
 // centred on the cursor (33 high, drawn from y 207).
 constexpr int firstCursorY = 207;
+// The buttons (230 wide) centred under the heading, the cursor left of them.
+constexpr float menuX = 320 - 230 / 2, cursorX = menuX - 46;
 constexpr int pitch = 46;
-constexpr MenuRows pauseRows{232, 508, 200.5f, pitch, choices};
+constexpr MenuRows pauseRows{159, 435, 200.5f, pitch, choices};
 // The link to the rules explained, centred under the menu.
 constexpr float rulesLinkX = 235, rulesLinkY = 400, rulesLinkWidth = 170, rulesLinkHeight = 28;
 
@@ -154,7 +156,7 @@ bool showPauseMenu(App& app) {
         escapeLetGo = escapeLetGo || !escapeHeld;
         drawPicture(screen, state.pauseBackground, 0, 0);
         drawPicture(screen, banner, 125.5f, 90);
-        drawPicture(screen, menu, 278, 200);
+        drawPicture(screen, menu, menuX, 200);
         if (pressed(state, PadInput::Up)) {
             state.pauseSelection = (state.pauseSelection + choices - 1) % choices;
             playSystemSound(app, SystemSound::Select);
@@ -164,7 +166,7 @@ bool showPauseMenu(App& app) {
             playSystemSound(app, SystemSound::Select);
         }
         const bool clicked = mouseChoosesFromMenu(app, pauseRows, state.pauseSelection);
-        drawPicture(screen, cursor, 232,
+        drawPicture(screen, cursor, cursorX,
                     static_cast<float>(firstCursorY + pitch * state.pauseSelection));
         drawPicture(screen, rulesLink, rulesLinkX, rulesLinkY);
         // The rules come back here, still paused, as the settings do; over
@@ -208,8 +210,8 @@ bool showPauseMenu(App& app) {
         frameServices(app);
         drawPicture(screen, state.pauseBackground, 0, 0);
         drawPicture(screen, banner, 125.5f, 90);
-        drawPicture(screen, menu, 278, 200);
-        drawPicture(screen, cursor, 232, static_cast<float>(firstCursorY));
+        drawPicture(screen, menu, menuX, 200);
+        drawPicture(screen, cursor, cursorX, static_cast<float>(firstCursorY));
         drawPicture(screen, rulesLink, rulesLinkX, rulesLinkY);
     }
     deletePictures(screen, {rulesLink, parts, cursor, menu, banner, picture});

@@ -54,7 +54,8 @@ TEST_P(PauseMenuTest, ChoosesWithTheKeysOrTheMouse) {
     ASSERT_EQ(last.size(), 5u);  // the link to the rules explained last
     EXPECT_EQ(last[0].path, "data/res/system/back.jpg");
     EXPECT_EQ(last[1].x, 125.5f);
-    EXPECT_EQ(last[3].x, 232);
+    EXPECT_EQ(last[2].x + 115, 320);  // the buttons centred under the heading
+    EXPECT_EQ(last[3].x, 159);
     EXPECT_EQ(last[3].y, 207 + 46 * c.cursorItem);
 }
 
@@ -113,8 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PauseCase>& param) { return std::string(param.param.name); });
 
 // The choices' rows are 46 high, centred on the cursor (33 high, drawn
-// from y 207): 200.5 to 384.5, from the cursor's column (x 232) to the
-// menu's right edge (508).
+// from y 207): 200.5 to 384.5, from the cursor's column (x 159) to the
+// menu's right edge (435).
 INSTANTIATE_TEST_SUITE_P(
     Mouse, PauseMenuTest,
     testing::Values(
@@ -148,9 +149,9 @@ INSTANTIATE_TEST_SUITE_P(
                   4,
                   0},
         PauseCase{"clicks_beside_the_menu_do_nothing",
-                  {{2, 231, 269, mouseLeftMask},
-                   {4, 508, 269, mouseLeftMask},
-                   {6, 232, 269, mouseLeftMask}},
+                  {{2, 158, 269, mouseLeftMask},
+                   {4, 435, 269, mouseLeftMask},
+                   {6, 159, 269, mouseLeftMask}},
                   false,
                   true,
                   6,
