@@ -67,10 +67,12 @@ int movedFocus(const TableControls& controls, int id, PadInput direction) {
             const bool up = direction == PadInput::Up;
             if (id == playButtonId) return !up && holds(controls, passButtonId) ? passButtonId : id;
             if (id == passButtonId) return up ? playButtonId : id;
-            // Row 0 lies in front, at the bottom; the rows behind it go up.
+            // Row 0 lies in front, at the bottom; the rows behind it go up,
+            // and below it lie the buttons.
             const int cards = cardCount(controls);
             const int row = id / 5 + (up ? 1 : -1);
-            if (row < 0 || row * 5 >= cards) return id;
+            if (row < 0) return holds(controls, playButtonId) ? playButtonId : id;
+            if (row * 5 >= cards) return id;
             return std::min(row * 5 + id % 5, cards - 1);
         }
         default:
@@ -137,6 +139,20 @@ void updateTableFocus(App& app) {
     }
     if (pressed(state, PadInput::Cancel) && state.mouseRightCounter == 0 && choosing)
         clickHere(state.mouseRightCounter);
+
+    // Enter plays the marked cards and P passes, wherever the focus is: a
+    // click on 出す or パス made for the player.
+    const bool enterHeld = app.platform.input.keyHeld(keyEnter);
+    const bool passKeyHeld = app.platform.input.keyHeld(keyP);
+    if (choosing && state.messageQueue.empty() && state.mouseLeftCounter == 0) {
+        if (enterHeld && !focus.enterHeld && holds(state, playButtonId)) {
+            clickForThePlayer(state, playButtonId);
+        } else if (passKeyHeld && !focus.passKeyHeld && holds(state, passButtonId)) {
+            clickForThePlayer(state, passButtonId);
+        }
+    }
+    focus.enterHeld = enterHeld;
+    focus.passKeyHeld = passKeyHeld;
 }
 
 }  // namespace kirari

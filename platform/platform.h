@@ -105,6 +105,8 @@ enum KeyCode : int {
     keyZ = 44,
     keyX = 45,
     keySlash = 53,  // ? with Shift
+    keyP = 25,
+    keyEnter = 28,
     keyUp = 200,
     keyLeft = 203,
     keyRight = 205,

@@ -62,6 +62,8 @@ struct TableFocus {
     // the rules read the mouse there.
     bool keyClick = false;
     float clickX = 0, clickY = 0;
+    // Enter and P as the last table frame saw them: a press counts once.
+    bool enterHeld = false, passKeyHeld = false;
 };
 
 struct GameScreenState {

@@ -74,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"up from the top row stays", 13, true, 11, PadInput::Up, 11},
         OrderCase{"up with one row stays", 4, true, 2, PadInput::Up, 2},
         OrderCase{"down to the front row", 13, true, 8, PadInput::Down, 3},
-        OrderCase{"down from the front row stays", 13, true, 2, PadInput::Down, 2},
+        OrderCase{"down from the front row to play", 13, true, 2, PadInput::Down, play},
+        OrderCase{"down from a short hand to play", 3, false, 1, PadInput::Down, play},
         OrderCase{"down from play to pass", 13, true, play, PadInput::Down, pass},
         OrderCase{"down from play stays without pass", 13, false, play, PadInput::Down, play},
         OrderCase{"up from pass to play", 13, true, pass, PadInput::Up, play},
@@ -225,6 +226,36 @@ TEST_F(FocusAtTheTable, ZOnPlayPlaysTheMarkedCardsAndOnPassPasses) {
     ASSERT_FALSE(state.field.empty());
     EXPECT_EQ(state.field[0].card, cardOf(3, 0));
     EXPECT_EQ(state.hitAreas.size(), 0u);
+}
+
+// Enter and P need no focus: they play the marked cards and pass at once.
+TEST_F(FocusAtTheTable, EnterPlaysTheMarkedCardsWithoutTheFocus) {
+    tap(keyRight);
+    tap(keyRight);
+    tap(keyZ);  // slot 1, the 4
+    frame({{}, 0, 50, 50, 0});
+    ASSERT_FALSE(state.tableFocus.shown);
+    const ScriptedInput enter{{keyEnter}, 0, 50, 50, 0};
+    for (int i = 0; i < 5; ++i) frame(enter);
+    ASSERT_EQ(state.field.size(), 1u);
+    EXPECT_EQ(state.field[0].card, cardOf(4, 1));
+    EXPECT_EQ(state.hitAreas.size(), 0u);
+}
+
+TEST_F(FocusAtTheTable, PPassesAndAMessageUpTakesNeither) {
+    setField({cardOf(13, 2)});
+    state.fieldOwner = 1;
+    state.messageQueue = {MessageCode::EightCut};
+    tap(keyP);
+    tap(keyEnter);
+    EXPECT_EQ(state.handCount[0], 7);
+    EXPECT_EQ(state.gamePhase, TurnStart);
+    state.messageQueue.clear();
+    tap(keyP);
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_NE(state.gamePhase, TurnStart);
+    EXPECT_EQ(state.handCount[0], 7);
+    EXPECT_EQ(state.field.size(), 1u);
 }
 
 TEST_F(FocusAtTheTable, ZOnPassWithNothingOnTheFieldIsRefusedAsAClickIs) {
