@@ -1,6 +1,7 @@
 // The configuration screen: which pad buttons act as Decide and Cancel.
 // It asks for Decide, then Cancel, each time waiting first until no button
-// is held, so the press that opened a step is not taken as its answer.
+// is held, so the press that opened a step is not taken as its answer. X or
+// a right click leaves it.
 #include "screens/scene_helpers.h"
 #include "screens/screens.h"
 #include "services/saved_files.h"
@@ -60,7 +61,10 @@ void showConfiguration(App& app) {
         for (;;) {
             if (!nextFrame(app)) return Step::BackToTitle;
             drawHeading();
-            if (!anyButtonHeld(input.padState()) && !input.keyHeld(keyX)) return Step::Done;
+            if (!anyButtonHeld(input.padState()) && !input.keyHeld(keyX) &&
+                !(input.mouseButtons() & mouseRightMask)) {
+                return Step::Done;
+            }
         }
     };
     // Several buttons held at once each play the sound; the highest wins.
@@ -74,7 +78,8 @@ void showConfiguration(App& app) {
             drawPicture(screen, pictures.lines[question], 74.5f, 128);
             drawPicture(screen, pictures.lines[2], 74.5f, 156);
             drawPicture(screen, pictures.lines[3], 74.5f, 214);
-            if (input.keyHeld(keyX)) {
+            // X or a right click leaves, as on the other screens.
+            if (input.keyHeld(keyX) || (input.mouseButtons() & mouseRightMask)) {
                 playSystemSound(app, SystemSound::Cancel);
                 return Step::Left;
             }

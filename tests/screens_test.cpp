@@ -473,18 +473,26 @@ TEST_F(ScreensTest, LeavingWithDecideOnTheDefaultCancelKeepsTheButtonsInUse) {
     EXPECT_FALSE(std::filesystem::exists(folder / "sd/cfg.am"));
 }
 
-TEST_F(ScreensTest, XLeavesTheConfigurationWithoutSaving) {
-    app.state.padButtons = {10, 11};
-    ScriptedInput decide;
-    decide.pad = 1u << 6;
-    recorder.inputFrom(10, decide);
-    recorder.inputFrom(11, ScriptedInput{});
-    tapKeys(recorder, {{20, keyX}});
-    showConfiguration(app);
-    EXPECT_EQ(recorder.frame(), 20);
-    EXPECT_EQ(app.state.padButtons.decideBit, 10);
-    EXPECT_EQ(app.state.padButtons.cancelBit, 11);
-    EXPECT_FALSE(std::filesystem::exists(folder / "sd/cfg.am"));
+TEST_F(ScreensTest, XOrARightClickLeavesTheConfigurationWithoutSaving) {
+    for (const ScriptedInput& leave :
+         {ScriptedInput{{keyX}}, ScriptedInput{{}, 0, 300, 300, mouseRightMask}}) {
+        TempFolder caseFolder;
+        RecordingPlatform thisRecorder(&files);
+        App thisApp{thisRecorder.platform(), {}};
+        thisApp.state.savedFolder = caseFolder / "sd";
+        thisApp.state.padButtons = {10, 11};
+        ScriptedInput decide;
+        decide.pad = 1u << 6;
+        thisRecorder.inputFrom(10, decide);
+        thisRecorder.inputFrom(11, ScriptedInput{});
+        thisRecorder.inputFrom(20, leave);
+        thisRecorder.inputFrom(21, ScriptedInput{});
+        showConfiguration(thisApp);
+        EXPECT_EQ(thisRecorder.frame(), 20);
+        EXPECT_EQ(thisApp.state.padButtons.decideBit, 10);
+        EXPECT_EQ(thisApp.state.padButtons.cancelBit, 11);
+        EXPECT_FALSE(std::filesystem::exists(caseFolder / "sd/cfg.am"));
+    }
 }
 
 TEST_F(ScreensTest, ChosenButtonsWorkFromTheNextFrame) {
