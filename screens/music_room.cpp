@@ -15,6 +15,7 @@ namespace {
 
 constexpr const char* listPath = "data/res/listen/listen.txt";
 constexpr int restFrames = 15;
+constexpr Colour playingMark{255, 214, 110};
 // A count beyond this cannot be real; the file ends long before.
 constexpr long maxListed = 1'000'000;
 
@@ -80,6 +81,10 @@ void showMusicRoom(App& app) {
         strips.push_back(screen.cutImage(stripsPicture, 0, 30 * entry.strip, 256, 28));
     }
     const FontHandle font = entries.empty() ? screen.createFont(gameFontFace, 24) : invalidHandle;
+    // ♪ beside the strip of the piece playing, which is not the selection
+    // while a new one rests.
+    const FontHandle markFont = screen.createFont(gameFontFace, 22);
+    int playing = -1;
 
     auto room = [&] {
         for (int i = 0; i < 15; ++i) {
@@ -88,7 +93,10 @@ void showMusicRoom(App& app) {
         }
         state.listenSelection = 0;
         state.listenTimer = 0;
-        if (listed > 0) playMusic(app, entries[0].path);
+        if (listed > 0) {
+            playMusic(app, entries[0].path);
+            playing = 0;
+        }
         for (;;) {
             if (!nextFrame(app)) return;
             fillScreen(screen, black);
@@ -124,8 +132,10 @@ void showMusicRoom(App& app) {
                     }
                 }
                 // The piece already playing goes on.
-                if (++state.listenTimer == restFrames)
+                if (++state.listenTimer == restFrames) {
                     playMusic(app, entries[state.listenSelection].path);
+                    playing = state.listenSelection;
+                }
             }
             if (pressed(state, PadInput::Cancel) || state.mouseRightCounter == 1) {
                 playSystemSound(app, SystemSound::Cancel);
@@ -135,6 +145,10 @@ void showMusicRoom(App& app) {
                 const int entry = ((state.listenSelection + k) % listed + listed) % listed;
                 drawPicture(screen, strips[entry], 192, static_cast<float>(228 + 30 * k), white,
                             255 - 85 * std::abs(k));
+                if (entry == playing) {
+                    screen.setBlendAlpha(255 - 85 * std::abs(k));
+                    screen.drawText(166, 230 + 30 * k, "♪", playingMark, markFont);
+                }
             }
         }
         // The music is left playing: the title replaces it.
@@ -147,6 +161,7 @@ void showMusicRoom(App& app) {
     for (ImageHandle strip : strips) screen.deleteImage(strip);
     deletePictures(screen, {stripsPicture, background});
     screen.deleteFont(font);
+    screen.deleteFont(markFont);
 }
 
 }  // namespace kirari

@@ -622,6 +622,20 @@ TEST_F(ScreensTest, APieceStartsOnceTheSelectionRests15Frames) {
     EXPECT_EQ(app.state.music.musicName, "three.ogg");
     EXPECT_EQ(app.state.music.musicState, MusicState::Playing);
     EXPECT_EQ(app.state.listenSelection, 1);
+    // ♪ stands by the strips of the piece playing: the selection's once it
+    // plays; while "two" rests, "three" below it and again at the top, where
+    // the list wraps round.
+    auto marksAt = [&](int frame) {
+        std::vector<int> ys;
+        for (const DrawCall& draw : recorder.drawsInFrame(frame)) {
+            if (draw.kind == DrawKind::Text && draw.text == "♪")
+                ys.push_back(static_cast<int>(draw.y));
+        }
+        return ys;
+    };
+    EXPECT_EQ(marksAt(30), std::vector<int>{230});
+    EXPECT_EQ(marksAt(70), std::vector<int>{230});
+    EXPECT_EQ(marksAt(82), (std::vector<int>{170, 260}));
 }
 
 TEST_F(ScreensTest, AClickOnAStripSelectsItsPieceAndOnTheSelectedOneStartsIt) {
