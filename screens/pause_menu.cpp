@@ -65,9 +65,9 @@ void drawQuestion(App& app, FontHandle font, int chosen) {
     drawPicture(screen, app.state.pauseBackground, 0, 0);
     screen.setBrightness(plainColour);
     screen.setBlendAlpha(220);
-    screen.drawBox(150, 170, 490, 336, panelColour, true);
+    screen.drawBox(112, 170, 528, 336, panelColour, true);
     screen.setBlendAlpha(255);
-    screen.drawBox(150, 170, 490, 336, goldColour, false);
+    screen.drawBox(112, 170, 528, 336, goldColour, false);
     for (int line = 0; line < 2; ++line) {
         const int width = screen.textWidth(questionLines[line], font);
         screen.drawText(320 - width / 2, 196 + 34 * line, questionLines[line], plainColour, font);

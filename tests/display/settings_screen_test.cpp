@@ -369,4 +369,39 @@ TEST_F(SettingsScreenTest, EveryRowChangedByKeysAndByMouseIsSavedAndKeptAfterARe
     EXPECT_FALSE(session->header.options.autoPass);
 }
 
+// A game under way: a Z during the deal finishes it, and back to the title
+// from the pause menu asks first, いいえ chosen.
+TEST_F(SettingsScreenTest, TheDealFinishesOnZAndLeavingAGameAsksFirst) {
+    ASSERT_TRUE(x.open());
+    start({"--window"});
+    ASSERT_TRUE(sceneBegins("title")) << fileText(sceneLog()) << failure();
+    ASSERT_TRUE(eventually(
+        [&] {
+            if (fileText(sceneLog()).find("table") != std::string::npos) return true;
+            keys({XK_z}, 400ms);
+            return false;
+        },
+        60s))
+        << fileText(sceneLog()) << failure();
+    std::this_thread::sleep_for(600ms);
+    look("10-the-game-announced");
+    keys({XK_z}, 1200ms);
+    look("11-the-deck-dealing");
+    keys({XK_z}, 700ms);
+    look("12-the-deal-finished-by-z");
+
+    keys({XK_Escape}, 800ms);
+    ASSERT_TRUE(sceneBegins("pause menu")) << fileText(sceneLog()) << failure();
+    keys({XK_Down, XK_z}, 500ms);
+    look("13-the-question-before-the-title");
+    keys({XK_z}, 500ms);
+    look("14-still-in-the-pause-menu");
+    EXPECT_EQ(occurrences(fileText(sceneLog()), "title\n"), 1u);
+    keys({XK_z, XK_Left}, 500ms);
+    look("15-yes-chosen");
+    keys({XK_z}, 800ms);
+    ASSERT_TRUE(sceneBegins("title", 2)) << fileText(sceneLog()) << failure();
+    quitFromTheTitle(2);
+}
+
 }  // namespace
