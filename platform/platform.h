@@ -122,6 +122,8 @@ public:
     virtual bool keyHeld(int keyCode) = 0;
     // Pad 1: bits 0-3 down, left, right, up; bits 4-15 buttons 0-11.
     virtual std::uint32_t padState() = 0;
+    // Whether a pad is plugged in (read at start-up).
+    virtual bool padConnected() { return false; }
     // In 640 x 480 canvas coordinates.
     virtual void mousePosition(int& x, int& y) = 0;
     virtual int mouseButtons() = 0;

@@ -78,6 +78,7 @@ public:
     // Extra milliseconds each frame's work takes (the clock advances at each flip).
     std::uint32_t workPerFrameMs = 0;
     bool initSucceeds = true;
+    bool padPresent = false;             // what padConnected says
     std::set<std::string> missingFiles;  // loads of these fail
 
     int frame() const { return frame_; }
@@ -134,6 +135,7 @@ public:
     // Input
     bool keyHeld(int keyCode) override { return currentInput().keys.count(keyCode) != 0; }
     std::uint32_t padState() override { return currentInput().pad; }
+    bool padConnected() override { return padPresent; }
     void mousePosition(int& x, int& y) override;
     int mouseButtons() override { return currentInput().mouseButtons; }
     // From the next frame on, keys and pad as they are.

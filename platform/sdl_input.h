@@ -31,6 +31,7 @@ public:
 
     bool keyHeld(int keyCode) override;
     std::uint32_t padState() override;
+    bool padConnected() override { return joystick_ != nullptr; }
     void mousePosition(int& x, int& y) override;
     int mouseButtons() override;
     void pushMouse(int x, int y, int buttons) override;

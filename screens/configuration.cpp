@@ -4,6 +4,7 @@
 // a right click leaves it.
 #include "screens/scene_helpers.h"
 #include "screens/screens.h"
+#include "services/frame_services.h"
 #include "services/saved_files.h"
 
 namespace kirari {
@@ -13,6 +14,7 @@ namespace {
 // Bits 0-3 are the pad's directions; only the twelve buttons can be chosen.
 constexpr int firstButtonBit = 4;
 constexpr int lastButtonBit = 15;
+constexpr Colour padLineColour{255, 230, 160};
 
 bool anyButtonHeld(std::uint32_t pad) {
     for (int bit = firstButtonBit; bit <= lastButtonBit; ++bit) {
@@ -53,9 +55,24 @@ void showConfiguration(App& app) {
     // The screen starts from the defaults, not from the buttons in use.
     PadButtonConfig chosen;
 
+    // Whether there is a pad to press at all, under the questions.
+    const FontHandle font = screen.createFont(gameFontFace, 20);
+    // The font goes whichever way the screen is left.
+    struct FontRelease {
+        Screen& screen;
+        FontHandle font;
+        ~FontRelease() { screen.deleteFont(font); }
+    } release{screen, font};
+    const char* padLine = input.padConnected()
+                              ? "パッドが接続されています"
+                              : "パッドが接続されていません（X・右クリックで戻る）";
     auto drawHeading = [&] {
         drawPicture(screen, pictures.background, 0, 0);
         drawPicture(screen, pictures.heading, 204, 40);
+        screen.setBrightness(white);
+        screen.setBlendAlpha(255);
+        screen.drawText(320 - screen.textWidth(padLine, font) / 2, 300, padLine, padLineColour,
+                        font);
     };
     auto waitForRelease = [&] {
         for (;;) {

@@ -495,6 +495,25 @@ TEST_F(ScreensTest, XOrARightClickLeavesTheConfigurationWithoutSaving) {
     }
 }
 
+TEST_F(ScreensTest, TheConfigurationSaysWhetherAPadIsConnected) {
+    for (const bool present : {false, true}) {
+        TempFolder caseFolder;
+        RecordingPlatform thisRecorder(&files);
+        App thisApp{thisRecorder.platform(), {}};
+        thisApp.state.savedFolder = caseFolder / "sd";
+        thisRecorder.padPresent = present;
+        tapKeys(thisRecorder, {{10, keyX}});
+        showConfiguration(thisApp);
+        std::vector<std::string> texts;
+        for (const DrawCall& draw : thisRecorder.drawsInFrame(5)) {
+            if (draw.kind == DrawKind::Text) texts.push_back(draw.text);
+        }
+        EXPECT_EQ(texts, std::vector<std::string>{
+                             present ? "パッドが接続されています"
+                                     : "パッドが接続されていません（X・右クリックで戻る）"});
+    }
+}
+
 TEST_F(ScreensTest, ChosenButtonsWorkFromTheNextFrame) {
     for (auto [frame, bit] : {std::pair{5, 9}, {8, 10}}) {
         ScriptedInput input;
