@@ -1,9 +1,9 @@
 // A player's whole visit with real key presses sent into the window: the
 // logo, the title and its menu, the records and back, the configuration, the
-// music room and back, a game left through the pause menu, and Quit. Each
-// screen is saved as a picture in the build folder's journey/ folder for a
-// person to look at. The visit is recorded, and its replay must come to the
-// same state headless and in the window.
+// music room and back, a game left through the pause menu (answering its
+// question), and Quit. Each screen is saved as a picture in the build
+// folder's journey/ folder for a person to look at. The visit is recorded,
+// and its replay must come to the same state headless and in the window.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -203,7 +203,10 @@ TEST_F(JourneyTest, FromTheLogoThroughEveryMenuToQuit) {
     look(1500ms, "10-table");
     keys({XK_Escape}, 800ms);
     look(0ms, "11-pause-menu");
-    keys({XK_Down, XK_z}, 1500ms);
+    // Leaving a game under way asks first, いいえ chosen: Left goes to はい.
+    keys({XK_Down, XK_z}, 800ms);
+    look(0ms, "12-leave-the-game");
+    keys({XK_Left, XK_z}, 1500ms);
     look(0ms, "12-title-again");
 
     // Quit is the last item: Up wraps round to it.
