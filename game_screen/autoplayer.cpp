@@ -127,19 +127,26 @@ MouseInput Autoplayer::released() {
 
 // One click takes two frames: the press, then the release.
 MouseInput Autoplayer::nextMouse(bool atTable) {
+    const std::tuple look{atTable ? state_.gamePhase : -1, state_.messageQueue.size(),
+                          state_.currentSeat};
+    standingFrames_ = look == lastLook_ ? standingFrames_ + 1 : 0;
+    lastLook_ = look;
     if (pressed_) {
         pressed_ = false;
         return released();
     }
     // The records pages, messages and the end of a game wait for a click.
-    if (!atTable || !state_.messageQueue.empty() || state_.gamePhase == GameOver)
+    if (!atTable || !state_.messageQueue.empty() || state_.gamePhase == GameOver) {
+        if (atTable && standingFrames_ < lookFrames) return released();
         return press({tableCentre});
+    }
     const std::optional<int> choose = seat0Choosing();
     if (!choose) {
         attempts_ = 0;
         clicks_.clear();
         return released();
     }
+    if (clicks_.empty() && attempts_ == 0 && standingFrames_ < lookFrames) return released();
     // The plan used up with the choice still open: it was refused.
     if (clicks_.empty()) {
         if (attempts_ >= 2) {

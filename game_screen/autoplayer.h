@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "rules/rules_context.h"
@@ -38,6 +39,9 @@ public:
     // For tests: offer nothing first at every choice, which the rules refuse
     // wherever nothing is not allowed, to walk the way out of a refusal.
     bool offersNothingFirst = false;
+    // How long it looks at a new window, the game's end or a choice put to
+    // seat 0 before its first click there, as a newcomer reads first.
+    int lookFrames = 0;
 
 private:
     struct Click {
@@ -58,6 +62,10 @@ private:
     MouseInput mouse_;
     bool pressed_ = false;
     int attempts_ = 0;
+    // What the table shows (phase, messages, whose turn) and for how many
+    // calls it has stood so.
+    std::tuple<int, std::size_t, int> lastLook_{};
+    int standingFrames_ = 0;
     int refusals_ = 0;
     bool stuck_ = false;
 };

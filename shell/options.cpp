@@ -38,7 +38,12 @@ std::optional<Options> parseOptions(std::span<const std::string_view> arguments)
                 return std::nullopt;
             }
             options.speed = text[0] - '0';
-        } else if (arg == "--screenshots" && i + 1 < count) {
+        } else if ((arg == "--screenshots" || arg == "--newcomer-shots") && i + 1 < count) {
+            if (!options.screenshots.empty()) {
+                std::fprintf(stderr, "kirari: one folder of screenshots at a time\n%s", usage);
+                return std::nullopt;
+            }
+            options.newcomerShots = arg == "--newcomer-shots";
             options.screenshots = absolute(arguments[++i]);
         } else if (arg == "--scene-log" && i + 1 < count) {
             options.sceneLog = absolute(arguments[++i]);
@@ -58,7 +63,7 @@ std::optional<Options> parseOptions(std::span<const std::string_view> arguments)
         }
     }
     if (!options.screenshots.empty() && options.autoplay == 0) {
-        std::fprintf(stderr, "kirari: --screenshots goes with --autoplay\n%s", usage);
+        std::fprintf(stderr, "kirari: screenshots go with --autoplay\n%s", usage);
         return std::nullopt;
     }
     if (!options.replay.empty() &&

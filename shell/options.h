@@ -13,6 +13,9 @@ struct Options {
     std::optional<std::uint32_t> seed;
     int autoplay = 0;  // the character whose procedure plays seat 0, 0 none
     std::string screenshots;
+    // --newcomer-shots: the screenshots also keep every moment a newcomer
+    // meets at the table, and the run ends once it has them all.
+    bool newcomerShots = false;
     std::string record;    // a replay file to write
     std::string replay;    // a replay file to play
     std::string sceneLog;  // where each scene's name goes as it begins
@@ -24,7 +27,8 @@ struct Options {
 
 inline constexpr const char* usage =
     "usage: kirari [--window | --full-screen] [--speed 1|2|4] [--seed N]\n"
-    "              [--autoplay 1|2|3 [--screenshots FOLDER]] [--record FILE]\n"
+    "              [--autoplay 1|2|3 [--screenshots FOLDER | --newcomer-shots FOLDER]]\n"
+    "              [--record FILE]\n"
     "              [--scene-log FILE]\n"
     "       kirari [--window | --full-screen] [--speed 1|2|4] --replay FILE\n"
     "Alt+Enter switches between full screen and a window at any time.\n";

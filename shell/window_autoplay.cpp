@@ -1,7 +1,11 @@
 #include "shell/window_autoplay.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <optional>
 
+#include "game_screen/messages.h"
 #include "rules/round_flow.h"
 #include "services/frame_services.h"
 
@@ -13,6 +17,9 @@ namespace {
 // watcher can read it (and its screenshot is taken once it has faded in).
 constexpr int pageFrames = 60;
 constexpr int recordsShotFrame = 45;
+// Playing as a newcomer, the autoplayer reads a new prompt or window this
+// long before it clicks, so each moment is on show for its picture.
+constexpr int newcomerLookFrames = 20;
 
 }  // namespace
 
@@ -22,14 +29,43 @@ std::int64_t FrameCalendar::calendarSeconds() {
 }
 
 WindowAutoplay::WindowAutoplay(const GameState& state, int character, std::string shotFolder,
+                               bool newcomerShots,
                                std::function<bool(const std::string& path)> saveShot)
-    : autoplayer_(state, character), shotFolder_(std::move(shotFolder)), saveShot_(std::move(saveShot)) {}
+    : autoplayer_(state, character),
+      shotFolder_(std::move(shotFolder)),
+      saveShot_(std::move(saveShot)),
+      newcomerShots_(newcomerShots) {
+    if (newcomerShots_) autoplayer_.lookFrames = newcomerLookFrames;
+}
 
 void WindowAutoplay::shoot(bool& taken, const char* name) {
     if (taken || shotFolder_.empty()) return;
     const std::string path = shotFolder_ + "/" + name;
-    if (!saveShot_(path)) std::fprintf(stderr, "kirari: cannot save the screenshot %s\n", path.c_str());
+    if (!saveShot_(path))
+        std::fprintf(stderr, "kirari: cannot save the screenshot %s\n", path.c_str());
     taken = true;
+}
+
+void WindowAutoplay::shootNewcomerMoments(const GameState& state) {
+    const bool noMessage = state.messageQueue.empty();
+    const std::optional<TablePrompt> prompt =
+        noMessage ? tablePrompt(state, state.options.autoPass) : std::nullopt;
+    const bool atTurn = prompt && state.gamePhase == TurnStart;
+    std::array<bool, momentCount> showing{};
+    showing[Turn] = atTurn && state.playButtonEnabled;
+    showing[NothingPlayable] = atTurn && !state.playButtonEnabled;
+    showing[ExchangePrompt] = prompt && state.gamePhase == ChooseExchange;
+    showing[ExchangeResult] = !noMessage && state.messageQueue.front() == MessageCode::ExchangeDone;
+    showing[TenDiscardPrompt] = prompt && state.gamePhase == ChooseDiscards;
+    showing[FieldCleared] = state.fieldClearedFrames > 0;
+    showing[GameOverShown] = noMessage && state.gamePhase == GameOver;
+    // Long enough for a window's slide or the 流れ mark's rise to settle,
+    // short enough to come before the autoplayer's click takes it away.
+    constexpr std::array<int, momentCount> settleFrames{8, 8, 8, 12, 8, 3, 12};
+    for (int m = 0; m < momentCount; ++m) {
+        momentFrames_[m] = showing[m] ? momentFrames_[m] + 1 : 0;
+        if (momentFrames_[m] == settleFrames[m]) shoot(momentShot_[m], newcomerShotNames[m]);
+    }
 }
 
 bool WindowAutoplay::frame(App& app) {
@@ -46,6 +82,7 @@ bool WindowAutoplay::frame(App& app) {
     if (ruleWindow && ruleSeen_) shoot(ruleShot_, "rule.bmp");
     ruleSeen_ = ruleWindow;
     if (gamesSeen_ > 0 && framesOffTable_ == recordsShotFrame) shoot(recordsShot_, "records.bmp");
+    if (newcomerShots_ && atTable) shootNewcomerMoments(state);
 
     // Off the table a page is turned (pressed, then released) once a while.
     if (atTable || framesOffTable_ % pageFrames <= 1) {
@@ -54,7 +91,9 @@ bool WindowAutoplay::frame(App& app) {
         mouse_.buttons = 0;
     }
     app.platform.input.pushMouse(mouse_.x, mouse_.y, mouse_.buttons);
-    return !shotFolder_.empty() && dealShot_ && ruleShot_ && recordsShot_;
+    const bool newcomerDone =
+        !newcomerShots_ || std::all_of(momentShot_.begin(), momentShot_.end(), std::identity{});
+    return !shotFolder_.empty() && dealShot_ && ruleShot_ && recordsShot_ && newcomerDone;
 }
 
 }  // namespace kirari

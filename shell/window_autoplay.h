@@ -1,8 +1,12 @@
 // --autoplay in the real window: the autoplayer plays seat 0 through the
 // window's own mouse events, and with a folder for screenshots it keeps the
-// moments that show the table at work, then ends the program.
+// moments that show the table at work, then ends the program. Asked for a
+// newcomer's moments, it also keeps what the table tells seat 0's player
+// (each prompt, the exchange's result, the field clearing, the game's end)
+// and plays on, game after game, until it has seen them all.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -36,14 +40,34 @@ public:
     // saveShot writes the canvas as last shown to a file; an empty folder
     // takes no screenshots and plays on until the player stops it.
     WindowAutoplay(const GameState& state, int character, std::string shotFolder,
-                   std::function<bool(const std::string& path)> saveShot);
+                   bool newcomerShots, std::function<bool(const std::string& path)> saveShot);
 
     // Every frame: the next mouse move or click, and the screenshots. True
     // once every screenshot is taken after a whole game: time to stop.
     bool frame(App& app);
 
+    // The newcomer's moments, in the order of the Moment enumeration.
+    static constexpr const char* newcomerShotNames[] = {"turn.bmp",
+                                                        "nothing-playable.bmp",
+                                                        "exchange-prompt.bmp",
+                                                        "exchange-result.bmp",
+                                                        "ten-discard-prompt.bmp",
+                                                        "field-cleared.bmp",
+                                                        "game-over.bmp"};
+
 private:
+    enum Moment {
+        Turn,
+        NothingPlayable,
+        ExchangePrompt,
+        ExchangeResult,
+        TenDiscardPrompt,
+        FieldCleared,
+        GameOverShown,
+        momentCount
+    };
     void shoot(bool& taken, const char* name);
+    void shootNewcomerMoments(const GameState& state);
 
     Autoplayer autoplayer_;
     MouseInput mouse_;
@@ -54,6 +78,11 @@ private:
     bool wasAtTable_ = false;
     bool ruleSeen_ = false;
     bool dealShot_ = false, ruleShot_ = false, recordsShot_ = false;
+    bool newcomerShots_ = false;
+    // Per moment: how many frames in a row it has been on show, and whether
+    // its picture is taken.
+    std::array<int, momentCount> momentFrames_{};
+    std::array<bool, momentCount> momentShot_{};
 };
 
 }  // namespace kirari

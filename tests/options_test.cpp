@@ -58,6 +58,8 @@ TEST(Options, WhatCannotBeRunIsRefused) {
         {"--seed", "4294967296"},
         {"--autoplay", "4"},
         {"--screenshots", "shots"},
+        {"--newcomer-shots", "shots"},
+        {"--autoplay", "1", "--screenshots", "a", "--newcomer-shots", "b"},
         {"--replay", "a.rpl", "--seed", "3"},
         {"--record", "a.rpl", "--autoplay", "1"},
         {"--speed"},

@@ -242,6 +242,34 @@ TEST_F(GameProcessTest, AutoplayPlaysAWholeGameThroughTheWindow) {
     }
 }
 
+// A newcomer's first games, played by the autoplayer through the window: it
+// reads each prompt and window a moment before clicking, and keeps a
+// picture of every moment the table explains itself (seat 0's turn, nothing
+// to play, the exchange's prompt and result, the 10捨て prompt, a rule
+// window naming its seat, the field clearing, the game's end), left in the
+// build folder's newcomer/ folder to be looked at. Seed 7 meets them all in
+// two games.
+TEST_F(GameProcessTest, ANewcomersGamesShowEveryPromptAndWindow) {
+    const std::string game = install("newcomer");
+    const fs::path shots = fs::path(KIRARI_BINARY_DIR) / "newcomer";
+    fs::remove_all(shots);
+    fs::create_directories(shots);
+    const pid_t pid = startGame(
+        game, folder / "newcomer.txt", {},
+        {"--seed", "7", "--autoplay", "1", "--speed", "4", "--newcomer-shots", shots.string()});
+    const int status = waitForGame(pid, std::chrono::seconds(300));
+    if (status < 0) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
+    ASSERT_EQ(status, 0) << fileText(folder / "newcomer.txt");
+    for (const char* name :
+         {"turn.bmp", "nothing-playable.bmp", "exchange-prompt.bmp", "exchange-result.bmp",
+          "ten-discard-prompt.bmp", "rule.bmp", "field-cleared.bmp", "game-over.bmp"}) {
+        SDL_Surface* shot = SDL_LoadBMP((shots / name).c_str());
+        ASSERT_NE(shot, nullptr) << name;
+        EXPECT_EQ(shot->w, 640);
+        SDL_FreeSurface(shot);
+    }
+}
+
 // The replay and the series of the real programs, started as a user would,
 // with TMPDIR naming a folder that is not there or with a replay whose
 // calendar start no session had.
