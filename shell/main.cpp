@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<kirari::WindowAutoplay> autoplay;
     if (options->autoplay != 0) {
         autoplay = std::make_unique<kirari::WindowAutoplay>(
-            app->state, options->autoplay, options->screenshots,
+            app->state, options->autoplay, options->screenshots, options->newcomerShots,
             [&sdl](const std::string& path) { return sdl.saveCanvas(path.c_str()); });
         app->frameHook = [&autoplay](kirari::App& running) {
             if (autoplay->frame(running)) kirari::shutDown(running);
