@@ -17,8 +17,6 @@ struct LocalRule {
     int achievement = -1;  // index of the AchievementFlag the human earns, -1 none
 };
 
-inline constexpr int localRuleCount = 17;
-
 // Indexed by rule number, which is also the MessageCode announcing it.
 inline constexpr std::array<LocalRule, localRuleCount> localRules{{
     {"８切り", 50, 10},

@@ -71,7 +71,8 @@ void showConfiguration(App& app) {
         drawPicture(screen, pictures.heading, 204, 40);
         screen.setBrightness(white);
         screen.setBlendAlpha(255);
-        screen.drawText(320 - screen.textWidth(padLine, font) / 2, 300, padLine, padLineColour,
+        // Between the message box and the pad in the picture.
+        screen.drawText(320 - screen.textWidth(padLine, font) / 2, 268, padLine, padLineColour,
                         font);
     };
     auto waitForRelease = [&] {

@@ -83,6 +83,8 @@ struct RuleState {
     int discardCount = 0;
 };
 
+inline constexpr int localRuleCount = 17;
+
 // Codes of the message queue: 0..16 are the local rules, 100..115 refusals
 // and prompts, 200..202 announcements.
 enum class MessageCode : int {
@@ -147,7 +149,7 @@ struct MessageBoard {
     // its name plate.
     std::array<int, seatCount> seatLabelFrames{};
     // By local rule: the seat that fired it last, so its window can name it.
-    std::array<int, 17> ruleFiredBy{-1, -1, -1, -1, -1, -1, -1, -1, -1,
+    std::array<int, localRuleCount> ruleFiredBy{-1, -1, -1, -1, -1, -1, -1, -1, -1,
                                     -1, -1, -1, -1, -1, -1, -1, -1};
     // This game's exchange, card by card, for the window that reports it.
     std::vector<ExchangeMove> exchangeMoves;

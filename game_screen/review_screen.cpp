@@ -1,0 +1,7 @@
+#include "game_screen/review_screen.h"
+
+namespace kirari {
+
+void showPastGames(App& /*app*/) {}
+
+}  // namespace kirari

@@ -1,0 +1,3 @@
+#include "state/game_history.h"
+
+namespace kirari {}  // namespace kirari
