@@ -33,6 +33,11 @@ struct GameRecord {
     friend bool operator==(const GameRecord&, const GameRecord&) = default;
 };
 
+// The bonus each local rule brings the seat that fires it, by rule number
+// (the rules' own table holds the same; a test keeps them equal).
+inline constexpr std::array<int, localRuleCount> localRuleBonuses{
+    50, 300, 50, 50, 100, 50, 150, 100, 50, 50, 150, 300, 200, 300, 1000, 1500, 500};
+
 // One line, without its newline.
 std::string encodeHistoryLine(const GameRecord& record);
 // Nothing for a line that is not a whole, sane record.
@@ -80,7 +85,24 @@ struct HistoryTotals {
     // Half-width of the 95% interval of the mean place: 1.96 × standard
     // deviation / √games; 0 under two games.
     double meanPlaceHalfWidth() const;
+    friend bool operator==(const HistoryTotals&, const HistoryTotals&) = default;
 };
+
+// The running totals of all games, kept beside the log: they cover its
+// first `coveredLength` bytes, which end with the line whose hash is
+// `lastLineHash` (so a log replaced by another is not taken for it).
+struct HistoryTotalsRecord {
+    std::uint64_t coveredLength = 0;
+    std::uint64_t lastLineHash = 0;
+    int damagedLines = 0;  // of the lines covered
+    HistoryTotals totals;
+    friend bool operator==(const HistoryTotalsRecord&, const HistoryTotalsRecord&) = default;
+};
+std::string encodeHistoryTotals(const HistoryTotalsRecord& record);
+// Nothing for text that is not a whole record whose figures agree.
+std::optional<HistoryTotalsRecord> decodeHistoryTotals(std::string_view text);
+// A line's hash, without its newline (FNV-1a); 0 for no line.
+std::uint64_t historyLineHash(std::string_view line);
 
 // Which games the statistics pages count.
 enum class HistorySpan { All, Last100, Last30Days };
@@ -97,6 +119,16 @@ struct HistoryStats {
     std::vector<RecentGame> last30;  // oldest first
     int damagedLines = 0;
 };
+
+// The games of `records` (oldest first) a span counts: all, the last 100,
+// or those back from the last game to the first that ended more than 30
+// days before `now` (calendar seconds).
+inline constexpr std::int64_t historyMonthSeconds = 30LL * 24 * 60 * 60;
+std::span<const GameRecord> spanOf(std::span<const GameRecord> records, HistorySpan span,
+                                   std::int64_t now);
+// Seat 0's last 30 games of `records`, oldest first, the points summed from
+// the first shown.
+std::vector<RecentGame> recentGamesOf(std::span<const GameRecord> records);
 
 // The figures of the records given (oldest first), for the span asked;
 // `now` in calendar seconds for the last 30 days.

@@ -1,0 +1,35 @@
+// history.jsonl in the saved folder, one line per finished game, and the
+// running totals kept beside it so that the statistics pages open at once
+// however long the history grows.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "state/game_history.h"
+
+namespace kirari {
+
+inline constexpr const char* historyFile = "history.jsonl";
+inline constexpr const char* historyTotalsFile = "history_totals.json";
+
+// Adds the game's line to the history in `folder` (made when missing): a
+// line a kill cut short is cut away first, then the whole line goes in one
+// write and is synced, and the running totals are brought up to date. A
+// failure is said on standard error once a run (the file's name goes into
+// `saidFailures`, the run's set of files whose failure was said) and the
+// game goes on. False when the line could not be written.
+bool appendHistory(const std::filesystem::path& folder, const GameRecord& record,
+                   std::set<std::string>& saidFailures);
+
+// The figures the statistics pages show for the span asked, `now` in
+// calendar seconds. All comes from the running totals (brought up to date
+// from the lines written after them); the last 100 games and the last 30
+// days are read from the end of the log backwards. No history gives no
+// games. Damaged lines are counted and said in one line on standard error.
+HistoryStats loadHistoryStats(const std::filesystem::path& folder, HistorySpan span,
+                              std::int64_t now);
+
+}  // namespace kirari
