@@ -1,7 +1,395 @@
 #include "game_screen/review_screen.h"
 
+#include <algorithm>
+#include <ctime>
+#include <deque>
+#include <string>
+
+#include "game_screen/game_resources.h"
+#include "game_screen/messages.h"
+#include "game_screen/records_screen.h"
+#include "game_screen/table_drawing.h"
+#include "rules/cards.h"
+#include "rules/round_flow.h"
+#include "rules/series.h"
+#include "rules/table_geometry.h"
+#include "services/frame_services.h"
+#include "services/review_store.h"
+
 namespace kirari {
 
-void showPastGames(App& /*app*/) {}
+namespace {
+
+constexpr Colour white{255, 255, 255};
+constexpr Colour gold{255, 214, 40};
+constexpr Colour pale{200, 200, 220};
+constexpr Colour navy{20, 24, 60};
+
+int firstMoveStep(const GameChronicle& chronicle) {
+    return chronicle.exchange.empty() ? 1 : 2;
+}
+
+const CardPlaces& placesAt(const GameChronicle& chronicle, int step) {
+    const int first = firstMoveStep(chronicle);
+    if (step >= first) return chronicle.moves[static_cast<std::size_t>(step - first)].places;
+    return step == 0 ? chronicle.dealtPlaces : chronicle.exchangedPlaces;
+}
+
+// The trick of a step; -1 before the first move.
+int trickAt(const GameChronicle& chronicle, int step) {
+    const int move = step - firstMoveStep(chronicle);
+    return move < 0 ? -1 : chronicle.moves[static_cast<std::size_t>(move)].trick;
+}
+
+}  // namespace
+
+int reviewStepCount(const GameChronicle& chronicle) {
+    return firstMoveStep(chronicle) + static_cast<int>(chronicle.moves.size());
+}
+
+ReviewPosition reviewPositionAt(const GameChronicle& chronicle, int step) {
+    step = std::clamp(step, 0, reviewStepCount(chronicle) - 1);
+    ReviewPosition position;
+    const CardPlaces& places = placesAt(chronicle, step);
+    for (Card card = 0; card < deckSize; ++card) {
+        const int place = places[static_cast<std::size_t>(card)];
+        if (place >= 0 && place < seatCount) position.hands[place].push_back(card);
+    }
+    const RuleState plain;
+    for (auto& hand : position.hands) sortCards(plain, hand);
+
+    const int first = firstMoveStep(chronicle);
+    position.exchange = step == 1 && first == 2;
+    const int moveCount = step - first + 1;
+    if (moveCount <= 0) return position;
+    const auto& moves = chronicle.moves;
+    const ChronicleMove& current = moves[static_cast<std::size_t>(moveCount - 1)];
+    position.move = &current;
+    position.places = current.placesAfter;
+
+    // The plays and passes of the trick on the table, up to this move.
+    int lastPlay = -1;
+    for (int i = 0; i < moveCount; ++i) {
+        const ChronicleMove& move = moves[static_cast<std::size_t>(i)];
+        if (move.trick != current.trick) continue;
+        if (move.kind == ChronicleMove::Pass) position.passed[move.seat] = true;
+        if (move.kind == ChronicleMove::Play) lastPlay = i;
+    }
+    // The field in the order its play put it down; what else lies there
+    // after it, weakest first.
+    if (lastPlay >= 0) {
+        const ChronicleMove& play = moves[static_cast<std::size_t>(lastPlay)];
+        for (const Card card : play.cards) {
+            if (places[static_cast<std::size_t>(card)] == onField) position.field.push_back(card);
+        }
+        if (!position.field.empty()) position.fieldOwner = play.seat;
+    }
+    for (Card card = 0; card < deckSize; ++card) {
+        if (places[static_cast<std::size_t>(card)] == onField &&
+            std::find(position.field.begin(), position.field.end(), card) == position.field.end())
+            position.field.push_back(card);
+    }
+    return position;
+}
+
+int nextTrickStep(const GameChronicle& chronicle, int step) {
+    const int last = reviewStepCount(chronicle) - 1;
+    const int trick = trickAt(chronicle, step);
+    for (int s = std::max(step + 1, firstMoveStep(chronicle)); s <= last; ++s) {
+        if (trickAt(chronicle, s) != trick) return s;
+    }
+    return last;
+}
+
+int previousTrickStep(const GameChronicle& chronicle, int step) {
+    // The start of this trick, or of the one before when already there.
+    int s = step;
+    while (s > 0 && trickAt(chronicle, s - 1) == trickAt(chronicle, s) &&
+           trickAt(chronicle, s) >= 0)
+        --s;
+    if (s < step) return s;
+    if (s <= firstMoveStep(chronicle)) return 0;
+    --s;
+    while (s > firstMoveStep(chronicle) && trickAt(chronicle, s - 1) == trickAt(chronicle, s)) --s;
+    return s;
+}
+
+namespace {
+
+void drawText(App& app, int x, int y, std::string_view text, Colour colour, FontHandle font,
+              int alpha = 255) {
+    Screen& screen = app.platform.screen;
+    screen.setBrightness(white);
+    screen.setBlendAlpha(alpha);
+    screen.drawText(x, y, text, colour, font);
+}
+
+void fillBox(App& app, int x1, int y1, int x2, int y2, Colour colour, int alpha) {
+    Screen& screen = app.platform.screen;
+    screen.setBrightness(colour);
+    screen.setBlendAlpha(alpha);
+    screen.drawBox(x1, y1, x2, y2, colour, true);
+}
+
+std::string dateOf(std::int64_t seconds) {
+    const std::time_t time = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    if (!localtime_r(&time, &local)) return "----/--/-- --:--";
+    char text[32];
+    std::strftime(text, sizeof text, "%Y/%m/%d %H:%M", &local);
+    return text;
+}
+
+// A key of the keyboard pressed this frame (down now, up the frame before).
+struct KeyPress {
+    int keyCode;
+    bool held = false;
+    bool step(Input& input) {
+        const bool now = input.keyHeld(keyCode);
+        const bool fresh = now && !held;
+        held = now;
+        return fresh;
+    }
+};
+
+// The table as the step has it, laid into the game's own state so that the
+// table's drawing shows it: plates, field, pass tags, the rule window.
+void layOut(GameState& state, const ReviewEntry& entry, int step, std::size_t windowsTaken) {
+    const GameChronicle& chronicle = entry.chronicle;
+    const ReviewPosition position = reviewPositionAt(chronicle, step);
+    for (int seat = 0; seat < seatCount; ++seat) {
+        state.hands[seat] = emptyHand();
+        const auto& hand = position.hands[seat];
+        const int count = std::min(static_cast<int>(hand.size()), handSlots);
+        std::copy_n(hand.begin(), count, state.hands[seat].begin());
+        state.handCount[seat] = count;
+        // The game's plates show the totals; the game's own points come at its end.
+        const bool over = step == reviewStepCount(chronicle) - 1;
+        state.setTotalPoints(seat, entry.totalPoints[seat] - (over ? 0 : entry.gamePoints[seat]));
+        state.setGamePoints(seat, 0);
+        state.seatLabelFrames[seat] = 0;
+        state.spreadFactor[seat] = 1.0f;
+    }
+    state.finishPlace = position.places;
+    state.passed = position.passed;
+    state.fieldOwner = position.fieldOwner;
+    state.currentSeat = position.move ? position.move->seat : -1;
+    state.field.clear();
+    const int n = static_cast<int>(position.field.size());
+    const float gap = n > 1 ? std::min(48.0f, 136.0f / static_cast<float>(n - 1)) : 0.0f;
+    const float left = 320 - gap * static_cast<float>(n - 1) / 2;
+    for (int j = 0; j < n; ++j) {
+        const float x = left + gap * static_cast<float>(j);
+        state.field.push_back(
+            CardSprite{x, 240, x, 240, position.field[static_cast<std::size_t>(j)]});
+    }
+    state.movingCards.clear();
+    state.fieldClearedFrames = 0;
+    state.outlineEffects.clear();
+    state.hitAreas.clear();
+    state.messageQueue.clear();
+    state.messageFlash = 0;
+    if (position.move) {
+        const auto& rules = position.move->rules;
+        for (std::size_t i = windowsTaken; i < rules.size(); ++i) {
+            state.messageQueue.push_back(rules[i]);
+            state.ruleFiredBy[static_cast<int>(rules[i])] = position.move->seat;
+        }
+    }
+    state.gamePhase = TurnStart;
+    state.phaseFrame = -1;
+}
+
+void drawHandsFaceUp(App& app) {
+    const GameState& state = app.state;
+    Screen& screen = app.platform.screen;
+    for (int seat = 1; seat < seatCount; ++seat) {
+        for (int slot = state.handCount[seat] - 1; slot >= 0; --slot) {
+            const CanvasPoint centre = slotCentre(state, seat, slot);
+            screen.setBrightness(white);
+            screen.setBlendAlpha(255);
+            screen.drawImageStretched(cardFaceImage(state, state.hands[seat][slot]), centre.x - 16,
+                                      centre.y - 24, centre.x + 16, centre.y + 24);
+        }
+    }
+    const int n = state.handCount[0];
+    const int rows = (n + 4) / 5;
+    for (int row = rows - 1; row >= 0; --row) {
+        const int columns = row == rows - 1 ? ((n + 4) % 5) + 1 : 5;
+        for (int col = 0; col < columns; ++col) {
+            screen.setBrightness(white);
+            screen.setBlendAlpha(255);
+            screen.drawImage(cardFaceImage(state, state.hands[0][row * 5 + col]),
+                             16 + 32 * static_cast<float>(col), 366 - 36 * static_cast<float>(row));
+        }
+    }
+}
+
+std::string moveLine(const ReviewEntry& entry, int step) {
+    const GameChronicle& chronicle = entry.chronicle;
+    const ReviewPosition position = reviewPositionAt(chronicle, step);
+    if (step == 0) return "配られた手札";
+    if (position.exchange) return "カード交換のあと";
+    const ChronicleMove& move = *position.move;
+    std::string line = std::string(seatNames[move.seat]) + "：";
+    switch (move.kind) {
+        case ChronicleMove::Pass:
+            line += "パス";
+            break;
+        case ChronicleMove::Discard:
+            line += std::to_string(move.cards.size()) + "枚捨てた";
+            break;
+        case ChronicleMove::Play:
+            line += std::to_string(move.cards.size()) + "枚出した";
+            break;
+    }
+    return line;
+}
+
+// The strip along the top: which game, which step, and the keys.
+void drawReviewStrip(App& app, const ReviewEntry& entry, int step) {
+    const GameResources& res = app.state.resources;
+    Screen& screen = app.platform.screen;
+    const int steps = reviewStepCount(entry.chronicle);
+    const int trick = trickAt(entry.chronicle, step);
+    std::string head = std::to_string(entry.game) + "回戦  " + std::to_string(step) + "/" +
+                       std::to_string(steps - 1) + "手";
+    if (trick >= 0) head += "  " + std::to_string(trick + 1) + "巡目";
+    fillBox(app, 200, 96, 440, 134, navy, 200);
+    drawText(app, 320 - screen.textWidth(head, res.bubbleFont) / 2, 98, head, gold, res.bubbleFont);
+    const std::string line = moveLine(entry, step);
+    drawText(app, 320 - screen.textWidth(line, res.bubbleFont) / 2, 116, line, white,
+             res.bubbleFont);
+    constexpr std::string_view keys = "←→ 1手  ↑↓ 1巡  Home/End 最初・最後  X 戻る";
+    const int width = screen.textWidth(keys, res.bubbleFont);
+    fillBox(app, 316 - width / 2, 318, 324 + width / 2, 338, navy, 200);
+    drawText(app, 320 - width / 2, 320, keys, pale, res.bubbleFont);
+}
+
+// Watching one game: back to the list on X or a right click.
+void watchGame(App& app, const ReviewEntry& entry) {
+    GameState& state = app.state;
+    const GameChronicle& chronicle = entry.chronicle;
+    const int last = reviewStepCount(chronicle) - 1;
+    int step = 0;
+    std::size_t windowsTaken = 0;
+    KeyPress home{keyHome}, end{keyEnd};
+    while (!state.returnToTitle) {
+        frameServices(app);
+        updateMouseCounters(app);
+        int next = step;
+        if (pressed(state, PadInput::Right)) next = std::min(step + 1, last);
+        if (pressed(state, PadInput::Left)) next = std::max(step - 1, 0);
+        if (pressed(state, PadInput::Down)) next = nextTrickStep(chronicle, step);
+        if (pressed(state, PadInput::Up)) next = previousTrickStep(chronicle, step);
+        if (home.step(app.platform.input)) next = 0;
+        if (end.step(app.platform.input)) next = last;
+        if (pressed(state, PadInput::Cancel) || state.mouseRightCounter == 1) {
+            playSystemSound(app, SystemSound::Cancel);
+            return;
+        }
+        if (next != step) {
+            step = next;
+            windowsTaken = 0;
+            playSystemSound(app, SystemSound::Select);
+        } else if ((pressed(state, PadInput::Decide) || state.mouseLeftCounter == 1) &&
+                   !state.messageQueue.empty()) {
+            // Z or a click takes a rule window away, as at the table.
+            ++windowsTaken;
+        }
+        layOut(state, entry, step, windowsTaken);
+        drawTableBackground(app);
+        drawSeats(app);
+        drawHandsFaceUp(app);
+        drawCardSprites(app);
+        drawReviewStrip(app, entry, step);
+        drawMessageWindow(app);
+        stepGameCursor(app);
+        drawGameCursor(app);
+    }
+}
+
+std::string listLine(const ReviewEntry& entry) {
+    std::string line = std::to_string(entry.game) + "回戦  " + dateOf(entry.endedAt) + "  ";
+    const int place = entry.places[0];
+    line += place >= 0 && place < seatCount ? std::string(placeTitles[place].title) : "－";
+    return line;
+}
+
+}  // namespace
+
+void showPastGames(App& app) {
+    GameState& state = app.state;
+    GameResources& res = state.resources;
+    Screen& screen = app.platform.screen;
+    if (app.sceneEntered) app.sceneEntered("past games");
+    const PastGames past = loadPastGames(state.savedFolder);
+    // The table's state is borrowed to draw the games watched; it goes back
+    // as it was.
+    const RulesState kept = state;
+    const ImageHandle scoreBack = screen.loadImage("data/res/game/scoreback.jpg");
+    constexpr int rowsShown = 12;
+    const int count = static_cast<int>(past.games.size());
+    int chosen = 0;
+    int top = 0;
+    startFadeIn(state);
+    while (!state.returnToTitle) {
+        frameServices(app);
+        updateMouseCounters(app);
+        drawRecordsBackground(app, scoreBack);
+        const std::string_view title = "- 過去のゲーム -";
+        drawText(app, 320 - screen.textWidth(title, res.titleFont) / 2, 20, title, white,
+                 res.titleFont);
+        if (count == 0) {
+            constexpr std::string_view none = "見返せるゲームはまだありません";
+            drawText(app, 320 - screen.textWidth(none, res.lineFont) / 2, 220, none, white,
+                     res.lineFont);
+        }
+        const MousePoint mouse = mouseOnCanvas(app);
+        int pointed = -1;
+        for (int row = 0; row < rowsShown && top + row < count; ++row) {
+            const int y = 80 + 28 * row;
+            if (mouse.x >= 60 && mouse.x < 580 && mouse.y >= y && mouse.y < y + 28)
+                pointed = top + row;
+        }
+        if (pointed >= 0 && state.mouseLeftCounter == 0) chosen = pointed;
+        for (int row = 0; row < rowsShown && top + row < count; ++row) {
+            const int index = top + row;
+            const int y = 80 + 28 * row;
+            if (index == chosen) fillBox(app, 60, y - 2, 580, y + 26, navy, 200);
+            drawText(app, 80, y, listLine(past.games[static_cast<std::size_t>(index)]),
+                     index == chosen ? gold : white, res.lineFont);
+        }
+        const std::string foot =
+            count > 0 ? "Z で見る  X で戻る  (" + std::to_string(count) + "ゲーム)" : "X で戻る";
+        drawText(app, 320 - screen.textWidth(foot, res.bubbleFont) / 2, 440, foot, pale,
+                 res.bubbleFont);
+        stepGameCursor(app);
+        drawGameCursor(app);
+        if (fadeRunning(state)) continue;
+
+        if (pressed(state, PadInput::Cancel) || state.mouseRightCounter == 1) {
+            playSystemSound(app, SystemSound::Cancel);
+            break;
+        }
+        if (count == 0) {
+            if (pressed(state, PadInput::Decide) || state.mouseLeftCounter == 1) break;
+            continue;
+        }
+        if (pressed(state, PadInput::Down)) chosen = (chosen + 1) % count;
+        if (pressed(state, PadInput::Up)) chosen = (chosen + count - 1) % count;
+        if (pressed(state, PadInput::Right)) chosen = std::min(chosen + rowsShown, count - 1);
+        if (pressed(state, PadInput::Left)) chosen = std::max(chosen - rowsShown, 0);
+        if (chosen < top) top = chosen;
+        if (chosen >= top + rowsShown) top = chosen - rowsShown + 1;
+        if (pressed(state, PadInput::Decide) || (state.mouseLeftCounter == 1 && pointed >= 0)) {
+            playSystemSound(app, SystemSound::Ok);
+            watchGame(app, past.games[static_cast<std::size_t>(chosen)]);
+            static_cast<RulesState&>(state) = kept;
+        }
+    }
+    static_cast<RulesState&>(state) = kept;
+    screen.deleteImage(scoreBack);
+}
 
 }  // namespace kirari

@@ -101,6 +101,7 @@ public:
 // Key codes the game asks about.
 enum KeyCode : int {
     keyEscape = 1,
+    keyTab = 15,
     keySpace = 57,
     keyZ = 44,
     keyX = 45,
@@ -108,6 +109,8 @@ enum KeyCode : int {
     keyP = 25,
     keyEnter = 28,
     keyUp = 200,
+    keyHome = 199,
+    keyEnd = 207,
     keyLeft = 203,
     keyRight = 205,
     keyDown = 208,

@@ -26,7 +26,7 @@ SDL_Scancode scancodeOf(int keyCode) {
         {48, SDL_SCANCODE_B},     {49, SDL_SCANCODE_N},      {50, SDL_SCANCODE_M},
         {53, SDL_SCANCODE_SLASH}, {54, SDL_SCANCODE_RSHIFT}, {57, SDL_SCANCODE_SPACE},
         {200, SDL_SCANCODE_UP},   {203, SDL_SCANCODE_LEFT},  {205, SDL_SCANCODE_RIGHT},
-        {208, SDL_SCANCODE_DOWN},
+        {208, SDL_SCANCODE_DOWN}, {199, SDL_SCANCODE_HOME},  {207, SDL_SCANCODE_END},
     };
     auto it = table.find(keyCode);
     return it == table.end() ? SDL_SCANCODE_UNKNOWN : it->second;

@@ -1,0 +1,287 @@
+// The games kept to watch again: the entry's bytes both ways, refused when
+// damaged; the rolling store of the last hundred; the table a past game
+// shows at each step.
+#include "services/review_store.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "game_screen/review_screen.h"
+#include "state/review_format.h"
+#include "table_fixture.h"
+#include "temp_folder.h"
+
+namespace kirari {
+namespace {
+
+// Seat s is dealt cards 13s .. 13s + 12; the jokers are left over. Seat 0
+// leads its card 0, seat 1 covers it with 14, seats 2, 3 and 0 pass and the
+// field is swept; seat 1 leads 15 and 16 in the next trick, which fires 8切り.
+GameChronicle smallGame() {
+    GameChronicle chronicle;
+    chronicle.seed = 1234;
+    chronicle.drawsBefore = 56;
+    chronicle.startTitles = {2, 0, 3, 1};
+    for (Card card = 0; card < deckSize; ++card) {
+        const auto seat = static_cast<std::int8_t>(card < 52 ? card / 13 : outOfPlay);
+        chronicle.dealtPlaces[static_cast<std::size_t>(card)] = seat;
+        if (card < 52) chronicle.dealt[static_cast<std::size_t>(seat)].push_back(card);
+    }
+    chronicle.exchangedPlaces = chronicle.dealtPlaces;
+    CardPlaces places = chronicle.dealtPlaces;
+    // A play sweeps what lay on the field out of play.
+    const auto add = [&](ChronicleMove::Kind kind, int seat, std::vector<Card> cards, int trick,
+                         std::vector<MessageCode> rules = {}) {
+        if (kind == ChronicleMove::Play) {
+            for (auto& place : places) {
+                if (place == onField) place = outOfPlay;
+            }
+            for (const Card card : cards) places[static_cast<std::size_t>(card)] = onField;
+        }
+        ChronicleMove move;
+        move.kind = kind;
+        move.seat = seat;
+        move.cards = std::move(cards);
+        move.rules = std::move(rules);
+        move.trick = trick;
+        move.places = places;
+        chronicle.moves.push_back(move);
+    };
+    add(ChronicleMove::Play, 0, {0}, 0);
+    add(ChronicleMove::Play, 1, {14}, 0);
+    add(ChronicleMove::Pass, 2, {}, 0);
+    add(ChronicleMove::Pass, 3, {}, 0);
+    add(ChronicleMove::Pass, 0, {}, 0);
+    add(ChronicleMove::Play, 1, {16, 15}, 1, {MessageCode::EightCut});
+    chronicle.moves.back().placesAfter = {-1, 0, -1, -1};
+    chronicle.trick = 1;
+    chronicle.rulesFired[1][0] = 1;
+    return chronicle;
+}
+
+GameRecord recordOf(int game, std::int64_t endedAt) {
+    GameRecord record;
+    record.game = game;
+    record.endedAt = endedAt;
+    record.places = {1, 0, 3, 2};
+    record.gamePoints = {500, 1000, 100, 250};
+    record.totalPoints = {1500, 3000, 100, 250};
+    return record;
+}
+
+std::vector<std::uint8_t> smallEntryBytes() {
+    return encodeReviewEntry(reviewEntryOf(smallGame(), recordOf(7, 1'700'000'000)));
+}
+
+TEST(ReviewFormat, AKeptGameReadsBackWhole) {
+    const std::vector<std::uint8_t> bytes = smallEntryBytes();
+    std::string failure;
+    const auto entry = decodeReviewEntry(bytes, failure);
+    ASSERT_TRUE(entry) << failure;
+    EXPECT_EQ(entry->game, 7);
+    EXPECT_EQ(entry->endedAt, 1'700'000'000);
+    EXPECT_EQ(entry->places, (std::array<int, seatCount>{1, 0, 3, 2}));
+    EXPECT_EQ(entry->totalPoints[1], 3000);
+    const GameChronicle& c = entry->chronicle;
+    EXPECT_EQ(c.seed, 1234u);
+    EXPECT_EQ(c.startTitles, (std::array<int, seatCount>{2, 0, 3, 1}));
+    EXPECT_EQ(c.dealt[3].back(), 51);
+    ASSERT_EQ(c.moves.size(), 6u);
+    EXPECT_EQ(c.moves[5].cards, (std::vector<Card>{16, 15}));
+    EXPECT_EQ(c.moves[5].rules, (std::vector<MessageCode>{MessageCode::EightCut}));
+    EXPECT_EQ(c.moves[5].placesAfter[1], 0);
+    EXPECT_EQ(c.moves[2].kind, ChronicleMove::Pass);
+    EXPECT_EQ(c.rulesFired[1][0], 1);
+    // Everything else: what was read writes the same bytes again.
+    EXPECT_EQ(encodeReviewEntry(*entry), bytes);
+}
+
+struct DamageCase {
+    const char* name;
+    std::function<void(std::vector<std::uint8_t>&)> damage;
+};
+
+// The payload starts after the magic, version, length and checksum.
+constexpr std::size_t payloadAt = 14;
+
+// A value out of range written with a checksum that matches, so that only
+// the value can refuse it.
+std::vector<std::uint8_t> entryWith(const std::function<void(ReviewEntry&)>& change) {
+    ReviewEntry entry = reviewEntryOf(smallGame(), recordOf(7, 0));
+    change(entry);
+    return encodeReviewEntry(entry);
+}
+
+class ReviewFormatDamage : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(ReviewFormatDamage, IsRefusedNotHalfRead) {
+    std::vector<std::uint8_t> bytes = smallEntryBytes();
+    GetParam().damage(bytes);
+    std::string failure;
+    EXPECT_FALSE(decodeReviewEntry(bytes, failure));
+    EXPECT_FALSE(failure.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReviewFormatDamage,
+    ::testing::Values(
+        DamageCase{"empty", [](auto& b) { b.clear(); }},
+        DamageCase{"cut_in_header", [](auto& b) { b.resize(9); }},
+        DamageCase{"cut_in_payload", [](auto& b) { b.resize(b.size() / 2); }},
+        DamageCase{"last_byte_missing", [](auto& b) { b.pop_back(); }},
+        DamageCase{"byte_after_end", [](auto& b) { b.push_back(0); }},
+        DamageCase{"flipped_bit", [](auto& b) { b[payloadAt + 40] ^= 0x10; }},
+        DamageCase{"other_magic", [](auto& b) { b[0] = 'X'; }},
+        DamageCase{"other_version", [](auto& b) { b[4] = 9; }},
+        DamageCase{"card_past_jokers",
+                   [](auto& b) {
+                       b = entryWith([](ReviewEntry& e) { e.chronicle.moves[0].cards[0] = 54; });
+                   }},
+        DamageCase{
+            "seat_five",
+            [](auto& b) { b = entryWith([](ReviewEntry& e) { e.chronicle.moves[1].seat = 5; }); }},
+        DamageCase{"card_place_six",
+                   [](auto& b) {
+                       b = entryWith([](ReviewEntry& e) { e.chronicle.moves[3].places[9] = 6; });
+                   }},
+        DamageCase{"place_four",
+                   [](auto& b) { b = entryWith([](ReviewEntry& e) { e.places[2] = 4; }); }},
+        DamageCase{"rule_seventeen",
+                   [](auto& b) {
+                       b = entryWith(
+                           [](ReviewEntry& e) { e.chronicle.moves[5].rules[0] = MessageCode{17}; });
+                   }},
+        DamageCase{"fourteen_cards_played",
+                   [](auto& b) {
+                       b = entryWith(
+                           [](ReviewEntry& e) { e.chronicle.moves[0].cards.assign(14, 3); });
+                   }},
+        DamageCase{"points_past_limit",
+                   [](auto& b) {
+                       b = entryWith(
+                           [](ReviewEntry& e) { e.totalPoints[0] = ScoreBook::limit + 1; });
+                   }},
+        DamageCase{"negative_game",
+                   [](auto& b) { b = entryWith([](ReviewEntry& e) { e.game = -1; }); }}),
+    caseName<DamageCase>);
+
+class ReviewStoreTest : public ::testing::Test {
+protected:
+    TempFolder folder;
+    GameChronicle chronicle = smallGame();
+
+    std::vector<int> gamesKept() const {
+        std::vector<int> games;
+        for (const ReviewEntry& entry : loadPastGames(folder.path()).games)
+            games.push_back(entry.game);
+        return games;
+    }
+};
+
+TEST_F(ReviewStoreTest, KeepsTheLastHundredNewestFirst) {
+    for (int game = 1; game <= 130; ++game) {
+        ASSERT_TRUE(storeGameForReview(folder.path(), chronicle, recordOf(game, 1000 + game)));
+    }
+    std::vector<int> expected;
+    for (int game = 130; game > 30; --game) expected.push_back(game);
+    EXPECT_EQ(gamesKept(), expected);
+    // Bounded: one file a slot, nothing left beside them.
+    int files = 0;
+    for ([[maybe_unused]] const auto& file :
+         std::filesystem::directory_iterator(folder.path() / reviewFolderName))
+        ++files;
+    EXPECT_EQ(files, reviewSlots);
+}
+
+TEST_F(ReviewStoreTest, ADamagedEntryIsSkippedAndCounted) {
+    for (int game = 1; game <= 3; ++game)
+        storeGameForReview(folder.path(), chronicle, recordOf(game, 1000 + game));
+    std::vector<std::uint8_t> bytes = smallEntryBytes();
+    bytes.resize(bytes.size() - 20);
+    writeBytes(folder.path() / reviewFolderName / "rv02.am", bytes);
+    const PastGames past = loadPastGames(folder.path());
+    EXPECT_EQ(past.damaged, 1);
+    ASSERT_EQ(past.games.size(), 2u);
+    EXPECT_EQ(past.games[0].game, 3);
+    EXPECT_EQ(past.games[1].game, 1);
+}
+
+TEST_F(ReviewStoreTest, AFolderThatCannotBeWrittenFailsQuietlyAndLoadsNothing) {
+    // A plain file where the store's folder would be.
+    writeBytes(folder.path() / reviewFolderName, {1, 2, 3});
+    std::string failure;
+    EXPECT_FALSE(storeGameForReview(folder.path(), chronicle, recordOf(1, 0), failure));
+    EXPECT_FALSE(failure.empty());
+    EXPECT_TRUE(loadPastGames(folder.path()).games.empty());
+    EXPECT_TRUE(loadPastGames(folder.path() / "missing").games.empty());
+}
+
+std::vector<Card> sorted(std::vector<Card> cards) {
+    std::sort(cards.begin(), cards.end());
+    return cards;
+}
+
+std::vector<Card> range(Card from, Card to) {
+    std::vector<Card> cards;
+    for (Card card = from; card <= to; ++card) cards.push_back(card);
+    return cards;
+}
+
+TEST(ReviewPosition, FollowsTheGameStepByStep) {
+    const GameChronicle chronicle = smallGame();
+    // The deal, then one step a move (there was no exchange).
+    EXPECT_EQ(reviewStepCount(chronicle), 7);
+
+    const ReviewPosition deal = reviewPositionAt(chronicle, 0);
+    EXPECT_EQ(deal.move, nullptr);
+    EXPECT_EQ(sorted(deal.hands[2]), range(26, 38));
+    EXPECT_TRUE(deal.field.empty());
+
+    // Seat 1 covered the 0 with its 14; seats 2 and 3 passed on it.
+    const ReviewPosition passes = reviewPositionAt(chronicle, 4);
+    EXPECT_EQ(passes.field, std::vector<Card>{14});
+    EXPECT_EQ(passes.fieldOwner, 1);
+    EXPECT_EQ(passes.passed, (std::array<bool, seatCount>{false, false, true, true}));
+    EXPECT_EQ(sorted(passes.hands[0]), range(1, 12));
+    EXPECT_EQ(passes.places, (std::array<int, seatCount>{-1, -1, -1, -1}));
+
+    // A new trick clears the passes; the field keeps its play's own order.
+    const ReviewPosition last = reviewPositionAt(chronicle, 6);
+    EXPECT_EQ(last.field, (std::vector<Card>{16, 15}));
+    EXPECT_EQ(last.passed, (std::array<bool, seatCount>{}));
+    EXPECT_EQ(last.places, (std::array<int, seatCount>{-1, 0, -1, -1}));
+    ASSERT_NE(last.move, nullptr);
+    EXPECT_EQ(last.move->rules, std::vector<MessageCode>{MessageCode::EightCut});
+    EXPECT_EQ(sorted(last.hands[1]), (std::vector<Card>{13, 17, 18, 19, 20, 21, 22, 23, 24, 25}));
+}
+
+TEST(ReviewPosition, AnExchangeHasAStepOfItsOwn) {
+    GameChronicle chronicle = smallGame();
+    chronicle.exchange = {{1, 2, 13}, {2, 1, 26}};
+    std::swap(chronicle.exchangedPlaces[13], chronicle.exchangedPlaces[26]);
+    EXPECT_EQ(reviewStepCount(chronicle), 8);
+    const ReviewPosition exchanged = reviewPositionAt(chronicle, 1);
+    EXPECT_TRUE(exchanged.exchange);
+    EXPECT_EQ(exchanged.hands[1].size(), 13u);
+    EXPECT_NE(std::find(exchanged.hands[2].begin(), exchanged.hands[2].end(), 13),
+              exchanged.hands[2].end());
+    EXPECT_EQ(reviewPositionAt(chronicle, 2).field, std::vector<Card>{0});
+}
+
+TEST(ReviewPosition, UpAndDownGoByTricks) {
+    const GameChronicle chronicle = smallGame();
+    // Steps 1..5 are the first trick, step 6 the second.
+    struct Case {
+        int from, next, previous;
+    };
+    for (const Case c :
+         {Case{0, 1, 0}, Case{1, 6, 0}, Case{3, 6, 1}, Case{5, 6, 1}, Case{6, 6, 1}}) {
+        EXPECT_EQ(nextTrickStep(chronicle, c.from), c.next) << "from " << c.from;
+        EXPECT_EQ(previousTrickStep(chronicle, c.from), c.previous) << "from " << c.from;
+    }
+}
+
+}  // namespace
+}  // namespace kirari
