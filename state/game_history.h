@@ -111,6 +111,7 @@ struct RecentGame {
     int game = 0;
     int place = 0;             // seat 0's, 0..3
     long long cumulative = 0;  // seat 0's game points summed over the games shown
+    friend bool operator==(const RecentGame&, const RecentGame&) = default;
 };
 
 struct HistoryStats {
@@ -118,6 +119,7 @@ struct HistoryStats {
     HistoryTotals totals;
     std::vector<RecentGame> last30;  // oldest first
     int damagedLines = 0;
+    friend bool operator==(const HistoryStats&, const HistoryStats&) = default;
 };
 
 // The games of `records` (oldest first) a span counts: all, the last 100,

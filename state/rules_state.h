@@ -66,6 +66,7 @@ struct ExchangeMove {
     int from = 0;
     int to = 0;
     Card card = emptySlot;
+    friend bool operator==(const ExchangeMove&, const ExchangeMove&) = default;
 };
 
 // Lasting effects of the local rules. The first two last the whole game;

@@ -1,0 +1,181 @@
+#include "services/history_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "history_records.h"
+#include "temp_folder.h"
+
+namespace kirari {
+namespace {
+
+constexpr std::int64_t firstEnd = 1'800'000'000;
+
+class HistoryFile : public testing::Test {
+protected:
+    void append(const std::vector<GameRecord>& records) {
+        for (const GameRecord& record : records)
+            ASSERT_TRUE(appendHistory(folder_.path(), record, said_));
+    }
+    std::string logPath() const { return folder_ / historyFile; }
+    std::string totalsPath() const { return folder_ / historyTotalsFile; }
+    void addToLog(const std::string& text) {
+        std::ofstream(logPath(), std::ios::binary | std::ios::app) << text;
+    }
+    // What the pages should show, worked out from the records themselves.
+    static void expectFigures(const HistoryStats& loaded, const std::vector<GameRecord>& records,
+                              HistorySpan span, std::int64_t now, int damagedLines = 0) {
+        HistoryStats expected = statsOf(records, span, now);
+        expected.damagedLines = damagedLines;
+        EXPECT_EQ(loaded, expected);
+    }
+
+    TempFolder folder_;
+    std::set<std::string> said_;
+};
+
+TEST_F(HistoryFile, EverySpanLoadsTheFiguresOfTheGamesAppended) {
+    // Ten minutes a game: 300 games span about two days, so the last 30 days
+    // are cut by setting `now` forward.
+    const auto records = madeUpHistory(300, firstEnd);
+    append(records);
+    const std::int64_t last = records.back().endedAt;
+    const std::int64_t month = historyMonthSeconds;
+    for (std::int64_t now : {last, last + month - 600 * 50, last + month + 1}) {
+        for (HistorySpan span : {HistorySpan::All, HistorySpan::Last100, HistorySpan::Last30Days})
+            expectFigures(loadHistoryStats(folder_.path(), span, now), records, span, now);
+    }
+    EXPECT_EQ(loadHistoryStats(folder_.path(), HistorySpan::Last30Days, last + month - 600 * 50)
+                  .totals.games,
+              51);
+    EXPECT_EQ(readHistory(readBytes(logPath())).records, records);
+    EXPECT_TRUE(said_.empty());
+}
+
+TEST_F(HistoryFile, NoHistoryGivesNoGames) {
+    for (HistorySpan span : {HistorySpan::All, HistorySpan::Last100, HistorySpan::Last30Days}) {
+        HistoryStats stats = loadHistoryStats(folder_.path() / "none", span, firstEnd);
+        EXPECT_EQ(stats.totals.games, 0);
+        EXPECT_TRUE(stats.last30.empty());
+    }
+}
+
+TEST_F(HistoryFile, ALineAKillTornIsIgnoredAndCutAwayByTheNextAppend) {
+    const auto records = madeUpHistory(4, firstEnd);
+    append({records[0], records[1]});
+    const std::string torn = encodeHistoryLine(records[2]);
+    addToLog(torn.substr(0, torn.size() / 2));
+    for (HistorySpan span : {HistorySpan::All, HistorySpan::Last100})
+        expectFigures(loadHistoryStats(folder_.path(), span, firstEnd), {records[0], records[1]},
+                      span, firstEnd);
+
+    // Whole but for its newline is torn too.
+    append({records[2]});
+    addToLog(encodeHistoryLine(records[3]));
+    append({records[3]});
+    const auto bytes = readBytes(logPath());
+    HistoryRead read = readHistory(bytes);
+    EXPECT_EQ(read.records, records);
+    EXPECT_EQ(read.damagedLines, 0);
+    EXPECT_EQ(read.wholeLength, bytes.size());
+    expectFigures(loadHistoryStats(folder_.path(), HistorySpan::All, firstEnd), records,
+                  HistorySpan::All, firstEnd);
+}
+
+TEST_F(HistoryFile, ADamagedLineCostsThatLineOnly) {
+    auto records = madeUpHistory(120, firstEnd);
+    append({records.begin(), records.begin() + 60});
+    addToLog("{\"game\": 61, \"endedAt\" 5}\n");
+    append({records.begin() + 60, records.end()});
+    testing::internal::CaptureStderr();
+    for (HistorySpan span : {HistorySpan::All, HistorySpan::Last100})
+        expectFigures(loadHistoryStats(folder_.path(), span, firstEnd), records, span, firstEnd, 1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+    EXPECT_NE(said.find("1 damaged"), std::string::npos) << said;
+}
+
+// The totals file left behind by a kill, damaged, or from another log: the
+// figures of all games still come from the log itself.
+struct StaleTotals {
+    const char* what;
+    void (*spoil)(const std::string& totalsPath, const std::string& savedTotals);
+};
+
+std::string textOf(const std::string& path) {
+    const auto bytes = readBytes(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+// The totals saved after 50 games, changed and put back after 80.
+void changeTotals(const std::string& path, const std::string& saved,
+                  void (*change)(HistoryTotalsRecord&)) {
+    auto totals = decodeHistoryTotals(saved);
+    ASSERT_TRUE(totals.has_value());
+    change(*totals);
+    writeBytes(path, bytesOf(encodeHistoryTotals(*totals)));
+}
+
+class HistoryFileTotals : public HistoryFile, public testing::WithParamInterface<StaleTotals> {};
+
+TEST_P(HistoryFileTotals, AreBroughtUpToDateFromTheLog) {
+    const auto records = madeUpHistory(80, firstEnd);
+    append({records.begin(), records.begin() + 50});
+    const std::string saved = textOf(totalsPath());
+    append({records.begin() + 50, records.end()});
+    GetParam().spoil(totalsPath(), saved);
+
+    expectFigures(loadHistoryStats(folder_.path(), HistorySpan::All, firstEnd), records,
+                  HistorySpan::All, firstEnd);
+    // Mended for next time, and the next append goes on from there.
+    auto mended = decodeHistoryTotals(textOf(totalsPath()));
+    ASSERT_TRUE(mended.has_value());
+    EXPECT_EQ(mended->coveredLength, readBytes(logPath()).size());
+    const auto more = madeUpHistory(81, firstEnd);
+    append({more.back()});
+    expectFigures(loadHistoryStats(folder_.path(), HistorySpan::All, firstEnd), more,
+                  HistorySpan::All, firstEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, HistoryFileTotals,
+    testing::Values(
+        StaleTotals{"Behind", [](const std::string& path,
+                                 const std::string& saved) { writeBytes(path, bytesOf(saved)); }},
+        StaleTotals{"Missing", [](const std::string& path,
+                                  const std::string&) { std::filesystem::remove(path); }},
+        StaleTotals{"Damaged",
+                    [](const std::string& path, const std::string& saved) {
+                        writeBytes(path, bytesOf(saved.substr(0, saved.size() / 2)));
+                    }},
+        // Totals that cover more than the log holds: the log was cut short.
+        StaleTotals{"BeyondTheLog",
+                    [](const std::string& path, const std::string& saved) {
+                        changeTotals(path, saved, [](HistoryTotalsRecord& totals) {
+                            totals.coveredLength += 1000;
+                        });
+                    }},
+        // Of another log: the line they end on is not this log's.
+        StaleTotals{"OfAnotherLog",
+                    [](const std::string& path, const std::string& saved) {
+                        changeTotals(path, saved,
+                                     [](HistoryTotalsRecord& totals) { totals.lastLineHash ^= 1; });
+                    }}),
+    [](const testing::TestParamInfo<StaleTotals>& param) { return param.param.what; });
+
+TEST_F(HistoryFile, AFailureIsSaidOnceAndTheGameGoesOn) {
+    // A file where the folder should be: nothing can be made in it.
+    writeBytes(folder_.path() / "blocked", bytesOf("x"));
+    const auto records = madeUpHistory(2, firstEnd);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(appendHistory(folder_.path() / "blocked", records[0], said_));
+    EXPECT_FALSE(appendHistory(folder_.path() / "blocked", records[1], said_));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find(historyFile), std::string::npos) << said;
+}
+
+}  // namespace
+}  // namespace kirari
