@@ -11,6 +11,8 @@ constexpr std::uint32_t lowerMask = 0x7fffffffu;
 }  // namespace
 
 void SharedRandom::seed(std::uint32_t x) {
+    lastSeed_ = x;
+    draws_ = 0;
     for (auto& word : state_) {
         word = x & 0xffff0000u;
         x = 69069u * x + 1u;
@@ -31,6 +33,7 @@ void SharedRandom::twist() {
 std::uint32_t SharedRandom::next() {
     if (index_ >= stateSize) twist();
     std::uint32_t y = state_[index_++];
+    ++draws_;
     y ^= y >> 11;
     y ^= (y << 7) & 0x9d2c5680u;
     y ^= (y << 15) & 0xefc60000u;
@@ -40,7 +43,8 @@ std::uint32_t SharedRandom::next() {
 
 int SharedRandom::random(int n) {
     if (n < 0) return 0;
-    std::uint64_t product = static_cast<std::uint64_t>(next()) * (static_cast<std::uint64_t>(n) + 1u);
+    std::uint64_t product =
+        static_cast<std::uint64_t>(next()) * (static_cast<std::uint64_t>(n) + 1u);
     return static_cast<int>(product >> 32);
 }
 

@@ -18,11 +18,17 @@ public:
     std::uint32_t next();
     // 0 .. n inclusive: the upper half of next() * (n + 1).
     int random(int n);
+    // The value last given to seed() and the outputs drawn since: seeding a
+    // generator with the one and drawing the other brings it to this one.
+    std::uint32_t lastSeed() const { return lastSeed_; }
+    std::uint32_t drawsSinceSeed() const { return draws_; }
 
 private:
     void twist();
     std::array<std::uint32_t, 624> state_{};
     int index_ = 624;
+    std::uint32_t lastSeed_ = 0;
+    std::uint32_t draws_ = 0;
 };
 
 }  // namespace kirari
