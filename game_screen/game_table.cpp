@@ -2,14 +2,55 @@
 
 #include "opponents/strategies.h"
 #include "services/frame_services.h"
+#include "services/history_file.h"
+#include "services/review_store.h"
 #include "services/saved_files.h"
 
 namespace kirari {
 
+void ObserverPair::gameBegun() {
+    first_.gameBegun();
+    if (second_) second_->gameBegun();
+}
+
+void ObserverPair::dealt() {
+    first_.dealt();
+    if (second_) second_->dealt();
+}
+
+void ObserverPair::choosing() {
+    first_.choosing();
+    if (second_) second_->choosing();
+}
+
+void ObserverPair::moveResolved(int seat, std::span<const Card> cards,
+                                std::span<const MessageCode> messages) {
+    first_.moveResolved(seat, cards, messages);
+    if (second_) second_->moveResolved(seat, cards, messages);
+}
+
+void ObserverPair::discarded(int seat, std::span<const Card> cards) {
+    first_.discarded(seat, cards);
+    if (second_) second_->discarded(seat, cards);
+}
+
+void ObserverPair::exchanged(std::span<const ExchangeMove> moves) {
+    first_.exchanged(moves);
+    if (second_) second_->exchanged(moves);
+}
+
+void ObserverPair::finished(int seat, int place) {
+    first_.finished(seat, place);
+    if (second_) second_->finished(seat, place);
+}
+
 GameTable::GameTable(App& app)
     : app_(app),
       context_{{app.state, app.state.random, *this}, app.state},
-      roundContext_{{app.state, app.state.random, *this}, app.state, app.state, *this} {}
+      chronicler_(app.state, app.state.random, app.state, app.state.chronicle),
+      observers_(chronicler_, nullptr),
+      roundContext_{
+          {app.state, app.state.random, *this}, app.state, app.state, *this, &observers_} {}
 
 void GameTable::playGameSound(GameSound sound) {
     app_.platform.sound.play(app_.state.gameSounds[static_cast<int>(sound)], /*loop=*/false);
@@ -57,6 +98,13 @@ void GameTable::setGameSoundVolume(GameSound sound, int volume) {
 
 void GameTable::writeProgressRecord(const ProgressRecord& record) {
     kirari::writeProgressRecord(app_, record);
+    // After the record, so that a kill between the two leaves the history at
+    // most this one game behind; neither draws from the generator.
+    GameState& state = app_.state;
+    const GameRecord line = gameRecordOf(state, state.chronicle, state.options, state.frameCounter,
+                                         app_.platform.clock.calendarSeconds());
+    appendHistory(state.savedFolder, line, state.unwritableSavedFiles);
+    storeGameForReview(state.savedFolder, state.chronicle, line);
 }
 
 }  // namespace kirari

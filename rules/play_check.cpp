@@ -224,10 +224,10 @@ bool checkPlay(RulesContext& ctx, bool apply) {
         decision.fire(MessageCode::Sandstorm, true);
         return decision.sevens();
     }
-    const PlayClass onField = classifyPlay(state, field.span());
-    if (play.kind != onField.kind) {
-        return decision.refuse(onField.kind == PlayKind::Stairs ? MessageCode::StairsOnField
-                                                                : MessageCode::NotSameForm);
+    const PlayClass fieldClass = classifyPlay(state, field.span());
+    if (play.kind != fieldClass.kind) {
+        return decision.refuse(fieldClass.kind == PlayKind::Stairs ? MessageCode::StairsOnField
+                                                                   : MessageCode::NotSameForm);
     }
     // ４切り answers 8s with twice as many 4s, even while the 8s hold the lead.
     if (play.kind == PlayKind::Group && fieldFirst == numberEight && n == 2 * field.count &&
@@ -249,11 +249,11 @@ bool checkPlay(RulesContext& ctx, bool apply) {
     }
     // 下出し: one step below, suit for suit.
     if (play.kind == PlayKind::Group && suitsMatch(chosen.span(), field.span()) &&
-        play.strength == onField.strength - 1 && onField.strength != jokerStrength) {
+        play.strength == fieldClass.strength - 1 && fieldClass.strength != jokerStrength) {
         decision.fire(MessageCode::UnderPlay, false);
         return decision.lock();
     }
-    if (play.strength <= onField.strength) {
+    if (play.strength <= fieldClass.strength) {
         if (state.jackBack) return decision.refuse(MessageCode::NotStrongerJackBack);
         if (state.permanentRevolution || state.revolution) {
             return decision.refuse(MessageCode::NotStrongerRevolution);

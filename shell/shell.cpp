@@ -2,6 +2,7 @@
 
 #include "build_settings.h"
 #include "game_screen/game_screen.h"
+#include "game_screen/statistics_screen.h"
 #include "platform/little_endian.h"
 #include "rules/round_flow.h"
 #include "screens/screens.h"
@@ -102,6 +103,7 @@ void runSceneLoop(App& app) {
                 entering("records");
                 loadGameResources(app);
                 showRecordsScreen(app);
+                showStatistics(app);
                 unloadGameResources(app);
                 break;
             case MenuChoice::Configuration:
@@ -128,7 +130,7 @@ void runSceneLoop(App& app) {
 void runGameScene(App& app, RoundObserver* observer) {
     GameState& state = app.state;
     GameTable table(app);
-    table.roundContext().observer = observer;
+    table.watchWith(observer);
     loadGameResources(app);
     // A seed given at launch plays the same game again.
     state.random.seed(app.fixedSeed

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "state/chronicle_state.h"
 #include "state/frame_services_state.h"
 #include "state/game_screen_state.h"
 #include "state/opponents_state.h"
@@ -48,7 +49,8 @@ struct GameState : ShellState,
                    OpponentsState,
                    GameScreenState,
                    ScreensState,
-                   OptionsState {
+                   OptionsState,
+                   ChronicleState {
     SharedRandom random;
 };
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -12,6 +14,7 @@
 #include "rules/series.h"
 #include "services/frame_services.h"
 #include "services/saved_files.h"
+#include "state/game_history.h"
 #include "table_fixture.h"
 #include "temp_folder.h"
 
@@ -108,7 +111,7 @@ TEST_P(WholeGameTest, GamesRunToGameOverWithEveryCardAccountedForAtEveryFrame) {
         const std::array<int, seatCount> lastPlaces = state.finishPlace;
         beginGame(round);
         EXPECT_EQ(state.exchangePending, gameNumber > 1);
-        std::set<Card> outOfPlay;
+        std::set<Card> leftPlay;
         std::map<Card, Place> before = placesOfCards();
         ASSERT_EQ(before.size(), 54u);
         bool exchanged = false;
@@ -124,9 +127,9 @@ TEST_P(WholeGameTest, GamesRunToGameOverWithEveryCardAccountedForAtEveryFrame) {
                 // Cards leave the game only as the deal ends or swept off the table.
                 const bool dealEnded = place == Place::Deck && state.gamePhase == SortAllHands;
                 EXPECT_TRUE(dealEnded || place == Place::Swept) << "card " << card << " lost";
-                outOfPlay.insert(card);
+                leftPlay.insert(card);
             }
-            ASSERT_EQ(now.size() + outOfPlay.size(), 54u) << "frame " << frames;
+            ASSERT_EQ(now.size() + leftPlay.size(), 54u) << "frame " << frames;
             before = now;
         }
         ASSERT_TRUE(state.gameOver) << "no game over after " << frames << " frames";
@@ -209,13 +212,13 @@ TEST_P(WholeGameTest, AnObserverHearsEveryMomentAndChangesNothing) {
     const auto play = [&](RoundObserver* observer) {
         state.random.seed(GetParam());
         state.finishPlace.fill(-1);
-        round.observer = observer;
+        game.watchWith(observer);
         beginGame(round);
         Outcome outcome;
         for (; outcome.frames < 20000 && !state.gameOver; ++outcome.frames) {
             playFrame();
         }
-        round.observer = nullptr;
+        game.watchWith(nullptr);
         outcome.places = state.finishPlace;
         for (int seat = 0; seat < seatCount; ++seat) outcome.points[seat] = state.gamePoints(seat);
         outcome.nextRandom = state.random.next();
@@ -233,6 +236,116 @@ TEST_P(WholeGameTest, AnObserverHearsEveryMomentAndChangesNothing) {
     EXPECT_EQ(observer.deals, 1);
     EXPECT_GT(observer.moves, 4);
     EXPECT_EQ(observer.places, (std::vector<int>{0, 1, 2, 3}));
+}
+
+// Where the table holds each card at the end of a frame: a hand, the field
+// (the last play, not the cards it covered) or out of play.
+CardPlaces tablePlaces(const GameState& state) {
+    CardPlaces places;
+    places.fill(outOfPlay);
+    for (int seat = 0; seat < seatCount; ++seat) {
+        for (Card card : state.hands[seat]) {
+            if (card != emptySlot) places[card] = static_cast<std::int8_t>(seat);
+        }
+    }
+    for (const CardSprite& sprite : state.field) places[sprite.card] = onField;
+    return places;
+}
+
+std::vector<std::array<int, 3>> exchangeWords(const std::vector<ExchangeMove>& moves) {
+    std::vector<std::array<int, 3>> words;
+    for (const ExchangeMove& move : moves) words.push_back({move.from, move.to, move.card});
+    return words;
+}
+
+// Three games on the scene's table: after the frame of every move the
+// chronicle's places are the table's, a trick begins with the first play on
+// a cleared field, and each seat finishes on its own last move. At each end
+// the history gains the game's line, with the rules counted as their
+// windows came up and the frames counted to the game over.
+TEST_P(WholeGameTest, TheChronicleAndTheHistoryLineFollowEachGame) {
+    state.random.seed(GetParam());
+    std::array<int, seatCount> lastPlaces{-1, -1, -1, -1};
+    const GameChronicle& chronicle = state.chronicle;
+    for (int gameNumber = 1; gameNumber <= 3; ++gameNumber) {
+        SCOPED_TRACE(gameNumber);
+        const std::uint32_t seed = state.random.lastSeed();
+        const std::uint32_t draws = state.random.drawsSinceSeed();
+        beginGame(round);
+        EXPECT_EQ(chronicle.seed, seed);
+        EXPECT_EQ(chronicle.drawsBefore, draws);
+        EXPECT_EQ(chronicle.startTitles, lastPlaces);
+        std::array<std::array<int, localRuleCount>, seatCount> windows{};
+        int framesToGameOver = 0;
+        for (int frames = 0; frames < 20000 && !state.gameOver; ++frames) {
+            const bool fieldWasEmpty = state.field.empty();
+            const std::size_t movesBefore = chronicle.moves.size();
+            const int trickBefore = movesBefore > 0 ? chronicle.moves.back().trick : 0;
+            if (!state.messageQueue.empty()) {
+                const int code = static_cast<int>(state.messageQueue.front());
+                if (code < localRuleCount) ++windows[state.ruleFiredBy[code]][code];
+            }
+            playFrame();
+            if (state.gamePhase == GameOver && framesToGameOver == 0) framesToGameOver = frames + 1;
+            if (chronicle.moves.size() == movesBefore) continue;
+            ASSERT_EQ(chronicle.moves.size(), movesBefore + 1);
+            const ChronicleMove& move = chronicle.moves.back();
+            EXPECT_EQ(move.places, tablePlaces(state)) << "move " << movesBefore;
+            const bool opensTrick =
+                move.kind == ChronicleMove::Play && fieldWasEmpty && movesBefore > 0;
+            EXPECT_EQ(move.trick, trickBefore + (opensTrick ? 1 : 0)) << "move " << movesBefore;
+        }
+        ASSERT_TRUE(state.gameOver);
+
+        // The deal: thirteen cards a seat, where the places say, two left over.
+        int leftOver = 0;
+        for (std::int8_t place : chronicle.dealtPlaces) leftOver += place == outOfPlay ? 1 : 0;
+        EXPECT_EQ(leftOver, 2);
+        for (int seat = 0; seat < seatCount; ++seat) {
+            ASSERT_EQ(chronicle.dealt[seat].size(), 13u);
+            for (Card card : chronicle.dealt[seat]) EXPECT_EQ(chronicle.dealtPlaces[card], seat);
+        }
+        EXPECT_EQ(chronicle.exchange.size(), gameNumber == 1 ? 0u : 6u);
+        for (const ExchangeMove& move : chronicle.exchange) {
+            EXPECT_EQ(chronicle.dealtPlaces[move.card], move.from);
+            EXPECT_EQ(chronicle.exchangedPlaces[move.card], move.to);
+        }
+
+        // Every seat but the last finishes on the move that emptied its hand.
+        ASSERT_FALSE(chronicle.moves.empty());
+        EXPECT_EQ(chronicle.moves.back().placesAfter, state.finishPlace);
+        for (int seat = 0; seat < seatCount; ++seat) {
+            if (state.finishPlace[seat] == 3) continue;
+            const auto first = std::find_if(
+                chronicle.moves.begin(), chronicle.moves.end(),
+                [&](const ChronicleMove& move) { return move.placesAfter[seat] != -1; });
+            ASSERT_NE(first, chronicle.moves.end());
+            EXPECT_EQ(first->seat, seat);
+            for (std::int8_t place : first->places) EXPECT_NE(place, seat);
+        }
+
+        const std::string path = (folder.path() / "data/sd/history.jsonl").string();
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                              std::istreambuf_iterator<char>()};
+        const HistoryRead history = readHistory(bytes);
+        ASSERT_EQ(history.records.size(), static_cast<std::size_t>(gameNumber));
+        EXPECT_EQ(history.damagedLines, 0);
+        const GameRecord& line = history.records.back();
+        EXPECT_EQ(line.game, gameNumber);
+        EXPECT_EQ(line.places, state.finishPlace);
+        EXPECT_EQ(line.startTitles, lastPlaces);
+        for (int seat = 0; seat < seatCount; ++seat) {
+            EXPECT_EQ(line.gamePoints[seat], state.gamePoints(seat));
+            EXPECT_EQ(line.totalPoints[seat], state.totalPoints(seat));
+        }
+        EXPECT_EQ(exchangeWords(line.exchange), exchangeWords(state.exchangeMoves));
+        EXPECT_EQ(line.rulesFired, windows);
+        EXPECT_EQ(line.frames, framesToGameOver);
+        EXPECT_EQ(line.seed, seed);
+        EXPECT_EQ(line.drawsBefore, draws);
+        lastPlaces = state.finishPlace;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, WholeGameTest, ::testing::Values(1u, 20261215u, 4242u));
