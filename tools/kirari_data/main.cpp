@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -14,6 +15,7 @@
 #include "build_settings.h"
 #include "platform/little_endian.h"
 #include "platform/replace_file.h"
+#include "state/game_history.h"
 #include "state/saved_file_format.h"
 
 namespace {
@@ -26,12 +28,15 @@ constexpr const char* usage =
     "       kirari-data pack DIR ARCHIVE [--key KEY] [--version 0-3] [--stored]\n"
     "       kirari-data save-show FILE\n"
     "       kirari-data save-write FILE (progress|config|options) [NAME=VALUE ...]\n"
+    "       kirari-data history PATH [--csv]\n"
     "\n"
     "cat       write a resource to standard output, read as the game reads it\n"
     "list      list the files inside an archive with their sizes\n"
     "pack      pack a folder into an archive\n"
     "save-show check a saved file and print its fields\n"
-    "save-write write a saved file; fields not given keep their defaults\n";
+    "save-write write a saved file; fields not given keep their defaults\n"
+    "history   summarise the games of a history (PATH the file or its folder),\n"
+    "          or with --csv print one row for each game\n";
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "kirari-data: %s\n", message.c_str());
@@ -279,6 +284,85 @@ int saveWriteCommand(const Arguments& arguments) {
     return 0;
 }
 
+// The history file the game keeps in its saved folder.
+constexpr const char* historyFileName = "history.jsonl";
+
+std::string joined(const auto& values) {
+    std::string text;
+    for (const auto& value : values) {
+        if (!text.empty()) text += ' ';
+        text += std::to_string(value);
+    }
+    return text;
+}
+
+void printHistorySummary(const HistoryRead& history) {
+    HistoryTotals totals;
+    for (const GameRecord& record : history.records) totals.add(record);
+    std::printf("games %d\n", totals.games);
+    std::printf("place counts %s\n", joined(totals.placeCounts).c_str());
+    // Places counted 1 to 4, with the half-width of the 95% interval.
+    std::printf("mean place %.3f \u00b1 %.3f\n", totals.meanPlace(), totals.meanPlaceHalfWidth());
+    std::printf("points per game %.1f\n",
+                totals.games > 0 ? static_cast<double>(totals.gamePoints) / totals.games : 0.0);
+    std::printf("last game %d\n", history.records.empty() ? 0 : history.records.back().game);
+    std::printf("damaged lines %d\n", history.damagedLines);
+}
+
+// One row a game; the exchange as FROM-TO:CARD words, the rules fired by
+// each seat as the seventeen counts in rule order.
+void printHistoryCsv(const HistoryRead& history) {
+    std::string header = "game";
+    for (const char* field : {"place", "points", "total", "startTitle"}) {
+        for (int seat = 0; seat < seatCount; ++seat) header += "," + (field + std::to_string(seat));
+    }
+    header += ",endedAt,frames,automaticMessages,autoPass,seed,drawsBefore,exchange";
+    for (int seat = 0; seat < seatCount; ++seat) header += ",rules" + std::to_string(seat);
+    std::printf("%s\n", header.c_str());
+    for (const GameRecord& record : history.records) {
+        std::string row = std::to_string(record.game);
+        for (const auto* values :
+             {&record.places, &record.gamePoints, &record.totalPoints, &record.startTitles}) {
+            for (int value : *values) row += "," + std::to_string(value);
+        }
+        row += "," + std::to_string(record.endedAt) + "," + std::to_string(record.frames) + "," +
+               std::to_string(record.automaticMessages ? 1 : 0) + "," +
+               std::to_string(record.autoPass ? 1 : 0) + "," + std::to_string(record.seed) + "," +
+               std::to_string(record.drawsBefore) + ",";
+        std::string exchange;
+        for (const ExchangeMove& move : record.exchange) {
+            if (!exchange.empty()) exchange += ' ';
+            exchange += std::to_string(move.from) + "-" + std::to_string(move.to) + ":" +
+                        std::to_string(move.card);
+        }
+        row += exchange;
+        for (const auto& counts : record.rulesFired) row += "," + joined(counts);
+        std::printf("%s\n", row.c_str());
+    }
+}
+
+int historyCommand(const Arguments& arguments) {
+    if (arguments.positional.size() != 1) return usageError("history takes one path");
+    std::filesystem::path path = arguments.positional[0];
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) path /= historyFileName;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return fail("cannot read " + path.string());
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
+    const HistoryRead history = readHistory(bytes);
+    if (history.damagedLines > 0) {
+        std::fprintf(stderr, "kirari-data: %s: %d damaged lines skipped\n", path.c_str(),
+                     history.damagedLines);
+    }
+    if (arguments.options.contains("--csv")) {
+        printHistoryCsv(history);
+    } else {
+        printHistorySummary(history);
+    }
+    return std::fflush(stdout) == 0 ? 0 : fail("cannot write to standard output");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -298,6 +382,7 @@ int main(int argc, char** argv) {
         {"pack", {"--key", "--version"}, {"--stored"}, packCommand},
         {"save-show", {}, {}, saveShowCommand},
         {"save-write", {}, {}, saveWriteCommand},
+        {"history", {}, {"--csv"}, historyCommand},
     };
     for (const Command& c : commands) {
         if (command != c.name) continue;
