@@ -1,4 +1,4 @@
-// The settings screen: nine rows, each with its value in view, chosen
+// The settings screen: ten rows, each with its value in view, chosen
 // with Up and Down (or the pointer) and changed with Left and Right (or a
 // click on the value or its arrows). A change takes effect at once, so the
 // player hears a volume and sees a display mode as it is chosen; leaving
@@ -24,16 +24,17 @@ enum Row : int {
     suitsRow,
     displayRow,
     instructionsRow,
-    frameRateRow
+    frameRateRow,
+    recapRow
 };
-constexpr int rowCount = 9;
+constexpr int rowCount = 10;
 constexpr int speeds[] = {normalSpeed, fastSpeed, fastestSpeed};
 constexpr int volumeSteps = fullVolume + 1;
 
-// The rows: 31 pixels apart from y 62, across the panel; each row's
-// pictures are 30 high, 1 below its top.
+// The rows: 28 pixels apart from y 62, across the panel; each row's
+// pictures are 30 high, 1 below its top (their text stands well inside).
 constexpr float rowsTop = 62;
-constexpr float rowPitch = 31;
+constexpr float rowPitch = 28;
 constexpr MenuRows settingRows{30, 610, rowsTop, rowPitch, rowCount};
 constexpr float labelX = 72;
 constexpr float leftArrowX = 290;
@@ -80,6 +81,8 @@ int valueOf(const GameState& state, int row) {
             return options.showInstructions ? 1 : 0;
         case frameRateRow:
             return options.showFrameRate ? 1 : 0;
+        case recapRow:
+            return options.recapAtNormalSpeedOnly ? 1 : 0;
         default:
             return state.fullScreen ? 1 : 0;
     }
@@ -127,6 +130,9 @@ void applyValue(App& app, int row, int value) {
             break;
         case frameRateRow:
             options.showFrameRate = value == 1;
+            break;
+        case recapRow:
+            options.recapAtNormalSpeedOnly = value == 1;
             break;
         default:
             state.fullScreen = value == 1;
@@ -202,14 +208,17 @@ bool settingsInput(App& app) {
 
 struct SettingsPictures {
     explicit SettingsPictures(Screen& s) : screen(s) {
-        // The last two names lie below the arrows.
+        // The last three names lie below the arrows.
         for (int row = 0; row < rowCount; ++row)
             labels[row] =
                 screen.cutImage(sheet, 0, row < 7 ? 32 * row : 264 + 32 * (row - 7), 200, 30);
-        // The choices in one column, row after row; the volumes' levels in
-        // another.
-        for (int k = 0; k < choiceCells; ++k)
-            choices[k] = screen.cutImage(sheet, 210, 32 * k, 220, 30);
+        // The choices in one column, row after row, the recap's in a column
+        // of their own; the volumes' levels in another.
+        for (int k = 0; k < choiceCells; ++k) {
+            const bool recap = k >= firstChoice[recapRow];
+            choices[k] = screen.cutImage(sheet, recap ? 670 : 210,
+                                         32 * (recap ? k - firstChoice[recapRow] : k), 220, 30);
+        }
         for (int level = 0; level < volumeSteps; ++level)
             volumes[level] = screen.cutImage(sheet, 440, 32 * level, 220, 30);
         // Without the four-colour sheet both sets show the two-colour faces.
@@ -238,9 +247,10 @@ struct SettingsPictures {
     SettingsPictures& operator=(const SettingsPictures&) = delete;
 
     // The choices' first cells, row by row (the volumes have their own);
-    // the last two rows say しない / する as auto-pass does.
-    static constexpr int firstChoice[rowCount] = {0, 3, 5, 0, 0, 7, 9, 5, 5};
-    static constexpr int choiceCells = 11;
+    // the instruction pages and the frame rate say しない / する as
+    // auto-pass does; the recap says いつも / ×1のときだけ.
+    static constexpr int firstChoice[rowCount] = {0, 3, 5, 0, 0, 7, 9, 5, 5, 11};
+    static constexpr int choiceCells = 13;
 
     ImageHandle valueImage(int row, int value) const {
         return isVolume(row) ? volumes[value] : choices[firstChoice[row] + value];

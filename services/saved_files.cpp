@@ -232,14 +232,15 @@ GameOptions readOptions(const App& app, std::string& failure) {
     if (!savedFileExists(app, optionsFile)) return {};
     SharedRandom random;
     auto payload = readSavedPayload(app, optionsFile, optionsSize, random, failure);
-    // A file written before the last two settings were added is read as it
-    // stands, those two at their defaults.
-    if (!payload) {
+    // A file written before the later settings were added is read as it
+    // stands, those settings at their defaults.
+    for (const std::size_t size : {previousOptionsSize, earlierOptionsSize}) {
+        if (payload) break;
         std::string earlierFailure;
-        payload = readSavedPayload(app, optionsFile, earlierOptionsSize, random, earlierFailure);
-        if (!payload) return {};
-        failure.clear();
+        payload = readSavedPayload(app, optionsFile, size, random, earlierFailure);
+        if (payload) failure.clear();
     }
+    if (!payload) return {};
     std::string badField;
     auto options = decodeOptions(*payload, badField);
     if (!options) {

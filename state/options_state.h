@@ -28,6 +28,9 @@ struct GameOptions {
     bool showInstructions = true;
     // The frame-rate display in the top right corner.
     bool showFrameRate = true;
+    // The end-of-game recap only while the table runs at ×1: at ×2 and ×4
+    // the games follow one another with the plain game-over window.
+    bool recapAtNormalSpeedOnly = false;
     friend bool operator==(const GameOptions&, const GameOptions&) = default;
 };
 

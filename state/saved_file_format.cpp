@@ -186,13 +186,16 @@ std::vector<std::uint8_t> encodeOptions(const GameOptions& options) {
     appendField(payload, options.fourColourSuits ? 1 : 0);
     appendField(payload, options.showInstructions ? 1 : 0);
     appendField(payload, options.showFrameRate ? 1 : 0);
+    appendField(payload, options.recapAtNormalSpeedOnly ? 1 : 0);
     return payload;
 }
 
 std::optional<GameOptions> decodeOptions(std::span<const std::uint8_t> payload,
                                          std::string& badField) {
     badField.clear();
-    if (payload.size() != optionsSize && payload.size() != earlierOptionsSize) return std::nullopt;
+    if (payload.size() != optionsSize && payload.size() != previousOptionsSize &&
+        payload.size() != earlierOptionsSize)
+        return std::nullopt;
     GameOptions options;
     FieldReader fields(payload, badField);
     if (!fields.readOneOf(options.speed, {normalSpeed, fastSpeed, fastestSpeed}, "speed") ||
@@ -208,6 +211,9 @@ std::optional<GameOptions> decodeOptions(std::span<const std::uint8_t> payload,
         !fields.readFlag(options.showFrameRate, "showFrameRate")) {
         return std::nullopt;
     }
+    if (payload.size() == previousOptionsSize) return options;
+    if (!fields.readFlag(options.recapAtNormalSpeedOnly, "recapAtNormalSpeedOnly"))
+        return std::nullopt;
     return options;
 }
 

@@ -103,18 +103,25 @@ TEST(SavedPayloads, AreSigned32BitLittleEndianFields) {
         record);
 
     // speed, automaticMessages, autoPass, musicVolume, effectVolume,
-    // fourColourSuits, showInstructions, showFrameRate
-    const GameOptions options{fastestSpeed, true, false, 3, 0, true, false, true};
-    const Bytes settings{4, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0,
-                         0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    // fourColourSuits, showInstructions, showFrameRate, recapAtNormalSpeedOnly
+    const GameOptions options{fastestSpeed, true, false, 3, 0, true, false, true, true};
+    const Bytes settings{4, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0,
+                         0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
     EXPECT_EQ(encodeOptions(options), settings);
     EXPECT_EQ(decodeOptions(settings, badField), options);
-    // The six fields of an earlier file; the two it lacks are shown, as
-    // they always were.
+    // The eight fields of the file before the recap's setting: the recap
+    // shows at every speed, as it did.
+    const Bytes previous(settings.begin(), settings.begin() + previousOptionsSize);
+    EXPECT_EQ(decodeOptions(previous, badField),
+              (GameOptions{fastestSpeed, true, false, 3, 0, true, false, true, false}));
+    // The six fields of an earlier file; the three it lacks are at their
+    // defaults, as they always were.
     const Bytes earlier(settings.begin(), settings.begin() + earlierOptionsSize);
     EXPECT_EQ(decodeOptions(earlier, badField),
-              (GameOptions{fastestSpeed, true, false, 3, 0, true, true, true}));
-    EXPECT_EQ(decodeOptions(Bytes(settings.begin(), settings.end() - 4), badField), std::nullopt);
+              (GameOptions{fastestSpeed, true, false, 3, 0, true, true, true, false}));
+    EXPECT_EQ(decodeOptions(Bytes(settings.begin(), settings.end() - 4 - 4), badField),
+              std::nullopt);
+    EXPECT_EQ(decodeOptions(Bytes(settings.begin(), settings.end() - 2), badField), std::nullopt);
 }
 
 // Runs in a fresh folder that stands in for the game's folder.
@@ -580,10 +587,10 @@ TEST_F(SavedFilesTest, TheSettingsReadBackAndLeaveTheGamesGeneratorAlone) {
     EXPECT_EQ(app.state.options, GameOptions{});
     EXPECT_FALSE(std::filesystem::exists("data/sd"));
 
-    const GameOptions chosen{fastSpeed, true, true, 0, 10, true, false, false};
+    const GameOptions chosen{fastSpeed, true, true, 0, 10, true, false, false, true};
     app.state.options = chosen;
     writeOptions(app);
-    EXPECT_EQ(std::filesystem::file_size(pathOf(optionsFile)), 108u);
+    EXPECT_EQ(std::filesystem::file_size(pathOf(optionsFile)), 112u);
     app.state.options = {};
     readOptionsAtStartUp(app);
     EXPECT_EQ(app.state.options, chosen);
@@ -607,10 +614,24 @@ TEST_F(SavedFilesTest, AnEarlierSettingsFileIsStillRead) {
 
     app.state.options.showInstructions = false;
     writeOptions(app);
-    EXPECT_EQ(std::filesystem::file_size(pathOf(optionsFile)), 108u);
+    EXPECT_EQ(std::filesystem::file_size(pathOf(optionsFile)), 112u);
     std::string failure;
     EXPECT_FALSE(readOptions(app, failure).showInstructions);
     EXPECT_EQ(failure, "");
+}
+
+// opt.am as written before the recap had its setting: its eight fields are
+// read silently, the recap shown at every speed.
+TEST_F(SavedFilesTest, TheSettingsFileBeforeTheRecapsSettingIsStillRead) {
+    SharedRandom random;
+    Bytes payload = encodeOptions({fastestSpeed, false, true, 2, 9, false, false, true, true});
+    payload.resize(previousOptionsSize);
+    writeBytes(pathOf(optionsFile), encodeSavedFile(payload, 5, random, buildId));
+    testing::internal::CaptureStderr();
+    readOptionsAtStartUp(app);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(app.state.options,
+              (GameOptions{fastestSpeed, false, true, 2, 9, false, false, true, false}));
 }
 
 // What start-up makes of opt.am, a speed asked for at launch and a
@@ -735,6 +756,7 @@ TEST_F(SavedFilesTest, AnUnusableSettingsFileGivesTheDefaultsAndSaysWhy) {
         {"fourColourSuits 2", holding(5, 2), "(field fourColourSuits holds 2)"},
         {"showInstructions 2", holding(6, 2), "(field showInstructions holds 2)"},
         {"showFrameRate -1", holding(7, -1), "(field showFrameRate holds -1)"},
+        {"recapAtNormalSpeedOnly 2", holding(8, 2), "(field recapAtNormalSpeedOnly holds 2)"},
         {"an earlier file's field out of range",
          encodeSavedFile(Bytes(holding6(5, 3)), 5, random, buildId),
          "(field fourColourSuits holds 3)"},

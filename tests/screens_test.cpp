@@ -711,10 +711,10 @@ TEST_F(ScreensTest, AMusicRoomWithNothingListedSaysSoAndPlaysNothing) {
 
 // --- The settings ---
 
-// The rows are 31 high from y 62; on each, ◀ is drawn at x 290, the value
+// The rows are 28 high from y 62; on each, ◀ is drawn at x 290, the value
 // from 322 to 542 (a volume's ten pips 16 apart from 330), ▶ at 550.
 constexpr int settingsRowMiddle(int row) {
-    return 62 + 31 * row + 15;
+    return 62 + 28 * row + 14;
 }
 constexpr int leftArrowX = 300, valueX = 430, rightArrowX = 562;
 
@@ -767,7 +767,7 @@ TEST_P(SettingsTest, KeysAndClicksChangeTheRowsAndLeavingSavesThem) {
     const auto sheet = drawsOf(79, "data/res/config/settings.png");
     ASSERT_FALSE(sheet.empty());
     EXPECT_EQ(sheet[0].cellY, 360);
-    EXPECT_EQ(sheet[0].y, 62 + 31 * c.selection);
+    EXPECT_EQ(sheet[0].y, 62 + 28 * c.selection);
     std::string failure;
     EXPECT_EQ(readOptions(app, failure), c.options) << failure;
     EXPECT_EQ(failure, "");
@@ -811,31 +811,37 @@ INSTANTIATE_TEST_SUITE_P(
                      with([](auto& o) { o.effectVolume = 1; }),
                      true,
                      4},
+        SettingsCase{"four_colours",
+                     {tap(20, keyUp), tap(22, keyUp), tap(24, keyUp), tap(26, keyUp),
+                      tap(28, keyUp), tap(30, keyRight)},
+                     with([](auto& o) { o.fourColourSuits = true; }),
+                     true,
+                     5},
         SettingsCase{
-            "four_colours",
-            {tap(20, keyUp), tap(22, keyUp), tap(24, keyUp), tap(26, keyUp), tap(28, keyRight)},
-            with([](auto& o) { o.fourColourSuits = true; }),
-            true,
-            5},
-        SettingsCase{"the_window",
-                     {tap(20, keyUp), tap(22, keyUp), tap(24, keyUp), tap(26, keyLeft)},
-                     {},
-                     false,
-                     6},
+            "the_window",
+            {tap(20, keyUp), tap(22, keyUp), tap(24, keyUp), tap(26, keyUp), tap(28, keyLeft)},
+            {},
+            false,
+            6},
         SettingsCase{"no_instruction_pages",
-                     {tap(20, keyUp), tap(22, keyUp), tap(24, keyRight)},
+                     {tap(20, keyUp), tap(22, keyUp), tap(24, keyUp), tap(26, keyRight)},
                      with([](auto& o) { o.showInstructions = false; }),
                      true,
                      7},
-        SettingsCase{"up_wraps_to_the_frame_rate",
-                     {tap(20, keyUp), tap(22, keyLeft)},
+        SettingsCase{"no_frame_rate",
+                     {tap(20, keyUp), tap(22, keyUp), tap(24, keyLeft)},
                      with([](auto& o) { o.showFrameRate = false; }),
                      true,
                      8},
+        SettingsCase{"up_wraps_to_the_recap",
+                     {tap(20, keyUp), tap(22, keyLeft)},
+                     with([](auto& o) { o.recapAtNormalSpeedOnly = true; }),
+                     true,
+                     9},
         SettingsCase{"down_wraps_to_the_speed",
                      {tap(20, keyDown), tap(22, keyDown), tap(24, keyDown), tap(26, keyDown),
                       tap(28, keyDown), tap(30, keyDown), tap(32, keyDown), tap(34, keyDown),
-                      tap(36, keyDown), tap(38, keyRight)},
+                      tap(36, keyDown), tap(38, keyDown), tap(40, keyRight)},
                      with([](auto& o) { o.speed = 2; })}),
     [](const testing::TestParamInfo<SettingsCase>& param) {
         return std::string(param.param.name);
@@ -875,14 +881,21 @@ INSTANTIATE_TEST_SUITE_P(
                      with([](auto& o) { o.fourColourSuits = true; }),
                      false,
                      6},
-        SettingsCase{"the_last_two_rows_by_their_choices",
-                     {click(20, valueX, 7), click(24, leftArrowX, 8)},
+        SettingsCase{"the_last_three_rows_by_their_choices",
+                     {click(20, valueX, 7), click(24, leftArrowX, 8), click(28, valueX, 9)},
                      with([](auto& o) {
                          o.showInstructions = false;
                          o.showFrameRate = false;
+                         o.recapAtNormalSpeedOnly = true;
                      }),
                      true,
-                     8},
+                     9},
+        SettingsCase{
+            "the_recap_both_ways",
+            {click(20, rightArrowX, 9), click(24, rightArrowX, 9), click(28, leftArrowX, 9)},
+            with([](auto& o) { o.recapAtNormalSpeedOnly = true; }),
+            true,
+            9},
         // Pointing chooses the row for the keys; the label changes nothing.
         SettingsCase{"pointing_then_keys",
                      {{20, 100, settingsRowMiddle(2)}, tap(22, keyRight)},
@@ -894,7 +907,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {click(20, 29, 0),
                       click(22, 610, 0),
                       {24, valueX, 61, mouseLeftMask},
-                      {26, valueX, 62 + 31 * 9, mouseLeftMask}},
+                      {26, valueX, 62 + 28 * 10, mouseLeftMask}},
                      {}}),
     [](const testing::TestParamInfo<SettingsCase>& param) {
         return std::string(param.param.name);
@@ -994,7 +1007,7 @@ TEST_F(ScreensTest, TheCardsShownFollowTheSuitsRow) {
         App thisApp{thisRecorder.platform(), {}};
         thisApp.state.savedFolder = caseFolder / "sd";
         playHand(thisRecorder, {tap(20, keyUp), tap(22, keyUp), tap(24, keyUp), tap(26, keyUp),
-                                tap(30, keyRight), tap(40, keyX)});
+                                tap(28, keyUp), tap(30, keyRight), tap(40, keyX)});
         showSettings(thisApp);
         auto cards = [&](int frame, std::string_view path) {
             std::vector<DrawCall> found;

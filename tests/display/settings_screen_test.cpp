@@ -31,11 +31,11 @@ namespace fs = std::filesystem;
 using namespace kirari::game_process;
 using namespace std::chrono_literals;
 
-// Where the settings' rows lie on the canvas: 31 high from y 62, ◀ at x
+// Where the settings' rows lie on the canvas: 28 high from y 62, ◀ at x
 // 290, the value from 322 (a volume's pips 16 apart from 330), ▶ at 550;
 // 戻る from (536, 436).
 int rowMiddle(int row) {
-    return 62 + 31 * row + 15;
+    return 62 + 28 * row + 14;
 }
 constexpr int leftArrowX = 300, valueX = 430, rightArrowX = 562;
 int pipX(int pip) {
@@ -112,7 +112,8 @@ TEST_F(SettingsScreenTest, EveryRowChangedByKeysAndByMouseIsSavedAndKeptAfterARe
           XK_Down,  XK_Right,                    // four colours
           XK_Down,  XK_Right,                    // a window
           XK_Down,  XK_Right,                    // no instruction pages
-          XK_Down,  XK_Left});                   // no frame rate
+          XK_Down,  XK_Left,                     // no frame rate
+          XK_Down,  XK_Right});                  // the recap at ×1 only
     std::this_thread::sleep_for(500ms);
     look("2-every-row-changed-by-keys");
     keys({XK_x}, 800ms);
@@ -126,6 +127,7 @@ TEST_F(SettingsScreenTest, EveryRowChangedByKeysAndByMouseIsSavedAndKeptAfterARe
     byKeys.fourColourSuits = true;
     byKeys.showInstructions = false;
     byKeys.showFrameRate = false;
+    byKeys.recapAtNormalSpeedOnly = true;
     EXPECT_EQ(savedOptions(), byKeys);
     EXPECT_EQ(savedFullScreen(), false);
 
@@ -150,17 +152,18 @@ TEST_F(SettingsScreenTest, EveryRowChangedByKeysAndByMouseIsSavedAndKeptAfterARe
     ASSERT_TRUE(sceneBegins("settings", 2)) << fileText(sceneLog()) << failure();
     std::this_thread::sleep_for(800ms);
     look("5-from-the-pause-menu");
-    clicks({{rightArrowX, rowMiddle(0)},    // ×4
-            {valueX, rowMiddle(1)},         // click to go on
-            {valueX, rowMiddle(1)},         // automatic again
-            {leftArrowX, rowMiddle(2)},     // no auto-pass
-            {pipX(4), rowMiddle(3)},        // music 5
-            {325, rowMiddle(4)},            // effects silent,
-            {rightArrowX, rowMiddle(4)},    // then 1
-            {valueX, rowMiddle(5)},         // two colours
-            {leftArrowX, rowMiddle(6)},     // full screen
-            {valueX, rowMiddle(7)},         // the instruction pages again
-            {rightArrowX, rowMiddle(8)}});  // the frame rate again
+    clicks({{rightArrowX, rowMiddle(0)},  // ×4
+            {valueX, rowMiddle(1)},       // click to go on
+            {valueX, rowMiddle(1)},       // automatic again
+            {leftArrowX, rowMiddle(2)},   // no auto-pass
+            {pipX(4), rowMiddle(3)},      // music 5
+            {325, rowMiddle(4)},          // effects silent,
+            {rightArrowX, rowMiddle(4)},  // then 1
+            {valueX, rowMiddle(5)},       // two colours
+            {leftArrowX, rowMiddle(6)},   // full screen
+            {valueX, rowMiddle(7)},       // the instruction pages again
+            {rightArrowX, rowMiddle(8)},  // the frame rate again
+            {valueX, rowMiddle(9)}});     // the recap always again
     std::this_thread::sleep_for(500ms);
     look("6-every-row-changed-by-mouse");
     // 戻る goes back to the pause menu; a right click there to the game.

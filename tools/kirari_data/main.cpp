@@ -153,8 +153,15 @@ constexpr KindInfo kinds[] = {
 std::vector<std::string> fieldNames(Kind kind) {
     if (kind == Kind::config) return {"decideBit", "cancelBit"};
     if (kind == Kind::options) {
-        return {"speed",        "automaticMessages", "autoPass",         "musicVolume",
-                "effectVolume", "fourColourSuits",   "showInstructions", "showFrameRate"};
+        return {"speed",
+                "automaticMessages",
+                "autoPass",
+                "musicVolume",
+                "effectVolume",
+                "fourColourSuits",
+                "showInstructions",
+                "showFrameRate",
+                "recapAtNormalSpeedOnly"};
     }
     std::vector<std::string> names;
     for (int seat = 0; seat < 4; ++seat) names.push_back("totalPoints." + std::to_string(seat));
@@ -193,7 +200,8 @@ std::vector<std::int32_t> valuesOf(const GameOptions& options) {
             options.effectVolume,
             options.fourColourSuits,
             options.showInstructions,
-            options.showFrameRate};
+            options.showFrameRate,
+            options.recapAtNormalSpeedOnly};
 }
 
 // Every field is written as given, so a file the game would refuse can be

@@ -339,12 +339,12 @@ Canvas settingsBackground() {
     Canvas back(640, 480);
     nightSky(back, 81, rgb(0x131A4C), rgb(0x35307E));
     ribbonTitle(back, "設定", 33, 26);
-    // The rows' panel, with a faint line between rows (31 apart from y 62).
+    // The rows' panel, with a faint line between rows (28 apart from y 62).
     panel(back, 30, 57, 580, 290, 14,
           verticalGradient(57, withAlpha(nightDeep, 0.85f), 347, withAlpha(night, 0.85f)), gold,
           2.5f);
-    for (int i = 1; i < 9; ++i)
-        fill(back, roundRect(60, 62.0f + 31 * i - 0.5f, 520, 1, 0.5f), withAlpha(goldPale, 0.14f));
+    for (int i = 1; i < 10; ++i)
+        fill(back, roundRect(60, 62.0f + 28 * i - 0.5f, 520, 1, 0.5f), withAlpha(goldPale, 0.14f));
     // The cards' baize, under the panel: the cards' upper parts show.
     panel(back, 71, 350, 498, 80, 12, verticalGradient(350, felt, 430, feltDark), goldDeep, 2);
     TextStyle help = bodyStyle(
@@ -377,14 +377,15 @@ void suitChip(Canvas& sheet, float x, float y, bool fourColours) {
 }
 
 Canvas settingsSheet() {
-    Canvas sheet(660, 392);
-    // The rows' names, one 200 x 30 cell each, 32 apart; the last two below
-    // the arrows.
-    const char* labels[9] = {"速さ",        "メッセージ",       "自動パス",
-                             "ＢＧＭ 音量", "効果音 音量",      "カードの色",
-                             "画面",        "遊び方を毎回表示", "FPS表示"};
-    const Colour dots[9] = {pink, gold, mint, sky, rgb(0xFF9F5A), rgb(0xB9A3FF), pink, mint, sky};
-    for (int k = 0; k < 9; ++k) {
+    Canvas sheet(890, 392);
+    // The rows' names, one 200 x 30 cell each, 32 apart; the last three
+    // below the arrows.
+    const char* labels[10] = {"速さ",        "メッセージ", "自動パス", "ＢＧＭ 音量",
+                              "効果音 音量", "カードの色", "画面",     "遊び方を毎回表示",
+                              "FPS表示",     "まとめ表示"};
+    const Colour dots[10] = {pink,          gold, mint, sky, rgb(0xFF9F5A),
+                             rgb(0xB9A3FF), pink, mint, sky, gold};
+    for (int k = 0; k < 10; ++k) {
         float y = k < 7 ? 32.0f * k : 264.0f + 32 * (k - 7);
         fill(sheet, circle(8, y + 15, 5.5f), dots[k]);
         fill(sheet, circle(6.8f, y + 13.8f, 1.8f), withAlpha(white, 0.8f));
@@ -426,6 +427,9 @@ Canvas settingsSheet() {
         }
         valueText(sheet, std::to_string(level), 632, y);
     }
+    // The recap's two choices, in a column of their own from x 670.
+    valueText(sheet, "いつも", 780, 0);
+    valueText(sheet, "×1のときだけ", 780, 32);
     // The arrows ◀ ▶, the cursor and 戻る.
     Shape left = polygon({{19, 235}, {19, 255}, {5, 245}});
     Shape right = polygon({{35, 235}, {35, 255}, {49, 245}});
@@ -589,9 +593,10 @@ std::vector<Picture> screenPictures(const std::vector<MusicTitle>& music) {
                      {cell(0, 230, 24, 30), cell(30, 230, 24, 30), cell(60, 230, 22, 25),
                       cell(100, 230, 88, 30), cell(0, 360, 560, 32)}};
     for (int k = 0; k < 7; ++k) settings.cells.push_back(cell(0, 32.0f * k, 200, 30));
-    for (int k = 0; k < 2; ++k) settings.cells.push_back(cell(0, 264.0f + 32 * k, 200, 30));
+    for (int k = 0; k < 3; ++k) settings.cells.push_back(cell(0, 264.0f + 32 * k, 200, 30));
     for (int k = 0; k < 11; ++k) settings.cells.push_back(cell(210, 32.0f * k, 220, 30));
     for (int k = 0; k < 11; ++k) settings.cells.push_back(cell(440, 32.0f * k, 220, 30));
+    for (int k = 0; k < 2; ++k) settings.cells.push_back(cell(670, 32.0f * k, 220, 30));
     pictures.push_back(std::move(settings));
     pictures.push_back({"listen/back.jpg", listenBackground(), {cell(0, 0, 640, 480)}});
     Picture strips{"listen/listen.png", listenStrips(music), {}};

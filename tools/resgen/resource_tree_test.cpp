@@ -45,7 +45,7 @@ const PictureSize pictures[] = {
     {"title/title.jpg", 640, 480},     {"title/menu.png", 480, 505},
     {"title/howto.jpg", 640, 480},     {"title/purpose.jpg", 640, 480},
     {"config/back.jpg", 640, 480},     {"config/config.png", 491, 148},
-    {"config/settings.jpg", 640, 480}, {"config/settings.png", 660, 392},
+    {"config/settings.jpg", 640, 480}, {"config/settings.png", 890, 392},
     {"listen/back.jpg", 640, 480},     {"circle/circle.png", 512, 320},
     {"pause/pause.png", 389, 273},     {"rules/page00.jpg", 640, 480},
     {"rules/page01.jpg", 640, 480},    {"rules/page02.jpg", 640, 480},
