@@ -96,171 +96,212 @@ CardSet fieldCards(const CardTable& table) {
     return set;
 }
 
-// The steps after the field test, shared by several ways through it.
-class Decision {
+// The steps after the field test, shared by several ways through it: each
+// writes what the play would do into the verdict, in the order it happens.
+// The suit lock is followed on a local copy, since setting it changes what
+// the sevens then do.
+class Judgement {
 public:
-    Decision(RulesContext& ctx, bool apply, const CardSet& chosen, const CardSet& field,
-             PlayClass play)
-        : ctx_(ctx),
-          state_(ctx.state),
-          apply_(apply),
+    Judgement(const RulesState& state, const CardSet& chosen, const CardSet& field, PlayClass play,
+              PlayVerdict& verdict)
+        : state_(state),
           chosen_(chosen),
           field_(field),
-          play_(play) {}
+          verdict_(verdict),
+          suitLock_(state.suitLock) {
+        verdict_.play = play;
+    }
 
-    bool refuse(MessageCode code) {
-        if (state_.currentSeat == 0) postMessage(ctx_, code);
-        return false;
+    PlayVerdict& refuse(MessageCode code) {
+        verdict_.outcome = PlayVerdict::Refused;
+        verdict_.refusal = code;
+        return verdict_;
     }
 
     // 縛り and ナナシバ: the suit lock.
-    bool lock() {
+    PlayVerdict& lock() {
         const int first = numberIndex(chosen_.cards[0]);
         if (first == numberQueen) {
             // Qs are never held to the lock; they lift it.
-            if (apply_ && state_.suitLock) {
-                state_.suitLock = false;
-                postMessage(ctx_, MessageCode::QueenUnlock);
+            if (suitLock_) {
+                suitLock_ = false;
+                add(PlayEffect::LiftLock, MessageCode::QueenUnlock);
             }
             return sevens();
         }
-        if (state_.suitLock) {
+        if (suitLock_) {
             if (!suitsMatch(chosen_.span(), field_.span())) return refuse(MessageCode::LockBroken);
             return sevens();
         }
-        if (apply_ && state_.playsOnField == 2 && first < numberJoker &&
+        if (state_.playsOnField == 2 && first < numberJoker &&
             suitsMatch(chosen_.span(), field_.span())) {
-            state_.suitLock = true;
-            postMessage(ctx_, MessageCode::SuitLock);
+            suitLock_ = true;
+            add(PlayEffect::SetLock, MessageCode::SuitLock);
         }
         return sevens();
     }
 
-    bool sevens() {
-        if (apply_ && numberIndex(chosen_.cards[0]) == numberSeven && !state_.suitLock) {
-            state_.suitLock = true;
-            postMessage(ctx_, MessageCode::SevenLock);
+    PlayVerdict& sevens() {
+        if (numberIndex(chosen_.cards[0]) == numberSeven && !suitLock_) {
+            suitLock_ = true;
+            add(PlayEffect::SetLock, MessageCode::SevenLock);
         }
         return accept();
     }
 
-    bool accept() {
-        if (apply_) applyAcceptedPlay(ctx_, play_, chosen_.span());
-        return true;
+    PlayVerdict& accept() {
+        verdict_.outcome = PlayVerdict::Accepted;
+        return verdict_;
     }
 
-    // A rule fired while testing; in test mode nothing happens.
+    // A rule the play fires on its way through the check.
     void fire(MessageCode code, bool reaction) {
-        if (!apply_) return;
-        postMessage(ctx_, code);
-        if (reaction) raiseReaction(ctx_);
+        add(reaction ? PlayEffect::PostWithReaction : PlayEffect::Post, code);
+    }
+    void add(PlayEffect::Kind kind, MessageCode code = MessageCode::GameStarts) {
+        verdict_.effects[verdict_.effectCount++] = {kind, code};
     }
 
 private:
-    RulesContext& ctx_;
-    RulesState& state_;
-    bool apply_;
+    const RulesState& state_;
     const CardSet& chosen_;
     const CardSet& field_;
-    PlayClass play_;
+    PlayVerdict& verdict_;
+    bool suitLock_;
 };
 
-}  // namespace
-
-namespace {
-
-class NoEffects final : public TableEffects {
-public:
-    void playGameSound(GameSound) override {}
-    void playSystemSound(SystemSound) override {}
-    void raiseSpeech(SpeechSituation) override {}
-};
-
-}  // namespace
-
-bool hasLegalPlay(const RulesState& state) {
-    RulesState trial = state;
-    // The test mode draws no random number; the generator only fills the context.
-    SharedRandom random;
-    NoEffects silent;
-    RulesContext ctx{trial, random, silent};
-    std::array<int, handSlots> slots{};
-    int cards = 0;
-    for (int slot = 0; slot < handSlots; ++slot) {
-        if (trial.hands[trial.currentSeat][slot] != emptySlot) slots[cards++] = slot;
-    }
-    for (unsigned set = 1; set < (1u << cards); ++set) {
-        trial.slotMark.fill(markNone);
-        for (int i = 0; i < cards; ++i) {
-            if (set & (1u << i)) trial.slotMark[slots[i]] = markChosen;
-        }
-        if (checkPlay(ctx, /*apply=*/false)) return true;
-        // A refusal is posted for the human; on the copy it goes unread.
-        trial.messageQueue.clear();
-    }
-    return false;
-}
-
-bool checkPlay(RulesContext& ctx, bool apply) {
-    RulesState& state = ctx.state;
-    const CardSet chosen = chosenCards(state);
+PlayVerdict judgeCards(const RulesState& state, const CardSet& chosen) {
+    PlayVerdict verdict;
+    verdict.cards = chosen.cards;
+    verdict.count = chosen.count;
     const CardSet field = fieldCards(state);
     const int n = chosen.count;
     const PlayClass play = classifyPlay(state, chosen.span());
-    Decision decision(ctx, apply, chosen, field, play);
+    Judgement judgement(state, chosen, field, play, verdict);
 
-    if (play.kind == PlayKind::Invalid) return decision.refuse(MessageCode::InvalidSet);
+    if (play.kind == PlayKind::Invalid) return judgement.refuse(MessageCode::InvalidSet);
     if (field.count == 0) {
-        if (play.kind == PlayKind::Empty) return decision.refuse(MessageCode::PassOnEmptyField);
-        if (play.kind == PlayKind::Stairs) return decision.accept();
-        return decision.sevens();
+        if (play.kind == PlayKind::Empty) return judgement.refuse(MessageCode::PassOnEmptyField);
+        if (play.kind == PlayKind::Stairs) return judgement.accept();
+        return judgement.sevens();
     }
-    if (play.kind == PlayKind::Empty) return true;
+    if (play.kind == PlayKind::Empty) {
+        verdict.outcome = PlayVerdict::Pass;
+        return verdict;
+    }
 
     const int first = numberIndex(chosen.cards[0]);
     const int fieldFirst = numberIndex(field.cards[0]);
     // 砂嵐: three 3s go on anything.
     if (play.kind == PlayKind::Group && n == 3 && first == numberThree) {
-        decision.fire(MessageCode::Sandstorm, true);
-        return decision.sevens();
+        judgement.fire(MessageCode::Sandstorm, true);
+        return judgement.sevens();
     }
     const PlayClass fieldClass = classifyPlay(state, field.span());
     if (play.kind != fieldClass.kind) {
-        return decision.refuse(fieldClass.kind == PlayKind::Stairs ? MessageCode::StairsOnField
-                                                                   : MessageCode::NotSameForm);
+        return judgement.refuse(fieldClass.kind == PlayKind::Stairs ? MessageCode::StairsOnField
+                                                                    : MessageCode::NotSameForm);
     }
     // ４切り answers 8s with twice as many 4s, even while the 8s hold the lead.
     if (play.kind == PlayKind::Group && fieldFirst == numberEight && n == 2 * field.count &&
         first == numberFour) {
-        if (apply) state.cutMode = 2;
-        decision.fire(MessageCode::FourCut, true);
-        return decision.sevens();
+        judgement.add(PlayEffect::FourCutMode);
+        judgement.fire(MessageCode::FourCut, true);
+        return judgement.sevens();
     }
     if (state.cutMode != 0 || state.skipCount != 0) {
-        if (state.cutMode == 2) return decision.refuse(MessageCode::FourCutHolds);
-        if (state.cutMode == 1) return decision.refuse(MessageCode::EightCutHolds);
-        return decision.refuse(MessageCode::FiveSkipHolds);
+        if (state.cutMode == 2) return judgement.refuse(MessageCode::FourCutHolds);
+        if (state.cutMode == 1) return judgement.refuse(MessageCode::EightCutHolds);
+        return judgement.refuse(MessageCode::FiveSkipHolds);
     }
-    if (n != field.count) return decision.refuse(MessageCode::WrongCount);
+    if (n != field.count) return judgement.refuse(MessageCode::WrongCount);
     // スペ３返し: the 3 of spades beats a lone joker.
     if (n == 1 && chosen.cards[0] == threeOfSpades && fieldFirst == numberJoker) {
-        decision.fire(MessageCode::SpadeThreeReturn, true);
-        return decision.sevens();
+        judgement.fire(MessageCode::SpadeThreeReturn, true);
+        return judgement.sevens();
     }
     // 下出し: one step below, suit for suit.
     if (play.kind == PlayKind::Group && suitsMatch(chosen.span(), field.span()) &&
         play.strength == fieldClass.strength - 1 && fieldClass.strength != jokerStrength) {
-        decision.fire(MessageCode::UnderPlay, false);
-        return decision.lock();
+        judgement.fire(MessageCode::UnderPlay, false);
+        return judgement.lock();
     }
     if (play.strength <= fieldClass.strength) {
-        if (state.jackBack) return decision.refuse(MessageCode::NotStrongerJackBack);
+        if (state.jackBack) return judgement.refuse(MessageCode::NotStrongerJackBack);
         if (state.permanentRevolution || state.revolution) {
-            return decision.refuse(MessageCode::NotStrongerRevolution);
+            return judgement.refuse(MessageCode::NotStrongerRevolution);
         }
-        return decision.refuse(MessageCode::NotStronger);
+        return judgement.refuse(MessageCode::NotStronger);
     }
-    return play.kind == PlayKind::Stairs ? decision.accept() : decision.lock();
+    return play.kind == PlayKind::Stairs ? judgement.accept() : judgement.lock();
+}
+
+}  // namespace
+
+bool hasLegalPlay(const RulesState& state) {
+    const Hand& hand = state.hands[state.currentSeat];
+    std::array<Card, handSlots> held{};
+    int cards = 0;
+    for (Card card : hand) {
+        if (card != emptySlot) held[cards++] = card;
+    }
+    for (unsigned set = 1; set < (1u << cards); ++set) {
+        CardSet chosen;
+        for (int i = 0; i < cards; ++i) {
+            if (set & (1u << i)) chosen.cards[chosen.count++] = held[i];
+        }
+        if (judgeCards(state, chosen).outcome == PlayVerdict::Accepted) return true;
+    }
+    return false;
+}
+
+PlayVerdict judgePlay(const RulesState& state, std::span<const Card> cards) {
+    CardSet chosen;
+    for (Card card : cards) {
+        if (chosen.count == handSlots) break;
+        chosen.cards[chosen.count++] = card;
+    }
+    return judgeCards(state, chosen);
+}
+
+void applyPlay(RulesContext& ctx, const PlayVerdict& verdict) {
+    if (verdict.outcome != PlayVerdict::Accepted) return;
+    RulesState& state = ctx.state;
+    for (int i = 0; i < verdict.effectCount; ++i) {
+        const PlayEffect& effect = verdict.effects[i];
+        switch (effect.kind) {
+            case PlayEffect::FourCutMode:
+                state.cutMode = 2;
+                break;
+            case PlayEffect::Post:
+                postMessage(ctx, effect.code);
+                break;
+            case PlayEffect::PostWithReaction:
+                postMessage(ctx, effect.code);
+                raiseReaction(ctx);
+                break;
+            case PlayEffect::LiftLock:
+                state.suitLock = false;
+                postMessage(ctx, effect.code);
+                break;
+            case PlayEffect::SetLock:
+                state.suitLock = true;
+                postMessage(ctx, effect.code);
+                break;
+        }
+    }
+    applyAcceptedPlay(ctx, verdict.play, verdict.chosen());
+}
+
+bool checkPlay(RulesContext& ctx, bool apply) {
+    const PlayVerdict verdict = judgeCards(ctx.state, chosenCards(ctx.state));
+    if (verdict.outcome == PlayVerdict::Refused) {
+        // The reason is told to the human only.
+        if (ctx.state.currentSeat == 0) postMessage(ctx, verdict.refusal);
+        return false;
+    }
+    if (apply) applyPlay(ctx, verdict);
+    return true;
 }
 
 }  // namespace kirari

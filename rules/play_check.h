@@ -2,6 +2,8 @@
 // played on the field: one decision order serves the test and the real move.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <span>
 
 #include "rules/rules_context.h"
@@ -24,9 +26,46 @@ PlayClass classifyPlay(const RuleState& rules, std::span<const Card> cards);
 // either side pairs with anything. Greedy, first free field card wins.
 bool suitsMatch(std::span<const Card> chosen, std::span<const Card> field);
 
-// Whether the current seat may play the cards it has marked chosen (none
-// chosen is a pass). A refusal posts its message only for the human. With
-// apply set, the local rules the play triggers are carried out as well.
+// One thing an accepted play does on its way through the check, before the
+// rules of its form and its cards.
+struct PlayEffect {
+    enum Kind : std::uint8_t {
+        FourCutMode,       // ４切り: the 4s hold the lead as 8s would
+        Post,              // a local rule's message
+        PostWithReaction,  // the same, and the characters react
+        LiftLock,          // Ｑ解き
+        SetLock,           // 縛り or ナナシバ
+    };
+    Kind kind = Post;
+    MessageCode code = MessageCode::GameStarts;
+    friend bool operator==(const PlayEffect&, const PlayEffect&) = default;
+};
+
+// What the rules make of a set of cards on the table as it stands: refused
+// (with the reason), a pass, or accepted with what it does, in order.
+struct PlayVerdict {
+    enum Outcome : std::uint8_t { Refused, Pass, Accepted };
+    Outcome outcome = Refused;
+    MessageCode refusal = MessageCode::InvalidSet;
+    PlayClass play;
+    std::array<Card, handSlots> cards{};
+    int count = 0;
+    std::array<PlayEffect, 4> effects{};
+    int effectCount = 0;
+    std::span<const Card> chosen() const { return {cards.data(), static_cast<std::size_t>(count)}; }
+};
+
+// Pure: the verdict on the current seat playing these cards (at most 13,
+// in slot order; none is a pass). Nothing is changed, posted or drawn.
+PlayVerdict judgePlay(const RulesState& state, std::span<const Card> cards);
+// Carries out an accepted verdict on the table it was judged on: its
+// effects, then the rules of its form and cards. Refusals and passes do
+// nothing here.
+void applyPlay(RulesContext& ctx, const PlayVerdict& verdict);
+
+// The round flow's check of the cards the current seat has marked chosen:
+// a refusal is told to the human (a message), and with apply set an
+// accepted play is carried out.
 bool checkPlay(RulesContext& ctx, bool apply);
 
 // Whether the current seat holds any cards the play check takes on this

@@ -254,8 +254,122 @@ TEST_P(CheckPlayTest, ComputerIsRefusedSilently) {
     EXPECT_TRUE(state.messageQueue.empty());
 }
 
+// The pure judge gives the round flow's answer and changes nothing: no
+// message, not even the refusal the human is told.
+TEST_P(CheckPlayTest, TheJudgeAnswersAloneAndChangesNothing) {
+    layOut(0);
+    const CheckCase& c = GetParam();
+    const PlayVerdict verdict = judgePlay(state, c.chosen);
+    EXPECT_EQ(verdict.outcome != PlayVerdict::Refused, c.allowed);
+    if (c.refusal >= 0) {
+        EXPECT_EQ(static_cast<int>(verdict.refusal), c.refusal);
+    }
+    EXPECT_TRUE(state.messageQueue.empty());
+    EXPECT_EQ(state.cutMode, c.rules.cutMode);
+    EXPECT_EQ(state.suitLock, c.rules.suitLock);
+}
+
 INSTANTIATE_TEST_SUITE_P(DecisionOrder, CheckPlayTest, testing::ValuesIn(checkCases),
                          caseName<CheckCase>);
+
+// What an accepted play does on its way through the check, in order, and
+// the messages its carrying out posts (the form's and the cards' rules
+// come after).
+struct EffectCase {
+    const char* name;
+    std::vector<Card> field;
+    std::vector<Card> chosen;
+    RuleState rules;
+    std::vector<PlayEffect> effects;
+    std::vector<int> messages;
+    bool lockAfter;
+    int cutModeAfter;
+};
+
+void PrintTo(const EffectCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+RuleState secondPlay() {
+    RuleState rules;
+    rules.playsOnField = 2;
+    return rules;
+}
+
+using Effect = PlayEffect;
+const EffectCase effectCases[] = {
+    {"a queen lifts the lock",
+     {cardOf(9, 0)},
+     {cardOf(12, 1)},
+     locked(),
+     {{Effect::LiftLock, MessageCode::QueenUnlock}},
+     {6},
+     false,
+     0},
+    {"the second play of a suit locks it, and its 7 binds nothing more",
+     {cardOf(6, 0)},
+     {cardOf(7, 0)},
+     secondPlay(),
+     {{Effect::SetLock, MessageCode::SuitLock}},
+     {4},
+     true,
+     0},
+    {"a 7 of another suit binds by itself",
+     {cardOf(6, 0)},
+     {cardOf(7, 1)},
+     secondPlay(),
+     {{Effect::SetLock, MessageCode::SevenLock}},
+     {5},
+     true,
+     0},
+    {"four 4s cut two 8s, then turn the order over",
+     two8s,
+     four4s,
+     cutBy(1),
+     {{Effect::FourCutMode, MessageCode::GameStarts},
+      {Effect::PostWithReaction, MessageCode::FourCut}},
+     {1, 14},
+     false,
+     2},
+    {"three 3s on a king",
+     {cardOf(13, 2)},
+     {s3, h3, d3},
+     {},
+     {{Effect::PostWithReaction, MessageCode::Sandstorm}},
+     {12},
+     false,
+     0},
+    {"one step below, suit for suit",
+     {cardOf(7, 0)},
+     {cardOf(6, 0)},
+     {},
+     {{Effect::Post, MessageCode::UnderPlay}},
+     {7},
+     false,
+     0},
+};
+
+class ApplyPlayTest : public TableFixture, public testing::WithParamInterface<EffectCase> {};
+
+TEST_P(ApplyPlayTest, CarriesOutTheVerdictInOrder) {
+    const EffectCase& c = GetParam();
+    static_cast<RuleState&>(state) = c.rules;
+    setHand(2, c.chosen);
+    state.currentSeat = 2;
+    setField(c.field);
+    const PlayVerdict verdict = judgePlay(state, c.chosen);
+    ASSERT_EQ(verdict.outcome, PlayVerdict::Accepted);
+    EXPECT_EQ(std::vector<PlayEffect>(verdict.effects.begin(),
+                                      verdict.effects.begin() + verdict.effectCount),
+              c.effects);
+    applyPlay(ctx, verdict);
+    EXPECT_EQ(messages(), c.messages);
+    EXPECT_EQ(state.suitLock, c.lockAfter);
+    EXPECT_EQ(state.cutMode, c.cutModeAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Effects, ApplyPlayTest, testing::ValuesIn(effectCases),
+                         caseName<EffectCase>);
 
 class ApplyRefusal : public TableFixture {};
 
