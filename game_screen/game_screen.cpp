@@ -1,5 +1,6 @@
 #include "game_screen/game_screen.h"
 
+#include "game_screen/trick_log.h"
 #include "rules/local_rules.h"
 #include "rules/play_check.h"
 #include "rules/round_flow.h"
@@ -106,8 +107,9 @@ int tableSpeed(App& app) {
 }
 
 // Everything a game frame changes, in the order the frame has always run
-// it: ages first (flash, bubbles, outlines), then the pointer and the focus,
-// the cards' movement, the round flow or the waiting message, the cursor.
+// it: ages first (flash, bubbles, outlines), then the pointer, the focus and
+// the trick log (which takes a click on its button), the cards' movement,
+// the round flow or the waiting message, the cursor.
 void stepTable(GameTable& table) {
     App& app = table.app();
     GameState& state = app.state;
@@ -117,6 +119,7 @@ void stepTable(GameTable& table) {
     explainRules(app);
     updateMouseCounters(app);
     updateTableFocus(app);
+    stepTrickLog(app);
     moveTableCards(table.roundContext());
     // The round flow stands still while a message waits for its click.
     if (messageWaiting(app)) {
@@ -140,6 +143,7 @@ void drawTable(App& app) {
     drawDeck(app);
     drawOutlineEffects(app);
     drawSpeechBubbles(app);
+    drawTrickLog(app);
     drawMessageWindow(app);
     if (fastForwarding(app)) drawFastForwardMark(app);
     drawGameCursor(app);

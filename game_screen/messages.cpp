@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "game_screen/game_recap.h"
 #include "game_screen/game_resources.h"
 #include "rules/round_flow.h"
 #include "rules/series.h"
@@ -333,7 +334,11 @@ void drawMessageWindow(App& app) {
         screen.drawBox(0, 290, 640, 480, white, true);
     }
     if (state.messageQueue.empty()) {
-        if (state.gamePhase == GameOver) return drawGameOver(app);
+        if (state.gamePhase == GameOver) {
+            // The window's autoplayer plays seat 0 through the frame hook.
+            const bool autoplayed = static_cast<bool>(app.frameHook);
+            return recapShown(state.options, autoplayed) ? drawGameRecap(app) : drawGameOver(app);
+        }
         if (const auto prompt = tablePrompt(state, state.options.autoPass))
             drawPrompt(app, *prompt);
         return;

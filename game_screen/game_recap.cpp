@@ -1,0 +1,189 @@
+#include "game_screen/game_recap.h"
+
+#include <string>
+
+#include "game_screen/messages.h"
+#include "rules/series.h"
+
+namespace kirari {
+
+namespace {
+
+constexpr Colour white{255, 255, 255};
+constexpr Colour panelNavy{16, 20, 52};
+constexpr Colour gold{255, 214, 40};
+constexpr Colour paleGold{255, 236, 170};
+constexpr Colour dimmed{170, 170, 185};
+constexpr Colour rose{140, 230, 150};
+constexpr Colour fell{255, 160, 150};
+
+void fillBox(Screen& screen, int x1, int y1, int x2, int y2, Colour colour, int alpha) {
+    screen.setBrightness(colour);
+    screen.setBlendAlpha(alpha);
+    screen.drawBox(x1, y1, x2, y2, colour, true);
+}
+
+void text(Screen& screen, int x, int y, std::string_view line, Colour colour, FontHandle font) {
+    screen.setBrightness(white);
+    screen.setBlendAlpha(255);
+    screen.drawText(x, y, line, colour, font);
+}
+
+void textRight(Screen& screen, int right, int y, std::string_view line, Colour colour,
+               FontHandle font) {
+    text(screen, right - screen.textWidth(line, font), y, line, colour, font);
+}
+
+std::string_view titleOf(int place) {
+    return place >= 0 && place < seatCount ? placeTitles[place].title : std::string_view("―");
+}
+
+std::string nameOf(int seat) {
+    return std::string(seatNames[seat]);
+}
+
+// A rule's name as its window titles it, without the points.
+std::string ruleName(int rule) {
+    const std::string_view title = messageText(static_cast<MessageCode>(rule)).title;
+    return std::string(title.substr(0, title.find('(')));
+}
+
+// "↑ 貧民から", "↓ 大富豪から", "そのまま"; nothing in the first game.
+std::pair<std::string, Colour> titleChange(const RecapRow& row) {
+    if (row.startTitle < 0 || row.startTitle >= seatCount) return {"", white};
+    if (row.startTitle == row.place) return {"そのまま", dimmed};
+    const bool up = row.place < row.startTitle;
+    return {std::string(up ? "↑ " : "↓ ") + std::string(titleOf(row.startTitle)) + "から",
+            up ? rose : fell};
+}
+
+std::string rulesLine(const RecapRow& row) {
+    std::string line = nameOf(row.seat) + "：";
+    for (std::size_t i = 0; i < row.rules.size(); ++i) {
+        if (i > 0) line += "・";
+        line += ruleName(row.rules[i].first);
+        if (row.rules[i].second > 1) line += "×" + std::to_string(row.rules[i].second);
+    }
+    return line;
+}
+
+// What the exchange means for the player, when the player is in it.
+std::string playersTrade(const GameRecap& recap) {
+    for (const RecapTrade& trade : recap.exchange) {
+        const std::string count = trade.count == 2 ? "２枚" : "１枚";
+        if (trade.higher == 0)
+            return "あなたは" + nameOf(trade.lower) + "から最強の" + count + "をもらい、" +
+                   "いらない" + count + "を渡します。";
+        if (trade.lower == 0)
+            return "あなたは最強の" + count + "を" + nameOf(trade.higher) + "に渡し、" + count +
+                   "をもらいます。";
+    }
+    return "";
+}
+
+}  // namespace
+
+GameRecap gameRecap(const RulesState& state, const GameChronicle& chronicle) {
+    GameRecap recap;
+    std::array<int, seatCount> seatInPlace{-1, -1, -1, -1};
+    for (int place = 0; place < seatCount; ++place) {
+        for (int seat = 0; seat < seatCount; ++seat) {
+            if (state.finishPlace[seat] != place) continue;
+            seatInPlace[place] = seat;
+            RecapRow row{seat,
+                         place,
+                         chronicle.startTitles[seat],
+                         state.gamePoints(seat),
+                         state.totalPoints(seat),
+                         {}};
+            for (int rule = 0; rule < localRuleCount; ++rule) {
+                const int times = chronicle.rulesFired[seat][rule];
+                if (times > 0) row.rules.emplace_back(rule, times);
+            }
+            recap.rows.push_back(std::move(row));
+        }
+    }
+    // 大富豪 with 大貧民 two cards each way, 富豪 with 貧民 one.
+    for (const auto& [higher, lower, count] : {std::array{0, 3, 2}, std::array{1, 2, 1}}) {
+        if (seatInPlace[higher] >= 0 && seatInPlace[lower] >= 0)
+            recap.exchange.push_back({seatInPlace[higher], seatInPlace[lower], count});
+    }
+    return recap;
+}
+
+bool recapShown(const GameOptions& options, bool autoplayed) {
+    if (autoplayed) return false;
+    return !(options.recapAtNormalSpeedOnly && options.speed > normalSpeed);
+}
+
+void drawGameRecap(App& app) {
+    const GameState& state = app.state;
+    const GameResources& res = state.resources;
+    Screen& screen = app.platform.screen;
+    const GameRecap recap = gameRecap(state, state.chronicle);
+
+    fillBox(screen, 16, 10, 624, 470, panelNavy, 236);
+    screen.setBrightness(gold);
+    screen.setBlendAlpha(255);
+    screen.drawBox(16, 10, 624, 470, gold, false);
+    screen.drawBox(19, 13, 621, 467, gold, false);
+    text(screen, 36, 20, "ゲーム結果", white, res.labelFont);
+    textRight(screen, 604, 30, "クリックかＺで次へ", gold, res.bubbleFont);
+
+    // The finishing order: place, title, name, how the title changed, this
+    // game's points and the total after it.
+    constexpr int rowsTop = 70, rowPitch = 36;
+    textRight(screen, 500, rowsTop - 4, "この試合", dimmed, res.bubbleFont);
+    textRight(screen, 604, rowsTop - 4, "合計", dimmed, res.bubbleFont);
+    for (std::size_t i = 0; i < recap.rows.size(); ++i) {
+        const RecapRow& row = recap.rows[i];
+        const int y = rowsTop + 20 + rowPitch * static_cast<int>(i);
+        fillBox(screen, 28, y - 3, 612, y + 29, row.seat == 0 ? Colour{70, 60, 20} : panelNavy,
+                row.seat == 0 ? 150 : 0);
+        text(screen, 36, y, std::to_string(row.place + 1) + "位", white, res.lineFont);
+        text(screen, 90, y, titleOf(row.place), gold, res.lineFont);
+        text(screen, 184, y, nameOf(row.seat), row.seat == 0 ? paleGold : white, res.lineFont);
+        const auto [change, colour] = titleChange(row);
+        text(screen, 300, y + 4, change, colour, res.bubbleFont);
+        textRight(screen, 500, y, "+" + std::to_string(row.gamePoints) + "点", white, res.lineFont);
+        textRight(screen, 604, y + 4, std::to_string(row.totalPoints) + "点", white,
+                  res.bubbleFont);
+    }
+
+    // The rules each seat fired, by place.
+    int y = rowsTop + 20 + rowPitch * seatCount + 10;
+    text(screen, 36, y, "発動したルール", gold, res.bubbleFont);
+    fillBox(screen, 36, y + 22, 604, y + 23, gold, 140);
+    y += 28;
+    bool anyRule = false;
+    for (const RecapRow& row : recap.rows) {
+        if (row.rules.empty()) continue;
+        anyRule = true;
+        text(screen, 48, y, rulesLine(row), row.seat == 0 ? paleGold : white, res.bubbleFont);
+        y += 22;
+    }
+    if (!anyRule) {
+        text(screen, 48, y, "なし", dimmed, res.bubbleFont);
+        y += 22;
+    }
+
+    // The exchange the next game opens with.
+    y = std::max(y + 10, 372);
+    text(screen, 36, y, "次のゲームの交換", gold, res.bubbleFont);
+    fillBox(screen, 36, y + 22, 604, y + 23, gold, 140);
+    y += 28;
+    for (const RecapTrade& trade : recap.exchange) {
+        const int higherPlace = trade.count == 2 ? 0 : 1;
+        const std::string count = trade.count == 2 ? "２枚" : "１枚";
+        text(screen, 48, y,
+             std::string(titleOf(higherPlace)) + " " + nameOf(trade.higher) + " ⇄ " +
+                 std::string(titleOf(3 - higherPlace)) + " " + nameOf(trade.lower) + "　" + count +
+                 "ずつ",
+             white, res.bubbleFont);
+        y += 22;
+    }
+    if (const std::string mine = playersTrade(recap); !mine.empty())
+        text(screen, 48, y, mine, paleGold, res.bubbleFont);
+}
+
+}  // namespace kirari
