@@ -310,9 +310,10 @@ void watchGame(App& app, const ReviewEntry& entry) {
 }
 
 std::string listLine(const ReviewEntry& entry) {
-    std::string line = std::to_string(entry.game) + "回戦  " + dateOf(entry.endedAt) + "  ";
+    std::string line = std::to_string(entry.game) + "回戦  " + dateOf(entry.endedAt) + "  あなた：";
     const int place = entry.places[0];
     line += place >= 0 && place < seatCount ? std::string(placeTitles[place].title) : "－";
+    line += "  " + std::to_string(entry.gamePoints[0]) + "点";
     return line;
 }
 
