@@ -17,47 +17,233 @@ constexpr int mostFiringsOfOneRule = deckSize;
 // 大富豪 and 大貧民 swap two cards each way, 富豪 and 貧民 one.
 constexpr std::size_t mostExchangeMoves = 6;
 
-// The whole number `value` when it lies within low..high.
-std::optional<std::int64_t> integerOf(const json& value, std::int64_t low, std::int64_t high) {
-    std::int64_t number = 0;
+// A line is read by one of two readers: a quick one for the plain JSON the
+// game writes (whole numbers, flags, arrays, objects with plain keys, each
+// key once), which gives up on anything else, and the general one for the
+// rest. Both are read through the same few functions below, so one set of
+// checks judges what either reads.
+
+// The general reader's values.
+const json* memberOf(const json& object, const char* key) {
+    if (!object.is_object()) return nullptr;
+    auto found = object.find(key);
+    return found == object.end() ? nullptr : &*found;
+}
+bool isObject(const json& value) {
+    return value.is_object();
+}
+std::optional<std::size_t> lengthOf(const json& value) {
+    if (!value.is_array()) return std::nullopt;
+    return value.size();
+}
+const json& itemOf(const json& array, std::size_t index) {
+    return array[index];
+}
+std::optional<std::int64_t> numberOf(const json& value) {
     if (value.is_number_unsigned()) {
         auto unsignedValue = value.get<std::uint64_t>();
         if (unsignedValue > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
             return std::nullopt;
-        number = static_cast<std::int64_t>(unsignedValue);
-    } else if (value.is_number_integer()) {
-        number = value.get<std::int64_t>();
-    } else {
+        return static_cast<std::int64_t>(unsignedValue);
+    }
+    if (value.is_number_integer()) return value.get<std::int64_t>();
+    return std::nullopt;
+}
+std::optional<bool> flagOf(const json& value) {
+    if (!value.is_boolean()) return std::nullopt;
+    return value.get<bool>();
+}
+
+// The quick reader's values: a line's nodes, each array's or object's
+// children listed in a row.
+struct QuickLine {
+    enum class Kind : std::uint8_t { Number, Flag, Array, Object };
+    struct Node {
+        Kind kind = Kind::Number;
+        std::int64_t number = 0;  // the flag's 0 or 1 too
+        std::string_view key;     // in its object
+        std::uint32_t first = 0;  // into children
+        std::uint32_t count = 0;
+    };
+    std::vector<Node> nodes;
+    std::vector<std::uint32_t> children;
+};
+
+class QuickReader {
+public:
+    QuickReader(std::string_view text, QuickLine& line) : text_(text), line_(line) {
+        stack_.reserve(64);
+    }
+
+    // The root's node, or nothing when the text is not plain enough.
+    std::optional<std::uint32_t> read() {
+        auto root = value(0);
+        skipSpace();
+        if (!root || at_ != text_.size()) return std::nullopt;
+        return root;
+    }
+
+private:
+    static constexpr int deepest = 4;
+    static constexpr int mostDigits = 18;  // beyond, the general reader decides
+
+    void skipSpace() {
+        while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t' ||
+                                      text_[at_] == '\n' || text_[at_] == '\r'))
+            ++at_;
+    }
+    bool take(char expected) {
+        skipSpace();
+        if (at_ >= text_.size() || text_[at_] != expected) return false;
+        ++at_;
+        return true;
+    }
+    bool takeWord(std::string_view word) {
+        if (text_.substr(at_, word.size()) != word) return false;
+        at_ += word.size();
+        return true;
+    }
+    std::uint32_t add(QuickLine::Node node) {
+        line_.nodes.push_back(node);
+        return static_cast<std::uint32_t>(line_.nodes.size() - 1);
+    }
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+    static bool isKeyCharacter(char c) {
+        return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    }
+
+    std::optional<std::uint32_t> number() {
+        const bool negative = text_[at_] == '-';
+        if (negative) ++at_;
+        const std::size_t start = at_;
+        while (at_ < text_.size() && isDigit(text_[at_])) ++at_;
+        const std::size_t digits = at_ - start;
+        if (digits == 0 || digits > mostDigits) return std::nullopt;
+        // No leading zeros, no -0, no fractions or exponents.
+        if (text_[start] == '0' && (digits > 1 || negative)) return std::nullopt;
+        if (at_ < text_.size() && (text_[at_] == '.' || text_[at_] == 'e' || text_[at_] == 'E'))
+            return std::nullopt;
+        std::int64_t value = 0;
+        for (std::size_t index = start; index < at_; ++index)
+            value = value * 10 + (text_[index] - '0');
+        return add({QuickLine::Kind::Number, negative ? -value : value, {}, 0, 0});
+    }
+
+    // The children of an array or object, read up to `close`.
+    std::optional<std::uint32_t> container(char close, int depth) {
+        const bool object = close == '}';
+        ++at_;
+        // The children gather on a stack shared by every level.
+        const std::size_t base = stack_.size();
+        if (!take(close)) {
+            do {
+                std::string_view key;
+                if (object) {
+                    if (!take('"')) return std::nullopt;
+                    const std::size_t start = at_;
+                    while (at_ < text_.size() && isKeyCharacter(text_[at_])) ++at_;
+                    key = text_.substr(start, at_ - start);
+                    if (key.empty() || at_ >= text_.size() || text_[at_] != '"')
+                        return std::nullopt;
+                    ++at_;
+                    if (!take(':')) return std::nullopt;
+                    for (std::size_t index = base; index < stack_.size(); ++index)
+                        if (line_.nodes[stack_[index]].key == key) return std::nullopt;
+                }
+                auto item = value(depth + 1);
+                if (!item) return std::nullopt;
+                line_.nodes[*item].key = key;
+                stack_.push_back(*item);
+            } while (take(','));
+            if (!take(close)) return std::nullopt;
+        }
+        const auto first = static_cast<std::uint32_t>(line_.children.size());
+        const auto count = static_cast<std::uint32_t>(stack_.size() - base);
+        line_.children.insert(line_.children.end(),
+                              stack_.begin() + static_cast<std::ptrdiff_t>(base), stack_.end());
+        stack_.resize(base);
+        const auto kind = object ? QuickLine::Kind::Object : QuickLine::Kind::Array;
+        return add({kind, 0, {}, first, count});
+    }
+
+    std::optional<std::uint32_t> value(int depth) {
+        skipSpace();
+        if (at_ >= text_.size() || depth > deepest) return std::nullopt;
+        const char next = text_[at_];
+        if (next == '{') return container('}', depth);
+        if (next == '[') return container(']', depth);
+        if (next == 't' && takeWord("true")) return add({QuickLine::Kind::Flag, 1, {}, 0, 0});
+        if (next == 'f' && takeWord("false")) return add({QuickLine::Kind::Flag, 0, {}, 0, 0});
+        if (next == '-' || isDigit(next)) return number();
         return std::nullopt;
     }
-    if (number < low || number > high) return std::nullopt;
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+    QuickLine& line_;
+    std::vector<std::uint32_t> stack_;
+};
+
+struct QuickValue {
+    const QuickLine* line = nullptr;
+    std::uint32_t node = 0;
+    const QuickLine::Node& get() const { return line->nodes[node]; }
+};
+
+std::optional<QuickValue> memberOf(const QuickValue& object, const char* key) {
+    if (object.get().kind != QuickLine::Kind::Object) return std::nullopt;
+    for (std::uint32_t index = 0; index < object.get().count; ++index) {
+        const std::uint32_t child = object.line->children[object.get().first + index];
+        if (object.line->nodes[child].key == key) return QuickValue{object.line, child};
+    }
+    return std::nullopt;
+}
+bool isObject(const QuickValue& value) {
+    return value.get().kind == QuickLine::Kind::Object;
+}
+std::optional<std::size_t> lengthOf(const QuickValue& value) {
+    if (value.get().kind != QuickLine::Kind::Array) return std::nullopt;
+    return value.get().count;
+}
+QuickValue itemOf(const QuickValue& array, std::size_t index) {
+    return {array.line, array.line->children[array.get().first + index]};
+}
+std::optional<std::int64_t> numberOf(const QuickValue& value) {
+    if (value.get().kind != QuickLine::Kind::Number) return std::nullopt;
+    return value.get().number;
+}
+std::optional<bool> flagOf(const QuickValue& value) {
+    if (value.get().kind != QuickLine::Kind::Flag) return std::nullopt;
+    return value.get().number != 0;
+}
+
+// The whole number `value` when it lies within low..high.
+template <typename Value>
+std::optional<std::int64_t> integerOf(const Value& value, std::int64_t low, std::int64_t high) {
+    auto number = numberOf(value);
+    if (!number || *number < low || *number > high) return std::nullopt;
     return number;
 }
 
-std::optional<std::int64_t> integerAt(const json& object, const char* key, std::int64_t low,
+template <typename Value>
+std::optional<std::int64_t> integerAt(const Value& object, const char* key, std::int64_t low,
                                       std::int64_t high) {
-    auto found = object.find(key);
-    if (found == object.end()) return std::nullopt;
+    auto found = memberOf(object, key);
+    if (!found) return std::nullopt;
     return integerOf(*found, low, high);
 }
 
-std::optional<int> integerIn(const json& value, int low, int high) {
-    auto number = integerOf(value, low, high);
-    if (!number) return std::nullopt;
-    return static_cast<int>(*number);
-}
-
 // Four integers low..high at `key`.
-std::optional<std::array<int, seatCount>> seatsAt(const json& object, const char* key, int low,
+template <typename Value>
+std::optional<std::array<int, seatCount>> seatsAt(const Value& object, const char* key, int low,
                                                   int high) {
-    auto found = object.find(key);
-    if (found == object.end() || !found->is_array() || found->size() != seatCount)
-        return std::nullopt;
+    auto found = memberOf(object, key);
+    if (!found || lengthOf(*found) != std::optional<std::size_t>(seatCount)) return std::nullopt;
     std::array<int, seatCount> values{};
-    for (int seat = 0; seat < seatCount; ++seat) {
-        auto value = integerIn((*found)[static_cast<std::size_t>(seat)], low, high);
+    for (std::size_t seat = 0; seat < seatCount; ++seat) {
+        auto value = integerOf(itemOf(*found, seat), low, high);
         if (!value) return std::nullopt;
-        values[static_cast<std::size_t>(seat)] = *value;
+        values[seat] = static_cast<int>(*value);
     }
     return values;
 }
@@ -69,41 +255,16 @@ bool isPermutationOfPlaces(std::array<int, seatCount> places) {
     return true;
 }
 
-std::optional<bool> flagAt(const json& object, const char* key) {
-    auto found = object.find(key);
-    if (found == object.end() || !found->is_boolean()) return std::nullopt;
-    return found->get<bool>();
+template <typename Value>
+std::optional<bool> flagAt(const Value& object, const char* key) {
+    auto found = memberOf(object, key);
+    if (!found) return std::nullopt;
+    return flagOf(*found);
 }
 
-}  // namespace
-
-std::string encodeHistoryLine(const GameRecord& record) {
-    json exchange = json::array();
-    for (const ExchangeMove& move : record.exchange)
-        exchange.push_back({{"from", move.from}, {"to", move.to}, {"card", move.card}});
-    json rulesFired = json::array();
-    for (const auto& seat : record.rulesFired) rulesFired.push_back(seat);
-    json line = {
-        {"game", record.game},
-        {"endedAt", record.endedAt},
-        {"startTitles", record.startTitles},
-        {"exchange", exchange},
-        {"places", record.places},
-        {"gamePoints", record.gamePoints},
-        {"totalPoints", record.totalPoints},
-        {"rulesFired", rulesFired},
-        {"frames", record.frames},
-        {"options",
-         {{"automaticMessages", record.automaticMessages}, {"autoPass", record.autoPass}}},
-        {"seed", record.seed},
-        {"drawsBefore", record.drawsBefore},
-    };
-    return line.dump();
-}
-
-std::optional<GameRecord> decodeHistoryLine(std::string_view line) {
-    json object = json::parse(line.begin(), line.end(), nullptr, false);
-    if (object.is_discarded() || !object.is_object()) return std::nullopt;
+template <typename Value>
+std::optional<GameRecord> recordFrom(const Value& object) {
+    if (!isObject(object)) return std::nullopt;
     constexpr int intMax = std::numeric_limits<int>::max();
     constexpr std::int64_t uint32Max = std::numeric_limits<std::uint32_t>::max();
     GameRecord record;
@@ -137,12 +298,13 @@ std::optional<GameRecord> decodeHistoryLine(std::string_view line) {
     record.gamePoints = *gamePoints;
     record.totalPoints = *totalPoints;
 
-    auto exchange = object.find("exchange");
-    if (exchange == object.end() || !exchange->is_array() || exchange->size() > mostExchangeMoves)
-        return std::nullopt;
+    auto exchange = memberOf(object, "exchange");
+    if (!exchange) return std::nullopt;
+    auto moves = lengthOf(*exchange);
+    if (!moves || *moves > mostExchangeMoves) return std::nullopt;
     std::array<bool, deckSize> cardGiven{};
-    for (const json& move : *exchange) {
-        if (!move.is_object()) return std::nullopt;
+    for (std::size_t index = 0; index < *moves; ++index) {
+        const auto& move = itemOf(*exchange, index);
         auto from = integerAt(move, "from", 0, seatCount - 1);
         auto to = integerAt(move, "to", 0, seatCount - 1);
         auto card = integerAt(move, "card", 0, deckSize - 1);
@@ -154,27 +316,68 @@ std::optional<GameRecord> decodeHistoryLine(std::string_view line) {
             ExchangeMove{static_cast<int>(*from), static_cast<int>(*to), static_cast<Card>(*card)});
     }
 
-    auto rulesFired = object.find("rulesFired");
-    if (rulesFired == object.end() || !rulesFired->is_array() || rulesFired->size() != seatCount)
+    auto rulesFired = memberOf(object, "rulesFired");
+    if (!rulesFired || lengthOf(*rulesFired) != std::optional<std::size_t>(seatCount))
         return std::nullopt;
     for (std::size_t seat = 0; seat < seatCount; ++seat) {
-        const json& counts = (*rulesFired)[seat];
-        if (!counts.is_array() || counts.size() != localRuleCount) return std::nullopt;
+        const auto& counts = itemOf(*rulesFired, seat);
+        if (lengthOf(counts) != std::optional<std::size_t>(localRuleCount)) return std::nullopt;
         for (std::size_t rule = 0; rule < localRuleCount; ++rule) {
-            auto count = integerIn(counts[rule], 0, mostFiringsOfOneRule);
+            auto count = integerOf(itemOf(counts, rule), 0, mostFiringsOfOneRule);
             if (!count) return std::nullopt;
-            record.rulesFired[seat][rule] = *count;
+            record.rulesFired[seat][rule] = static_cast<int>(*count);
         }
     }
 
-    auto options = object.find("options");
-    if (options == object.end() || !options->is_object()) return std::nullopt;
+    auto options = memberOf(object, "options");
+    if (!options) return std::nullopt;
     auto automaticMessages = flagAt(*options, "automaticMessages");
     auto autoPass = flagAt(*options, "autoPass");
     if (!automaticMessages || !autoPass) return std::nullopt;
     record.automaticMessages = *automaticMessages;
     record.autoPass = *autoPass;
     return record;
+}
+
+}  // namespace
+
+std::string encodeHistoryLine(const GameRecord& record) {
+    json exchange = json::array();
+    for (const ExchangeMove& move : record.exchange)
+        exchange.push_back({{"from", move.from}, {"to", move.to}, {"card", move.card}});
+    json rulesFired = json::array();
+    for (const auto& seat : record.rulesFired) rulesFired.push_back(seat);
+    json line = {
+        {"game", record.game},
+        {"endedAt", record.endedAt},
+        {"startTitles", record.startTitles},
+        {"exchange", exchange},
+        {"places", record.places},
+        {"gamePoints", record.gamePoints},
+        {"totalPoints", record.totalPoints},
+        {"rulesFired", rulesFired},
+        {"frames", record.frames},
+        {"options",
+         {{"automaticMessages", record.automaticMessages}, {"autoPass", record.autoPass}}},
+        {"seed", record.seed},
+        {"drawsBefore", record.drawsBefore},
+    };
+    return line.dump();
+}
+
+std::optional<GameRecord> decodeHistoryLine(std::string_view line) {
+    QuickLine quick;
+    quick.nodes.reserve(128);
+    quick.children.reserve(128);
+    // What the quick reader reads, the general one would read alike.
+    if (auto root = QuickReader(line, quick).read()) return recordFrom(QuickValue{&quick, *root});
+    return decodeHistoryLineInGeneral(line);
+}
+
+std::optional<GameRecord> decodeHistoryLineInGeneral(std::string_view line) {
+    json object = json::parse(line.begin(), line.end(), nullptr, false);
+    if (object.is_discarded()) return std::nullopt;
+    return recordFrom(object);
 }
 
 HistoryRead readHistory(std::span<const std::uint8_t> bytes) {

@@ -116,6 +116,52 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// The quick reader of the game's own lines gives up on anything unusual and
+// leaves it to the general one: both must always answer alike.
+std::string spacedOut(const std::string& line) {
+    std::string spaced = " \t";
+    for (char c : line) {
+        if (c == ',' || c == ':' || c == '[' || c == '{') spaced += " \r";
+        spaced += c;
+        if (c == ',' || c == ':' || c == ']' || c == '}') spaced += "\n ";
+    }
+    return spaced;
+}
+
+TEST(HistoryLine, TheQuickReaderAnswersAsTheGeneralOne) {
+    const std::string good = encodeHistoryLine(fullRecord());
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = good;
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    const std::pair<const char*, std::string> lines[] = {
+        {"as written", good},
+        {"spaced out", spacedOut(good)},
+        {"a key written with an escape", replaced("\"game\"", "\"g\\u0061me\"")},
+        {"a key twice", replaced("\"game\":4321", "\"game\":1,\"game\":4321")},
+        {"a number with a fraction", replaced("\"game\":4321", "\"game\":4321.0")},
+        {"a number with an exponent", replaced("\"game\":4321", "\"game\":4321e0")},
+        {"minus zero", replaced("\"frames\":98765", "\"frames\":-0")},
+        {"a leading zero", replaced("\"frames\":98765", "\"frames\":098765")},
+        {"nineteen digits", replaced("\"endedAt\":1900000123", "\"endedAt\":1000000000000000000")},
+        {"past 64 bits", replaced("\"endedAt\":1900000123", "\"endedAt\":99999999999999999999")},
+        {"null for a number", replaced("\"frames\":98765", "\"frames\":null")},
+        {"a string beside", replaced("\"frames\":98765", "\"frames\":98765,\"note\":\"x\"")},
+        {"an object nested deep",
+         replaced("\"frames\":98765", "\"frames\":98765,\"a\":[[[[[[1]]]]]]")},
+        {"a trailing comma", replaced("\"frames\":98765", "\"frames\":98765,")},
+        {"true misspelt", replaced("true", "tru")},
+        {"cut short", good.substr(0, good.size() - 3)},
+        {"two objects", good + good},
+    };
+    for (const auto& [what, line] : lines)
+        EXPECT_EQ(decodeHistoryLine(line), decodeHistoryLineInGeneral(line))
+            << what << ": " << line;
+    EXPECT_EQ(decodeHistoryLine(lines[1].second), fullRecord());
+}
+
 TEST(HistoryLine, TextThatIsNoRecordIsRefused) {
     const std::string good = encodeHistoryLine(fullRecord());
     for (std::string text :
