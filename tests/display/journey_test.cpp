@@ -170,11 +170,13 @@ TEST_F(JourneyTest, FromTheLogoThroughEveryMenuToQuit) {
     keys({XK_z}, 800ms);
     look(0ms, "03-title-menu");
 
-    // The records: two pages, then back to the title.
+    // The records: two pages and the statistics, then back to the title.
     keys({XK_Down, XK_z}, 800ms);
     look(1000ms, "04-records");
     keys({XK_z}, 800ms);
     look(0ms, "05-records-standings");
+    keys({XK_z}, 1500ms);
+    look(1000ms, "05c-statistics-without-history");
     keys({XK_z}, 1500ms);
 
     // The configuration: no pad here, so X leaves it unchanged.
