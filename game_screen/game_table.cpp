@@ -1,12 +1,65 @@
 #include "game_screen/game_table.h"
 
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "opponents/strategies.h"
+#include "platform/replace_file.h"
 #include "services/frame_services.h"
 #include "services/history_file.h"
 #include "services/review_store.h"
 #include "services/saved_files.h"
 
 namespace kirari {
+
+namespace {
+
+std::vector<std::uint8_t> bytesOf(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+// The whole file, or its last `tail` bytes.
+std::vector<std::uint8_t> readFileBytes(const std::filesystem::path& path,
+                                        std::uintmax_t tail = 0) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    const auto size = static_cast<std::uintmax_t>(in.tellg());
+    const std::uintmax_t start = tail > 0 && size > tail ? size - tail : 0;
+    in.seekg(static_cast<std::streamoff>(start));
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The number of the last game whose line reads, 0 for none. Lines are far
+// shorter than the tail read.
+int lastHistoryGame(const std::filesystem::path& folder) {
+    std::vector<std::uint8_t> bytes = readFileBytes(folder / historyFile, 64 * 1024);
+    // The tail may begin in the middle of a line, which then does not read.
+    const HistoryRead read = readHistory(bytes);
+    return read.records.empty() ? 0 : read.records.back().game;
+}
+
+// A game's line waits beside the history while the progress record is
+// written, so a kill between the record and the history leaves it for the
+// next game's end to add: the history never loses a game the record counted.
+// A line the record did not count (a kill before the record) is dropped, as
+// is one the history already holds.
+void addLineLeftByAKill(const std::filesystem::path& folder, int counted,
+                        std::set<std::string>& saidFailures) {
+    const std::filesystem::path path = folder / pendingHistoryFile;
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) return;
+    const std::vector<std::uint8_t> bytes = readFileBytes(path);
+    const std::string text(bytes.begin(), bytes.end());
+    const std::optional<GameRecord> line = decodeHistoryLine(text);
+    if (line && line->game == counted && lastHistoryGame(folder) < counted)
+        appendHistory(folder, *line, saidFailures);
+    std::filesystem::remove(path, error);
+}
+
+}  // namespace
 
 void ObserverPair::gameBegun() {
     first_.gameBegun();
@@ -97,14 +150,23 @@ void GameTable::setGameSoundVolume(GameSound sound, int volume) {
 }
 
 void GameTable::writeProgressRecord(const ProgressRecord& record) {
-    kirari::writeProgressRecord(app_, record);
-    // After the record, so that a kill between the two leaves the history at
-    // most this one game behind; neither draws from the generator.
+    // None of this draws from the generator, which the record has just seeded.
     GameState& state = app_.state;
+    const std::filesystem::path folder(state.savedFolder);
     const GameRecord line = gameRecordOf(state, state.chronicle, state.options, state.frameCounter,
                                          app_.platform.clock.calendarSeconds());
-    appendHistory(state.savedFolder, line, state.unwritableSavedFiles);
-    storeGameForReview(state.savedFolder, state.chronicle, line);
+    addLineLeftByAKill(folder, record.gamesPlayed - 1, state.unwritableSavedFiles);
+    std::string failure;
+    // Without a folder to write in the history fails too, and says so.
+    const bool waiting =
+        replaceFile(folder / pendingHistoryFile, bytesOf(encodeHistoryLine(line)), failure);
+    kirari::writeProgressRecord(app_, record);
+    // After the record, so that a kill between the two leaves the history at
+    // most this one game behind, and the waiting line to make it up.
+    appendHistory(folder, line, state.unwritableSavedFiles);
+    storeGameForReview(folder, state.chronicle, line);
+    std::error_code error;
+    if (waiting) std::filesystem::remove(folder / pendingHistoryFile, error);
 }
 
 }  // namespace kirari

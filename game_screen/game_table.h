@@ -8,6 +8,10 @@
 
 namespace kirari {
 
+// Beside the history: the line of the game whose progress record is being
+// written, until the history holds it.
+inline constexpr const char* pendingHistoryFile = "history.pending";
+
 // Tells every moment to the table's own chronicler and then to a watcher
 // from outside, when there is one.
 class ObserverPair final : public RoundObserver {
@@ -56,7 +60,8 @@ public:
     bool fadeRunning() override;
     void setGameSoundVolume(GameSound sound, int volume) override;
     // At a game's end: the progress record, then the game's history line
-    // and its chronicle kept to watch again.
+    // and its chronicle kept to watch again. A line a kill kept from the
+    // history at the last game's end goes in first.
     void writeProgressRecord(const ProgressRecord& record) override;
 
 private:

@@ -21,7 +21,7 @@
 namespace kirari {
 namespace {
 
-class WholeGameTest : public TableFixture, public ::testing::WithParamInterface<std::uint32_t> {
+class WholeGameFixture : public TableFixture {
 protected:
     TempFolder folder;
     std::filesystem::path previous;
@@ -100,7 +100,23 @@ protected:
         for (Card card : state.deck) put(card, Place::Deck);
         return places;
     }
+
+    // Plays frames until the game is over.
+    void playWholeGame() {
+        beginGame(round);
+        for (int frames = 0; frames < 20000 && !state.gameOver; ++frames) playFrame();
+        ASSERT_TRUE(state.gameOver);
+    }
+    HistoryRead readHistoryFile() {
+        std::ifstream in(folder.path() / "data/sd/history.jsonl", std::ios::binary);
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                              std::istreambuf_iterator<char>()};
+        return readHistory(bytes);
+    }
 };
+
+class WholeGameTest : public WholeGameFixture,
+                      public ::testing::WithParamInterface<std::uint32_t> {};
 
 // Three games in a row: the first opens on the human, the later ones with
 // the exchange the last game's places call for.
@@ -324,11 +340,7 @@ TEST_P(WholeGameTest, TheChronicleAndTheHistoryLineFollowEachGame) {
             for (std::int8_t place : first->places) EXPECT_NE(place, seat);
         }
 
-        const std::string path = (folder.path() / "data/sd/history.jsonl").string();
-        std::ifstream in(path, std::ios::binary);
-        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                              std::istreambuf_iterator<char>()};
-        const HistoryRead history = readHistory(bytes);
+        const HistoryRead history = readHistoryFile();
         ASSERT_EQ(history.records.size(), static_cast<std::size_t>(gameNumber));
         EXPECT_EQ(history.damagedLines, 0);
         const GameRecord& line = history.records.back();
@@ -349,6 +361,58 @@ TEST_P(WholeGameTest, TheChronicleAndTheHistoryLineFollowEachGame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, WholeGameTest, ::testing::Values(1u, 20261215u, 4242u));
+
+// What a kill at a game's end left beside the history: the line waiting
+// there, and the count the progress record holds.
+struct LeftLine {
+    const char* name;
+    int lineGame;            // of the waiting line
+    int counted;             // the record's count of games, the waiting game or the one before
+    std::vector<int> games;  // the history's after the next game
+    bool waitingLineKept;
+    friend void PrintTo(const LeftLine& left, std::ostream* out) { *out << left.name; }
+};
+
+class LeftLineTest : public WholeGameFixture, public ::testing::WithParamInterface<LeftLine> {};
+
+// One game played and written; then a kill's leftovers are laid down and
+// one more game is played to its end.
+TEST_P(LeftLineTest, TheNextGamesEndAddsAWaitingLineTheRecordCountedAndNoOther) {
+    const LeftLine& left = GetParam();
+    state.random.seed(5);
+    playWholeGame();
+    ASSERT_EQ(readHistoryFile().records.size(), 1u);
+
+    GameRecord waiting = readHistoryFile().records.back();
+    waiting.game = left.lineGame;
+    waiting.seed = 777;  // no game's seed here: marks the waiting line
+    const std::string text = encodeHistoryLine(waiting);
+    std::ofstream(folder.path() / "data/sd" / pendingHistoryFile) << text;
+    state.setGamesPlayed(left.counted);
+    playWholeGame();
+
+    const HistoryRead history = readHistoryFile();
+    std::vector<int> games;
+    bool kept = false;
+    for (const GameRecord& record : history.records) {
+        games.push_back(record.game);
+        kept = kept || record.seed == 777;
+    }
+    EXPECT_EQ(games, left.games);
+    EXPECT_EQ(kept, left.waitingLineKept);
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "data/sd" / pendingHistoryFile));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kills, LeftLineTest,
+    ::testing::Values(
+        // The record counted game 2, the history never got it: game 3 adds it first.
+        LeftLine{"BetweenTheRecordAndTheHistory", 2, 2, {1, 2, 3}, true},
+        // The record never counted it: game 2 is played again and only it is kept.
+        LeftLine{"BeforeTheRecord", 2, 1, {1, 2}, false},
+        // The history holds it already.
+        LeftLine{"AfterTheHistory", 1, 1, {1, 2}, false}),
+    caseName<LeftLine>);
 
 }  // namespace
 }  // namespace kirari

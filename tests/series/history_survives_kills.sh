@@ -2,11 +2,11 @@
 # history_survives_kills.sh SIM DATA [KILLS]
 # Kills `kirari-sim series --progress` with SIGKILL at a random moment, KILLS
 # times (200 by default), starting it again each time on the same folder.
-# After every kill every complete line of the history reads, the history's
-# last game is the progress record's count or the one before it (the game
-# being written when the kill came), and the complete lines of the last
-# look are still there, byte for byte. A last run that is not killed goes on
-# with both in step.
+# After every kill every complete line of the history reads, the history
+# holds games 1 to L without a gap, L being the progress record's count or
+# the one before it (the game being written when the kill came), and the
+# complete lines of the last look are still there, byte for byte. A last run
+# that is not killed goes on with both in step.
 set -euo pipefail
 sim=$1 data=$2 kills=${3:-200}
 
@@ -42,6 +42,12 @@ read_history() {
     damaged=$(sed -n 's/^damaged lines //p' <<<"$summary")
     if [ "$damaged" != 0 ] || [ "$games" != "$lines" ]; then
         echo "$lines complete lines, $games read, $damaged damaged" >"$work/reader.err"
+        return 1
+    fi
+    # The series began at game 1: a game the record counted and the
+    # history lost would leave fewer lines than the last game's number.
+    if [ "$games" != "$last" ]; then
+        echo "$games games up to game $last" >"$work/reader.err"
         return 1
     fi
     echo "games $games last $last"
