@@ -72,5 +72,26 @@ if ! diff <(echo "$expected") <(echo "$summary" | head -n 3) >"$work/diff"; then
     cat "$work/diff" >&2
     exit 1
 fi
+# Named as a file, with a damaged line inside and a line a kill cut short at
+# the end: the same games, the damaged line counted.
+{
+    head -n 1 "$work/sd/history.jsonl"
+    echo '{"game": "not a game"}'
+    tail -n +2 "$work/sd/history.jsonl"
+    head -c 100 "$work/sd/history.jsonl"
+} >"$work/spoilt.jsonl"
+spoilt=$("$data" history "$work/spoilt.jsonl" 2>/dev/null)
+if [ "$(head -n 3 <<<"$spoilt")" != "$(head -n 3 <<<"$summary")" ] ||
+    ! grep -qx 'damaged lines 1' <<<"$spoilt"; then
+    echo "with a damaged and a torn line the summary reads:" >&2
+    echo "$spoilt" >&2
+    exit 1
+fi
+# A saved folder where no game has ended holds no games.
+mkdir "$work/fresh"
+if [ "$("$data" history "$work/fresh" | head -n 1)" != "games 0" ]; then
+    echo "a folder without a history is not read as no games" >&2
+    exit 1
+fi
 echo "history: $rows games match the log (seed $seed)"
 echo "$summary"

@@ -353,14 +353,18 @@ int historyCommand(const Arguments& arguments) {
     if (arguments.positional.size() != 1) return usageError("history takes one path");
     std::filesystem::path path = arguments.positional[0];
     std::error_code error;
-    if (std::filesystem::is_directory(path, error)) path /= historyFileName;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail("cannot read " + path.string());
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>()};
+    std::vector<std::uint8_t> bytes;
+    // A saved folder where no game has ended yet holds no history: no games.
+    const bool folder = std::filesystem::is_directory(path, error);
+    if (folder) path /= historyFileName;
+    if (!folder || std::filesystem::exists(path, error)) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return fail("cannot read " + path.string());
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     const HistoryRead history = readHistory(bytes);
     if (history.damagedLines > 0) {
-        std::fprintf(stderr, "kirari-data: %s: %d damaged lines skipped\n", path.c_str(),
+        std::fprintf(stderr, "kirari-data: %s: damaged lines skipped: %d\n", path.c_str(),
                      history.damagedLines);
     }
     if (arguments.options.contains("--csv")) {
