@@ -200,17 +200,29 @@ void layOut(GameState& state, const ReviewEntry& entry, int step, std::size_t wi
     state.phaseFrame = -1;
 }
 
+// Every hand face up. The opponents' small cards are drawn from the top
+// row down and left to right, so that each keeps its corner index in view.
 void drawHandsFaceUp(App& app) {
     const GameState& state = app.state;
     Screen& screen = app.platform.screen;
+    struct Small {
+        CanvasPoint centre;
+        Card card;
+    };
+    std::vector<Small> smalls;
     for (int seat = 1; seat < seatCount; ++seat) {
-        for (int slot = state.handCount[seat] - 1; slot >= 0; --slot) {
-            const CanvasPoint centre = slotCentre(state, seat, slot);
-            screen.setBrightness(white);
-            screen.setBlendAlpha(255);
-            screen.drawImageStretched(cardFaceImage(state, state.hands[seat][slot]), centre.x - 16,
-                                      centre.y - 24, centre.x + 16, centre.y + 24);
-        }
+        for (int slot = 0; slot < state.handCount[seat]; ++slot)
+            smalls.push_back({slotCentre(state, seat, slot), state.hands[seat][slot]});
+    }
+    std::sort(smalls.begin(), smalls.end(), [](const Small& a, const Small& b) {
+        if (a.centre.y != b.centre.y) return a.centre.y < b.centre.y;
+        return a.centre.x < b.centre.x;
+    });
+    for (const Small& small : smalls) {
+        screen.setBrightness(white);
+        screen.setBlendAlpha(255);
+        screen.drawImageStretched(cardFaceImage(state, small.card), small.centre.x - 16,
+                                  small.centre.y - 24, small.centre.x + 16, small.centre.y + 24);
     }
     const int n = state.handCount[0];
     const int rows = (n + 4) / 5;
@@ -222,6 +234,20 @@ void drawHandsFaceUp(App& app) {
             screen.drawImage(cardFaceImage(state, state.hands[0][row * 5 + col]),
                              16 + 32 * static_cast<float>(col), 366 - 36 * static_cast<float>(row));
         }
+    }
+}
+
+// What a 10捨て threw away, small and darkened under the field.
+void drawThrownCards(App& app, const ReviewPosition& position) {
+    if (!position.move || position.move->kind != ChronicleMove::Discard) return;
+    Screen& screen = app.platform.screen;
+    const auto& cards = position.move->cards;
+    float x = 320 - 18 * static_cast<float>(cards.size()) + 2;
+    for (const Card card : cards) {
+        screen.setBrightness(Colour{170, 170, 170});
+        screen.setBlendAlpha(255);
+        screen.drawImageStretched(cardFaceImage(app.state, card), x, 292, x + 32, 340);
+        x += 36;
     }
 }
 
@@ -246,24 +272,30 @@ std::string moveLine(const ReviewEntry& entry, int step) {
     return line;
 }
 
-// The strip along the top: which game, which step, and the keys.
+// Which game and step, at the top of the table; the keys below it, where
+// the table's buttons stand in a game.
 void drawReviewStrip(App& app, const ReviewEntry& entry, int step) {
     const GameResources& res = app.state.resources;
     Screen& screen = app.platform.screen;
     const int steps = reviewStepCount(entry.chronicle);
     const int trick = trickAt(entry.chronicle, step);
-    std::string head = std::to_string(entry.game) + "回戦  " + std::to_string(step) + "/" +
+    std::string head = std::to_string(entry.game) + "回戦 " + std::to_string(step) + "/" +
                        std::to_string(steps - 1) + "手";
-    if (trick >= 0) head += "  " + std::to_string(trick + 1) + "巡目";
-    fillBox(app, 200, 96, 440, 134, navy, 200);
-    drawText(app, 320 - screen.textWidth(head, res.bubbleFont) / 2, 98, head, gold, res.bubbleFont);
-    const std::string line = moveLine(entry, step);
-    drawText(app, 320 - screen.textWidth(line, res.bubbleFont) / 2, 116, line, white,
+    if (trick >= 0) head += " " + std::to_string(trick + 1) + "場目";
+    fillBox(app, 222, 140, 418, 178, navy, 200);
+    drawText(app, 320 - screen.textWidth(head, res.bubbleFont) / 2, 142, head, gold,
              res.bubbleFont);
-    constexpr std::string_view keys = "←→ 1手  ↑↓ 1巡  Home/End 最初・最後  X 戻る";
-    const int width = screen.textWidth(keys, res.bubbleFont);
-    fillBox(app, 316 - width / 2, 318, 324 + width / 2, 338, navy, 200);
-    drawText(app, 320 - width / 2, 320, keys, pale, res.bubbleFont);
+    const std::string line = moveLine(entry, step);
+    drawText(app, 320 - screen.textWidth(line, res.bubbleFont) / 2, 160, line, white,
+             res.bubbleFont);
+    constexpr std::array<std::array<std::string_view, 2>, 5> keys{
+        {{"←→", "1手"}, {"↑↓", "1場"}, {"Home", "最初"}, {"End", "最後"}, {"X", "戻る"}}};
+    fillBox(app, 222, 350, 358, 466, navy, 200);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const int y = 354 + 22 * static_cast<int>(i);
+        drawText(app, 232, y, keys[i][0], gold, res.bubbleFont);
+        drawText(app, 290, y, keys[i][1], pale, res.bubbleFont);
+    }
 }
 
 // Watching one game: back to the list on X or a right click.
@@ -302,6 +334,7 @@ void watchGame(App& app, const ReviewEntry& entry) {
         drawSeats(app);
         drawHandsFaceUp(app);
         drawCardSprites(app);
+        drawThrownCards(app, reviewPositionAt(chronicle, step));
         drawReviewStrip(app, entry, step);
         drawMessageWindow(app);
         stepGameCursor(app);
