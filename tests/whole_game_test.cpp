@@ -252,6 +252,9 @@ TEST_P(WholeGameTest, AnObserverHearsEveryMomentAndChangesNothing) {
     EXPECT_EQ(observer.deals, 1);
     EXPECT_GT(observer.moves, 4);
     EXPECT_EQ(observer.places, (std::vector<int>{0, 1, 2, 3}));
+    // The table's own chronicle was kept beside the watcher.
+    EXPECT_EQ(state.chronicle.moves.size(),
+              static_cast<std::size_t>(observer.moves + observer.discards));
 }
 
 // Where the table holds each card at the end of a frame: a hand, the field
