@@ -154,14 +154,28 @@ INSTANTIATE_TEST_SUITE_P(
         StaleTotals{"BeyondTheLog",
                     [](const std::string& path, const std::string& saved) {
                         changeTotals(path, saved, [](HistoryTotalsRecord& totals) {
-                            totals.coveredLength += 1000;
+                            totals.coveredLength += 10'000'000;
                         });
                     }},
-        // Of another log: the line they end on is not this log's.
+        // Ending mid-line: not a length the log was ever whole at.
+        StaleTotals{"MidLine",
+                    [](const std::string& path, const std::string& saved) {
+                        changeTotals(path, saved, [](HistoryTotalsRecord& totals) {
+                            totals.coveredLength -= 10;
+                        });
+                    }},
+        // Of another history, as long as this one was after 50 games: the
+        // line they end on is not this log's.
         StaleTotals{"OfAnotherLog",
                     [](const std::string& path, const std::string& saved) {
-                        changeTotals(path, saved,
-                                     [](HistoryTotalsRecord& totals) { totals.lastLineHash ^= 1; });
+                        changeTotals(path, saved, [](HistoryTotalsRecord& totals) {
+                            const auto other = madeUpHistory(50, firstEnd, 2);
+                            HistoryTotalsRecord theirs;
+                            for (const GameRecord& record : other) theirs.totals.add(record);
+                            theirs.coveredLength = totals.coveredLength;
+                            theirs.lastLineHash = historyLineHash(encodeHistoryLine(other.back()));
+                            totals = theirs;
+                        });
                     }}),
     [](const testing::TestParamInfo<StaleTotals>& param) { return param.param.what; });
 
