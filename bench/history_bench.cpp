@@ -2,8 +2,7 @@
 // takes to open the pages (all games from the running totals, the last 100
 // and the last 30 days from the end of the log). The pages must open within
 // a frame; the aim is 30 ms on one core. Games end ten minutes apart, so
-// the last 30 days hold 4,320 of them; the last case has the whole history
-// within 30 days (a long series run), which the log must be read for.
+// the last 30 days hold 4,320 of them.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -74,13 +73,22 @@ void Last100Games(benchmark::State& state) {
 void Last30Days(benchmark::State& state) {
     loadFigures(state, HistorySpan::Last30Days, folder().lastEnd());
 }
+// A long series run: the whole history within the last 30 days.
 void Last30DaysHoldingEveryGame(benchmark::State& state) {
-    loadFigures(state, HistorySpan::Last30Days, firstEnd);
+    loadFigures(state, HistorySpan::Last30Days, firstEnd + historyMonthSeconds);
+}
+// The worst: half the games within the last 30 days and an older one before
+// them (here the clock set back to the middle of the history), so the
+// newer half must be read.
+void Last30DaysHoldingHalfTheGames(benchmark::State& state) {
+    loadFigures(state, HistorySpan::Last30Days,
+                firstEnd + (historyGames / 2) * 600LL + historyMonthSeconds);
 }
 
 BENCHMARK(AllGames)->Unit(benchmark::kMillisecond);
 BENCHMARK(Last100Games)->Unit(benchmark::kMillisecond);
 BENCHMARK(Last30Days)->Unit(benchmark::kMillisecond);
 BENCHMARK(Last30DaysHoldingEveryGame)->Unit(benchmark::kMillisecond);
+BENCHMARK(Last30DaysHoldingHalfTheGames)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -176,7 +176,10 @@ HistoryTotalsRecord totalsUpTo(int descriptor, std::uint64_t wholeLength,
         !kept || totals.coveredLength != kept->coveredLength || totals.coveredLength != wholeLength;
     if (totals.coveredLength == wholeLength) return totals;
     HistoryRead read = readBetween(descriptor, totals.coveredLength, wholeLength);
-    for (const GameRecord& record : read.records) totals.totals.add(record);
+    for (const GameRecord& record : read.records) {
+        totals.totals.add(record);
+        totals.earliestEnd = std::min(totals.earliestEnd, record.endedAt);
+    }
     totals.damagedLines += read.damagedLines;
     totals.coveredLength = wholeLength;
     auto line = lineBefore(descriptor, wholeLength);
@@ -266,21 +269,27 @@ HistoryStats loadHistoryStats(const std::filesystem::path& folder, HistorySpan s
     auto wholeLength = wholeLengthOf(file.get(), sizeOf(file.get()));
     if (!wholeLength) return stats;
 
-    if (span == HistorySpan::All) {
-        bool changed = false;
-        const std::filesystem::path totalsPath = folder / historyTotalsFile;
-        HistoryTotalsRecord totals = totalsUpTo(file.get(), *wholeLength, totalsPath, changed);
+    // The running totals serve all games, and the last 30 days when no game
+    // ended before them.
+    bool changed = false;
+    const std::filesystem::path totalsPath = folder / historyTotalsFile;
+    std::optional<HistoryTotalsRecord> totals;
+    const std::int64_t since = now - historyMonthSeconds;
+    if (span != HistorySpan::Last100) {
+        totals = totalsUpTo(file.get(), *wholeLength, totalsPath, changed);
         // Kept for next time; a folder that cannot be written only costs
         // the reading again.
         std::string ignored;
-        if (changed) writeTotals(totalsPath, totals, ignored);
-        stats.totals = totals.totals;
-        stats.damagedLines = totals.damagedLines;
+        if (changed) writeTotals(totalsPath, *totals, ignored);
+        if (span == HistorySpan::Last30Days && totals->earliestEnd < since) totals.reset();
+    }
+    if (totals) {
+        stats.totals = totals->totals;
+        stats.damagedLines = totals->damagedLines;
         TailRead tail = readBackwards(file.get(), *wholeLength,
                                       [](const auto& records) { return records.size() >= 30; });
         stats.last30 = recentGamesOf(tail.records);
     } else {
-        const std::int64_t since = now - historyMonthSeconds;
         TailRead tail = readBackwards(file.get(), *wholeLength, [&](const auto& records) {
             if (span == HistorySpan::Last100) return records.size() >= 100;
             return !records.empty() && records.back().endedAt < since;

@@ -463,6 +463,7 @@ std::string encodeHistoryTotals(const HistoryTotalsRecord& record) {
         {"version", 1},
         {"coveredLength", record.coveredLength},
         {"lastLineHash", record.lastLineHash},
+        {"earliestEnd", record.earliestEnd},
         {"damagedLines", record.damagedLines},
         {"games", totals.games},
         {"placeCounts", totals.placeCounts},
@@ -556,6 +557,7 @@ std::optional<HistoryTotalsRecord> decodeHistoryTotals(std::string_view text) {
     if (hash == file.end() || !hash->is_number_unsigned()) return std::nullopt;
     record.lastLineHash = hash->get<std::uint64_t>();
     bool read = numberAt(file, "coveredLength", 0, most, record.coveredLength) &&
+                numberAt(file, "earliestEnd", 0, most, record.earliestEnd) &&
                 numberAt(file, "damagedLines", 0, intMax, record.damagedLines) &&
                 numberAt(file, "games", 0, intMax, totals.games) &&
                 numbersAt(file, "placeCounts", 0, intMax, totals.placeCounts) &&
@@ -580,6 +582,7 @@ std::optional<HistoryTotalsRecord> decodeHistoryTotals(std::string_view text) {
             return std::nullopt;
     }
     if (!agrees(totals)) return std::nullopt;
+    if ((totals.games == 0) != (record.earliestEnd == noGameEnded)) return std::nullopt;
     return record;
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -95,10 +96,14 @@ struct HistoryTotals {
 // The running totals of all games, kept beside the log: they cover its
 // first `coveredLength` bytes, which end with the line whose hash is
 // `lastLineHash` (so a log replaced by another is not taken for it).
+inline constexpr std::int64_t noGameEnded = std::numeric_limits<std::int64_t>::max();
 struct HistoryTotalsRecord {
     std::uint64_t coveredLength = 0;
     std::uint64_t lastLineHash = 0;
     int damagedLines = 0;  // of the lines covered
+    // The earliest end of a game covered: when it lies within the last 30
+    // days, so do all the games, and their figures are these.
+    std::int64_t earliestEnd = noGameEnded;
     HistoryTotals totals;
     friend bool operator==(const HistoryTotalsRecord&, const HistoryTotalsRecord&) = default;
 };

@@ -321,6 +321,7 @@ TEST(HistoryTotalsFile, ComesBackAsWrittenAndRefusesFiguresThatDisagree) {
     record.coveredLength = 123456789012;
     record.lastLineHash = 0xfedcba9876543210ULL;
     record.damagedLines = 2;
+    record.earliestEnd = 0;
     for (const GameRecord& game : madeUpHistory(500, 0)) record.totals.add(game);
     const std::string text = encodeHistoryTotals(record);
     EXPECT_EQ(decodeHistoryTotals(text), record);
@@ -340,6 +341,8 @@ TEST(HistoryTotalsFile, ComesBackAsWrittenAndRefusesFiguresThatDisagree) {
         {"/damagedLines", -1},
         {"/version", 2},
         {"/lastLineHash", -1},
+        {"/earliestEnd", -5},
+        {"/earliestEnd", noGameEnded},
     };
     for (const auto& [field, value] : changes) {
         json changed = json::parse(text);

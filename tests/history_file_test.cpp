@@ -43,7 +43,9 @@ TEST_F(HistoryFile, EverySpanLoadsTheFiguresOfTheGamesAppended) {
     append(records);
     const std::int64_t last = records.back().endedAt;
     const std::int64_t month = historyMonthSeconds;
-    for (std::int64_t now : {last, last + month - 600 * 50, last + month + 1}) {
+    // The last: every game within the last 30 days.
+    for (std::int64_t now :
+         {last, last + month - 600 * 50, last + month + 1, records.front().endedAt + month}) {
         for (HistorySpan span : {HistorySpan::All, HistorySpan::Last100, HistorySpan::Last30Days})
             expectFigures(loadHistoryStats(folder_.path(), span, now), records, span, now);
     }
