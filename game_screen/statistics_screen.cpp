@@ -100,10 +100,12 @@ void drawTabs(const Pen& pen, const StatisticsView& view) {
 
 void drawFooter(const Pen& pen, const StatisticsView& view, bool withButton) {
     const FontHandle font = pen.res.bubbleFont;
-    std::string keys = "Z:次へ  X:戻る";
+    std::string keys = "Z,X:戻る";
     if (view.anyHistory) {
+        // Z on the last page leaves, as X does.
+        const bool last = view.page + 1 == statisticsPageCount;
         keys = std::to_string(view.page + 1) + "/" + std::to_string(statisticsPageCount) +
-               "  Z:次へ  X:戻る  ←→:範囲";
+               (last ? "  Z,X:戻る  ←→:範囲" : "  Z:次へ  X:戻る  ←→:範囲");
     }
     pen.text(14, 440, keys, white, font);
     if (view.anyHistory && view.stats().damagedLines > 0) {
@@ -212,12 +214,13 @@ void drawOpponents(const Pen& pen, const HistoryTotals& t) {
         const int y = 102 + 110 * (seat - 1);
         pen.panel(30, y, 610, y + 100);
         pen.text(50, y + 8, seatNames[seat], gold, font);
+        pen.textRight(594, y + 12, gamesText(t.games), dim, pen.res.bubbleFont);
         pen.text(70, y + 38, "あなたが上", white, font);
         pen.text(250, y + 38, rateText(t.finishedAbove[seat], t.games), white, font);
         pen.text(70, y + 68, "平均順位", white, font);
         pen.text(250, y + 68,
                  "相手 " + fixed(t.opponentPlaceSum[seat] / games, 2) + "  あなた " +
-                     fixed(t.placeSum / games, 2) + " " + gamesText(t.games),
+                     fixed(t.placeSum / games, 2),
                  white, font);
     }
 }
@@ -267,18 +270,20 @@ void drawRules(const Pen& pen, const HistoryTotals& t) {
     pen.panel(30, 100, 610, 432);
     pen.text(46, 106, "あなたが出したルールの回数と得点 " + gamesText(t.games), white, small);
     constexpr int perColumn = 9;
+    // Each column: the name, then the count and the points right-aligned.
+    constexpr int countRight = 172, pointsRight = 262;
     for (int column = 0; column < 2; ++column) {
-        const int left = 46 + 286 * column;
-        pen.textRight(left + 192, 128, "回数", dim, small);
-        pen.textRight(left + 270, 128, "得点", dim, small);
+        const int left = 42 + 290 * column;
+        pen.textRight(left + countRight, 128, "回数", dim, small);
+        pen.textRight(left + pointsRight, 128, "得点", dim, small);
     }
     for (int rule = 0; rule < localRuleCount; ++rule) {
-        const int left = 46 + 286 * (rule / perColumn);
+        const int left = 42 + 290 * (rule / perColumn);
         const int y = 150 + 30 * (rule % perColumn);
         const Colour colour = t.ruleCounts[rule] > 0 ? white : dim;
         pen.text(left, y, localRules[rule].name, colour, font);
-        pen.textRight(left + 192, y, std::to_string(t.ruleCounts[rule]), colour, font);
-        pen.textRight(left + 270, y, signedPoints(t.rulePoints[rule]), colour, font);
+        pen.textRight(left + countRight, y, std::to_string(t.ruleCounts[rule]), colour, font);
+        pen.textRight(left + pointsRight, y, signedPoints(t.rulePoints[rule]), colour, font);
     }
 }
 

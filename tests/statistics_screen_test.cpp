@@ -160,8 +160,9 @@ TEST_F(StatisticsPagesTest, EachPageShowsItsFiguresOfTheGamesCounted) {
     EXPECT_TRUE(shows(opponents, "- 対戦相手 -"));
     EXPECT_EQ(count(opponents, "50.0% (2/4)"), 2);  // above ゆらのえ and セタ
     EXPECT_EQ(count(opponents, "75.0% (3/4)"), 1);  // above カズネ
-    EXPECT_EQ(count(opponents, "相手 2.25  あなた 2.25 (4ゲーム)"), 2);
-    EXPECT_EQ(count(opponents, "相手 3.25  あなた 2.25 (4ゲーム)"), 1);
+    EXPECT_EQ(count(opponents, "相手 2.25  あなた 2.25"), 2);
+    EXPECT_EQ(count(opponents, "相手 3.25  あなた 2.25"), 1);
+    EXPECT_EQ(count(opponents, "(4ゲーム)"), 3);
 
     EXPECT_TRUE(shows(titles, "- 身分別の順位 -"));
     EXPECT_TRUE(shows(titles, "100.0% (1/1)"));  // the one fall from 大富豪
