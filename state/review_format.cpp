@@ -17,16 +17,6 @@ constexpr std::uint32_t payloadLimit = 1u << 20;
 constexpr std::size_t moveCardLimit = handSlots;
 constexpr std::size_t exchangeLimit = 8;
 
-// FNV-1a: enough to tell a torn or flipped entry from a whole one.
-std::uint32_t checksum(std::span<const std::uint8_t> bytes) {
-    std::uint32_t hash = 2166136261u;
-    for (const std::uint8_t byte : bytes) {
-        hash ^= byte;
-        hash *= 16777619u;
-    }
-    return hash;
-}
-
 void appendI32(std::vector<std::uint8_t>& out, int value) {
     appendU32(out, static_cast<std::uint32_t>(value));
 }
@@ -210,6 +200,16 @@ std::optional<ReviewEntry> decodePayload(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
+// FNV-1a: enough to tell a torn or flipped entry from a whole one.
+std::uint32_t reviewChecksum(std::span<const std::uint8_t> payload) {
+    std::uint32_t hash = 2166136261u;
+    for (const std::uint8_t byte : payload) {
+        hash ^= byte;
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
 ReviewEntry reviewEntryOf(const GameChronicle& chronicle, const GameRecord& record) {
     ReviewEntry entry;
     entry.game = record.game;
@@ -226,7 +226,7 @@ std::vector<std::uint8_t> encodeReviewEntry(const ReviewEntry& entry) {
     std::vector<std::uint8_t> out(std::begin(magic), std::end(magic));
     appendU16(out, reviewFormatVersion);
     appendU32(out, static_cast<std::uint32_t>(payload.size()));
-    appendU32(out, checksum(payload));
+    appendU32(out, reviewChecksum(payload));
     out.insert(out.end(), payload.begin(), payload.end());
     return out;
 }
@@ -253,7 +253,7 @@ std::optional<ReviewEntry> decodeReviewEntry(std::span<const std::uint8_t> bytes
         return std::nullopt;
     }
     const auto payload = bytes.subspan(headerSize);
-    if (checksum(payload) != readU32(bytes, 10)) {
+    if (reviewChecksum(payload) != readU32(bytes, 10)) {
         failure = "damaged (its checksum does not match)";
         return std::nullopt;
     }

@@ -38,6 +38,9 @@ struct ReviewEntry {
 ReviewEntry reviewEntryOf(const GameChronicle& chronicle, const GameRecord& record);
 
 std::vector<std::uint8_t> encodeReviewEntry(const ReviewEntry& entry);
+// The checksum the header holds over the payload (for the fuzzer, which
+// makes payloads of its own).
+std::uint32_t reviewChecksum(std::span<const std::uint8_t> payload);
 // The entry, or nothing with `failure` saying why.
 std::optional<ReviewEntry> decodeReviewEntry(std::span<const std::uint8_t> bytes,
                                              std::string& failure);

@@ -15,7 +15,7 @@ if [ ! -f build-fuzz/CMakeCache.txt ]; then
         -DKIRARI_FUZZ=ON -DKIRARI_BUILD_GAME=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_CXX_FLAGS="$sanitizers" > /dev/null
 fi
-targets=(archive_reader_fuzz saved_file_fuzz position_fuzz replay_fuzz table_fuzz history_fuzz)
+targets=(archive_reader_fuzz saved_file_fuzz position_fuzz replay_fuzz table_fuzz history_fuzz review_store_fuzz)
 cmake --build build-fuzz -j 2 --target "${targets[@]}"
 # A broken table leaves its session as a replay file here.
 export KIRARI_FUZZ_REPLAYS=build-fuzz
