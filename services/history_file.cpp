@@ -242,8 +242,17 @@ bool appendHistory(const std::filesystem::path& folder, const GameRecord& record
     std::filesystem::create_directories(folder, error);
     const std::filesystem::path path = folder / historyFile;
     std::string failure;
+    const std::string line = encodeHistoryLine(record);
+    // A line no reader would take is not written: it would only count as
+    // damaged ever after.
+    if (!decodeHistoryLine(line)) {
+        sayOnce(
+            saidFailures, historyFile,
+            "game " + std::to_string(record.game) + " holds values no history line can: " + line);
+        return false;
+    }
     std::uint64_t wholeLength = 0;
-    if (!appendLine(path, encodeHistoryLine(record) + "\n", wholeLength, failure)) {
+    if (!appendLine(path, line + "\n", wholeLength, failure)) {
         sayOnce(saidFailures, historyFile, failure);
         return false;
     }

@@ -181,6 +181,20 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const testing::TestParamInfo<StaleTotals>& param) { return param.param.what; });
 
+TEST_F(HistoryFile, AGameNoLineCanHoldIsNotWritten) {
+    auto records = madeUpHistory(3, firstEnd);
+    append({records[0]});
+    records[1].places = {0, 0, 1, 2};
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(appendHistory(folder_.path(), records[1], said_));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("game 2"), std::string::npos) << said;
+    append({records[2]});
+    HistoryRead read = readHistory(readBytes(logPath()));
+    EXPECT_EQ(read.records, (std::vector<GameRecord>{records[0], records[2]}));
+    EXPECT_EQ(read.damagedLines, 0);
+}
+
 TEST_F(HistoryFile, AFailureIsSaidOnceAndTheGameGoesOn) {
     // A file where the folder should be: nothing can be made in it.
     writeBytes(folder_.path() / "blocked", bytesOf("x"));
