@@ -182,12 +182,22 @@ void stepTrickLog(App& app) {
     const bool tabHeld = app.platform.input.keyHeld(keyTab);
     bool toggle = tabHeld && !state.trickLogKeyHeld;
     state.trickLogKeyHeld = tabHeld;
+    // Until the mouse button goes up after a click on the log's button, the
+    // table sees it up: held is as good as a click to the game's end.
+    if (state.trickLogHoldsClick) {
+        if (state.mouseLeftCounter == 0) {
+            state.trickLogHoldsClick = false;
+        } else {
+            state.mouseLeftCounter = 0;
+        }
+    }
     // A click made with Decide is made at the focus, never on the button.
     if (state.mouseLeftCounter == 1 && !state.tableFocus.keyClick) {
         const MousePoint point = mouseOnCanvas(app);
         if (trickLogButton.contains(point.x, point.y)) {
             toggle = true;
-            state.mouseLeftCounter = 2;
+            state.trickLogHoldsClick = true;
+            state.mouseLeftCounter = 0;
             playSystemSound(app, SystemSound::Select);
         }
     }
@@ -201,11 +211,12 @@ void drawTrickLog(App& app) {
         fillBox(screen, trickLogLeft, trickLogTop, trickLogRight, trickLogBottom, panelNavy, 228);
         frameBox(screen, trickLogLeft, trickLogTop, trickLogRight, trickLogBottom, gold);
         const FontHandle font = state.resources.bubbleFont;
+        // The heading keeps to the left: the frame rate stands in the
+        // top right corner.
         const int x = trickLogButton.x + trickLogButton.width + 12;
         text(screen, x, trickLogTop + 3, "場の流れ", gold, font);
-        constexpr std::string_view hint = "Tab・ボタンで閉じる";
-        text(screen, trickLogRight - 8 - screen.textWidth(hint, font), trickLogTop + 4, hint,
-             dimmed, font);
+        text(screen, x + screen.textWidth("場の流れ", font) + 16, trickLogTop + 3,
+             "Tab・ボタンで閉じる", dimmed, font);
         const TrickLogPage page = trickLogPage(state.chronicle);
         drawColumn(app, page.before, 0, "前の場", "―");
         drawColumn(app, page.current, 1, "今の場", "まだ誰も出していません");

@@ -36,7 +36,7 @@ inline constexpr int trickLogLeft = 8, trickLogTop = 6, trickLogRight = 632, tri
 
 // A game frame's part of the log: Tab pressed, or a fresh left click on its
 // button, opens or closes it. A click on the button is the log's alone: the
-// table sees the button held, not pressed.
+// table sees the mouse button up until it is let go.
 void stepTrickLog(App& app);
 // The button, and the panel while it is open: reads the state only.
 void drawTrickLog(App& app);

@@ -71,8 +71,9 @@ struct GameScreenState {
     TableFocus tableFocus;
     // 0 at rest; a click sets 2.0 and it decays back to 0.
     float cursorPulse = 0.0f;
-    // The trick log is open; Tab as the last table frame saw it.
-    bool trickLogOpen = false, trickLogKeyHeld = false;
+    // The trick log is open; Tab as the last table frame saw it; the left
+    // button, pressed on the log's button, is still down.
+    bool trickLogOpen = false, trickLogKeyHeld = false, trickLogHoldsClick = false;
 };
 
 }  // namespace kirari

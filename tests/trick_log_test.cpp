@@ -177,6 +177,23 @@ TEST_F(TrickLogTest, TabAndTheButtonOpenAndCloseItAndTheButtonsClickIsNotTheTabl
     EXPECT_TRUE(messages().empty());
 }
 
+// The game's end goes on at any click but one on the log's button.
+TEST_F(TrickLogTest, AClickOnTheButtonAtTheGamesEndIsNotTheClickThatGoesOn) {
+    startGame(game);
+    state.messageQueue.clear();
+    enterPhase(state, GameOver);
+    const ScriptedInput onButton{{}, 0, trickLogButton.x + 10, trickLogButton.y + 10, 0};
+    ScriptedInput clickOnButton = onButton;
+    clickOnButton.mouseButtons = mouseLeftMask;
+    frameWith(onButton);
+    for (int held = 0; held < 3; ++held) frameWith(clickOnButton);
+    frameWith(onButton);
+    EXPECT_TRUE(state.trickLogOpen);
+    EXPECT_EQ(state.gamePhase, GameOver);
+    frameWith(ScriptedInput{{}, 0, 320, 240, mouseLeftMask});
+    EXPECT_EQ(state.gamePhase, FadeOut);
+}
+
 // A whole game played by the autoplayer, twice as it is and once with Tab
 // pressed now and then (held for a few frames each time) and the log drawn
 // open: the same game, frame for frame.
