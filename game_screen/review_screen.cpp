@@ -200,6 +200,22 @@ void layOut(GameState& state, const ReviewEntry& entry, int step, std::size_t wi
     state.phaseFrame = -1;
 }
 
+// A character who fired rules calls their names out in its bubble, while
+// the step is on the table; the game's own words were its mood of the
+// moment and are not kept.
+void sayRules(OpponentsState& opponents, const ReviewPosition& position) {
+    for (SpeechBubble& bubble : opponents.speechBubbles) bubble = {};
+    if (!position.move || position.move->seat == 0 || position.move->rules.empty()) return;
+    SpeechBubble& bubble =
+        opponents.speechBubbles[static_cast<std::size_t>(position.move->seat - 1)];
+    const auto& rules = position.move->rules;
+    for (std::size_t i = 0; i < rules.size() && i < bubble.rows.size(); ++i) {
+        const std::string_view title = messageText(rules[i]).title;
+        bubble.rows[i] = std::string(title.substr(0, title.find('('))) + "！";
+    }
+    bubble.timer = 255;  // opaque: it never fades while the step stands
+}
+
 // Every hand face up. The opponents' small cards are drawn from the top
 // row down and left to right, so that each keeps its corner index in view.
 void drawHandsFaceUp(App& app) {
@@ -320,22 +336,29 @@ void watchGame(App& app, const ReviewEntry& entry) {
             playSystemSound(app, SystemSound::Cancel);
             return;
         }
+        // Z or a click takes a rule window away, as at the table; with no
+        // window up a click goes on one play.
+        const bool click = state.mouseLeftCounter == 1;
+        if (next == step && !state.messageQueue.empty() &&
+            (click || pressed(state, PadInput::Decide))) {
+            ++windowsTaken;
+        } else if (next == step && click) {
+            next = std::min(step + 1, last);
+        }
         if (next != step) {
             step = next;
             windowsTaken = 0;
             playSystemSound(app, SystemSound::Select);
-        } else if ((pressed(state, PadInput::Decide) || state.mouseLeftCounter == 1) &&
-                   !state.messageQueue.empty()) {
-            // Z or a click takes a rule window away, as at the table.
-            ++windowsTaken;
         }
         layOut(state, entry, step, windowsTaken);
+        sayRules(state, reviewPositionAt(chronicle, step));
         drawTableBackground(app);
         drawSeats(app);
         drawHandsFaceUp(app);
         drawCardSprites(app);
         drawThrownCards(app, reviewPositionAt(chronicle, step));
         drawReviewStrip(app, entry, step);
+        drawSpeechBubbles(app);
         drawMessageWindow(app);
         stepGameCursor(app);
         drawGameCursor(app);
@@ -358,9 +381,10 @@ void showPastGames(App& app) {
     Screen& screen = app.platform.screen;
     if (app.sceneEntered) app.sceneEntered("past games");
     const PastGames past = loadPastGames(state.savedFolder);
-    // The table's state is borrowed to draw the games watched; it goes back
-    // as it was.
+    // The table's state and the characters' bubbles are borrowed to draw
+    // the games watched; they go back as they were.
     const RulesState kept = state;
+    const OpponentsState keptOpponents = state;
     const ImageHandle scoreBack = screen.loadImage("data/res/game/scoreback.jpg");
     constexpr int rowsShown = 12;
     const int count = static_cast<int>(past.games.size());
@@ -420,9 +444,11 @@ void showPastGames(App& app) {
             playSystemSound(app, SystemSound::Ok);
             watchGame(app, past.games[static_cast<std::size_t>(chosen)]);
             static_cast<RulesState&>(state) = kept;
+            static_cast<OpponentsState&>(state) = keptOpponents;
         }
     }
     static_cast<RulesState&>(state) = kept;
+    static_cast<OpponentsState&>(state) = keptOpponents;
     screen.deleteImage(scoreBack);
 }
 
