@@ -1,9 +1,13 @@
 #include "services/history_file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "history_records.h"
 #include "temp_folder.h"
@@ -193,6 +197,40 @@ TEST_F(HistoryFile, AGameNoLineCanHoldIsNotWritten) {
     HistoryRead read = readHistory(readBytes(logPath()));
     EXPECT_EQ(read.records, (std::vector<GameRecord>{records[0], records[2]}));
     EXPECT_EQ(read.damagedLines, 0);
+}
+
+// A writer killed at random moments and started again, each time going on
+// from the last game its log holds: every complete line reads, the games
+// follow one another without a gap, and the figures of all games are theirs.
+TEST_F(HistoryFile, SurvivesKillsAtRandomMoments) {
+    const auto records = madeUpHistory(4000, firstEnd);
+    std::mt19937 random(7);
+    std::size_t written = 0;
+    for (int round = 0; round < 40 && written < records.size(); ++round) {
+        const pid_t writer = fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            std::set<std::string> said;
+            for (std::size_t index = written; index < records.size(); ++index)
+                appendHistory(folder_.path(), records[index], said);
+            _exit(0);
+        }
+        usleep(std::uniform_int_distribution<useconds_t>(0, 20'000)(random));
+        ::kill(writer, SIGKILL);
+        int status = 0;
+        waitpid(writer, &status, 0);
+
+        HistoryRead read = readHistory(readBytes(logPath()));
+        ASSERT_EQ(read.damagedLines, 0) << "kill " << round;
+        ASSERT_GE(read.records.size(), written) << "kill " << round;
+        ASSERT_TRUE(std::equal(read.records.begin(), read.records.end(), records.begin()))
+            << "kill " << round;
+        written = read.records.size();
+        expectFigures(loadHistoryStats(folder_.path(), HistorySpan::All, firstEnd),
+                      {records.begin(), records.begin() + static_cast<std::ptrdiff_t>(written)},
+                      HistorySpan::All, firstEnd);
+    }
+    EXPECT_GT(written, 0u);
 }
 
 TEST_F(HistoryFile, AFailureIsSaidOnceAndTheGameGoesOn) {
