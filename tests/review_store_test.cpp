@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <functional>
 
+#include "game_screen/game_resources.h"
 #include "game_screen/review_screen.h"
+#include "services/frame_services.h"
 #include "state/review_format.h"
 #include "table_fixture.h"
 #include "temp_folder.h"
@@ -281,6 +283,97 @@ TEST(ReviewPosition, UpAndDownGoByTricks) {
         EXPECT_EQ(nextTrickStep(chronicle, c.from), c.next) << "from " << c.from;
         EXPECT_EQ(previousTrickStep(chronicle, c.from), c.previous) << "from " << c.from;
     }
+}
+
+// The list and a game watched in it, on the recording platform, keys
+// scripted frame by frame.
+class PastGamesScreenTest : public TableFixture {
+protected:
+    TempFolder folder;
+
+    void SetUp() override {
+        loadGameResources(app);
+        loadSystemResources(app);
+        fillSineTable(state);
+        state.savedFolder = folder.path().string();
+        for (int number = 1; number <= 3; ++number)
+            storeGameForReview(folder.path(), smallGame(),
+                               recordOf(number, 1'700'000'000 + number));
+    }
+    void tap(int frame, int key) {
+        recorder.inputFrom(frame, ScriptedInput{{key}});
+        recorder.inputFrom(frame + 1, ScriptedInput{});
+    }
+    // The first frame that drew the text, or -1.
+    int firstFrameShowing(const std::string& text, int from = 0) const {
+        for (const DrawCall& draw : recorder.draws()) {
+            if (draw.kind == DrawKind::Text && draw.text == text && draw.frame >= from)
+                return draw.frame;
+        }
+        return -1;
+    }
+    bool shownOn(const std::string& text, int frame) const {
+        for (const DrawCall& draw : recorder.draws()) {
+            if (draw.kind == DrawKind::Text && draw.text == text && draw.frame == frame)
+                return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(PastGamesScreenTest, KeysStepThroughAGameAndXLeavesTheTableAsItWas) {
+    // What the table held before: it must be there again afterwards.
+    setHand(0, {cardOf(5, 0), cardOf(9, 2)});
+    state.speechBubbles[1].rows[0] = "before";
+    state.speechBubbles[1].timer = 20;
+    const RulesState tableBefore = state;
+
+    tap(40, keyZ);      // the newest game, at its deal
+    tap(45, keyRight);  // the first play
+    tap(50, keyDown);   // the next trick: seat 1's 8切り, the last play
+    tap(55, keyZ);      // takes its window away
+    tap(60, keyHome);   // back to the deal
+    tap(65, keyEnd);    // the last play again, its window up again
+    tap(70, keyX);      // the list
+    tap(75, keyX);      // out
+    recorder.closeAtFrame = 400;
+    showPastGames(app);
+
+    EXPECT_TRUE(shownOn("3回戦 0/6手", 42));
+    EXPECT_TRUE(shownOn("配られた手札", 42));
+    EXPECT_TRUE(shownOn("3回戦 1/6手 1場目", 46));
+    EXPECT_TRUE(shownOn("ＹＯＵ：1枚出した", 46));
+    EXPECT_TRUE(shownOn("3回戦 6/6手 2場目", 51));
+    // The 8切り's window, naming nothing but its rule's lines, and seat 1's
+    // bubble calling it out.
+    EXPECT_TRUE(shownOn("条件：８を出す。", 51));
+    EXPECT_TRUE(shownOn("８切り！", 51));
+    EXPECT_FALSE(shownOn("条件：８を出す。", 57));
+    EXPECT_TRUE(shownOn("８切り！", 57));
+    EXPECT_TRUE(shownOn("3回戦 0/6手", 61));
+    EXPECT_TRUE(shownOn("条件：８を出す。", 66));
+    // Back on the list, then gone: nothing drawn after the second X.
+    EXPECT_TRUE(shownOn("- 過去のゲーム -", 72));
+    EXPECT_EQ(firstFrameShowing("- 過去のゲーム -", 77), -1);
+
+    EXPECT_EQ(state.hands, tableBefore.hands);
+    EXPECT_EQ(state.handCount, tableBefore.handCount);
+    EXPECT_EQ(state.field.size(), tableBefore.field.size());
+    EXPECT_EQ(state.finishPlace, tableBefore.finishPlace);
+    EXPECT_EQ(state.speechBubbles[1].rows[0], "before");
+    EXPECT_EQ(state.speechBubbles[1].timer, 20);
+    // No effect of the game is heard again: only the menus' own sounds.
+    for (const SoundCall& sound : recorder.soundsPlayed())
+        EXPECT_EQ(sound.path.find("data/res/game/se_"), std::string::npos) << sound.path;
+}
+
+TEST_F(PastGamesScreenTest, WithNoGamesKeptTheListSaysSo) {
+    std::filesystem::remove_all(folder.path() / reviewFolderName);
+    tap(40, keyX);
+    recorder.closeAtFrame = 400;
+    showPastGames(app);
+    EXPECT_GE(firstFrameShowing("見返せるゲームはまだありません"), 0);
+    EXPECT_EQ(firstFrameShowing("見返せるゲームはまだありません", 42), -1);
 }
 
 }  // namespace
