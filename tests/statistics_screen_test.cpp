@@ -246,6 +246,21 @@ TEST_F(StatisticsPagesTest, ASpanWithoutGamesSaysSoAndKeepsTheSwitch) {
     EXPECT_TRUE(shows(48, "全ゲーム"));
 }
 
+// A history whose lines were all damaged is not called empty: the pages
+// say how many lines did not read.
+TEST_F(StatisticsPagesTest, DamagedLinesAreCountedNotTakenForNoHistory) {
+    key(40, keyX);
+    runStatisticsPages(
+        app,
+        [](HistorySpan span) {
+            return HistoryStats{span, {}, {}, 2};
+        },
+        [](App&) {});
+    EXPECT_TRUE(shows(38, "この範囲のゲームはありません。"));
+    EXPECT_TRUE(shows(38, "読めなかった記録: 2行"));
+    EXPECT_FALSE(shows(38, "まだゲームの記録がありません。"));
+}
+
 // 過去のゲームを見る opens from a click on it or from Down then Z; the
 // pages go on where they were when the list is left.
 TEST_F(StatisticsPagesTest, PastGamesOpenByClickOrKeysAndThePagesGoOn) {
