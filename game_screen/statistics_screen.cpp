@@ -466,6 +466,8 @@ void runStatisticsPages(App& app, const HistoryStatsLoader& load,
 }
 
 void showStatistics(App& app) {
+    // Back to the title from the records pages skips these too.
+    if (app.state.returnToTitle) return;
     if (app.sceneEntered) app.sceneEntered("statistics");
     // The last 30 days are counted back from when the pages open.
     const std::filesystem::path folder(app.state.savedFolder);

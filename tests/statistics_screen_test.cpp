@@ -293,6 +293,17 @@ TEST_F(StatisticsPagesTest, FromTheTitleThePagesReadTheSavedHistory) {
     EXPECT_TRUE(shows(38, "+650.0 (4ゲーム)"));
 }
 
+// Left for the title on the records pages, the statistics neither show nor
+// say they began.
+TEST_F(StatisticsPagesTest, BackToTitleBeforeThePagesSkipsThem) {
+    std::vector<std::string> scenes;
+    app.sceneEntered = [&](std::string_view scene) { scenes.emplace_back(scene); };
+    state.returnToTitle = true;
+    showStatistics(app);
+    EXPECT_EQ(recorder.frame(), 0);
+    EXPECT_TRUE(scenes.empty());
+}
+
 // Back to the title from the pause menu ends the pages at once, without
 // their closing fade, and lets their picture go.
 TEST_F(StatisticsPagesTest, BackToTheTitleFromThePauseMenuEndsThePages) {
