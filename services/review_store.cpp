@@ -33,13 +33,28 @@ std::optional<std::vector<std::uint8_t>> readWhole(const std::filesystem::path& 
     return bytes;
 }
 
+// A kill in the middle of a write leaves its temporary (the slot's name
+// and a suffix) behind; the next write of that slot takes it away, so the
+// store stays within its slots however often the game is killed.
+void sweepTemporaries(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::string prefix = path.filename().string() + ".";
+    for (const auto& file : std::filesystem::directory_iterator(path.parent_path(), error)) {
+        const std::string name = file.path().filename().string();
+        if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0)
+            std::filesystem::remove(file.path(), error);
+    }
+}
+
 }  // namespace
 
 bool storeGameForReview(const std::filesystem::path& folder, const GameChronicle& chronicle,
                         const GameRecord& record, std::string& failure) {
     const std::vector<std::uint8_t> bytes = encodeReviewEntry(reviewEntryOf(chronicle, record));
     const int slot = ((record.game % reviewSlots) + reviewSlots) % reviewSlots;
-    return replaceFile(slotPath(folder, slot), bytes, failure);
+    const std::filesystem::path path = slotPath(folder, slot);
+    sweepTemporaries(path);
+    return replaceFile(path, bytes, failure);
 }
 
 bool storeGameForReview(const std::filesystem::path& folder, const GameChronicle& chronicle,

@@ -3,7 +3,8 @@
 // in reviewSlots slots taken in turn by the game's number, so that it keeps
 // the last reviewSlots games and never grows past them. Each file is
 // replaced whole (written beside, synced, renamed), so a kill leaves the
-// old entry or the new one; a damaged entry is skipped when listing.
+// old entry or the new one, and what a kill leaves beside a slot goes with
+// the slot's next write; a damaged entry is skipped when listing.
 #pragma once
 
 #include <filesystem>

@@ -197,6 +197,17 @@ TEST_F(ReviewStoreTest, KeepsTheLastHundredNewestFirst) {
     EXPECT_EQ(files, reviewSlots);
 }
 
+TEST_F(ReviewStoreTest, WhatAKillLeftBesideASlotGoesWithItsNextWrite) {
+    const std::filesystem::path review = folder.path() / reviewFolderName;
+    writeBytes(review / "rv05.am.a1b2c3", {1, 2, 3});
+    writeBytes(review / "rv50.am.a1b2c3", {1, 2, 3});
+    ASSERT_TRUE(storeGameForReview(folder.path(), chronicle, recordOf(105, 0)));
+    EXPECT_FALSE(std::filesystem::exists(review / "rv05.am.a1b2c3"));
+    EXPECT_TRUE(std::filesystem::exists(review / "rv05.am"));
+    // Another slot's is left for that slot's own write.
+    EXPECT_TRUE(std::filesystem::exists(review / "rv50.am.a1b2c3"));
+}
+
 TEST_F(ReviewStoreTest, ADamagedEntryIsSkippedAndCounted) {
     for (int game = 1; game <= 3; ++game)
         storeGameForReview(folder.path(), chronicle, recordOf(game, 1000 + game));
