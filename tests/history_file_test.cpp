@@ -94,13 +94,16 @@ TEST_F(HistoryFile, ADamagedLineCostsThatLineOnly) {
     auto records = madeUpHistory(120, firstEnd);
     append({records.begin(), records.begin() + 60});
     addToLog("{\"game\": 61, \"endedAt\" 5}\n");
-    append({records.begin() + 60, records.end()});
+    append({records.begin() + 60, records.begin() + 100});
+    // Longer than the pieces the log is read backwards in.
+    addToLog(std::string(200'000, 'x') + "\n");
+    append({records.begin() + 100, records.end()});
     testing::internal::CaptureStderr();
     for (HistorySpan span : {HistorySpan::All, HistorySpan::Last100})
-        expectFigures(loadHistoryStats(folder_.path(), span, firstEnd), records, span, firstEnd, 1);
+        expectFigures(loadHistoryStats(folder_.path(), span, firstEnd), records, span, firstEnd, 2);
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
-    EXPECT_NE(said.find("1 damaged"), std::string::npos) << said;
+    EXPECT_NE(said.find("2 damaged"), std::string::npos) << said;
 }
 
 // The totals file left behind by a kill, damaged, or from another log: the
