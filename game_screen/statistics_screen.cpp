@@ -102,10 +102,16 @@ void drawFooter(const Pen& pen, const StatisticsView& view, bool withButton) {
     const FontHandle font = pen.res.bubbleFont;
     std::string keys = "Z,X:戻る";
     if (view.anyHistory) {
-        // Z on the last page leaves, as X does.
+        // Z on the last page leaves, as X does; with the button marked it
+        // opens the past games.
         const bool last = view.page + 1 == statisticsPageCount;
-        keys = std::to_string(view.page + 1) + "/" + std::to_string(statisticsPageCount) +
-               (last ? "  Z,X:戻る  ←→:範囲" : "  Z:次へ  X:戻る  ←→:範囲");
+        keys = std::to_string(view.page + 1) + "/" + std::to_string(statisticsPageCount);
+        if (view.buttonFocused) {
+            keys += "  Z:開く  ↑:やめる  X:戻る";
+        } else {
+            keys += last ? "  Z,X:戻る" : "  Z:次へ  X:戻る";
+            keys += "  ←→:範囲  ↓:選ぶ";
+        }
     }
     pen.text(14, 440, keys, white, font);
     if (view.anyHistory && view.stats().damagedLines > 0) {
