@@ -216,7 +216,11 @@ bool appendLine(const std::filesystem::path& path, const std::string& line,
         return fail("cut the torn line of");
     // One write: a kill leaves the whole line or a torn one that the next
     // append cuts away, never two lines run together.
-    ssize_t written = ::write(file.get(), line.data(), line.size());
+    // A signal before any byte was written is tried again.
+    ssize_t written = 0;
+    do {
+        written = ::write(file.get(), line.data(), line.size());
+    } while (written < 0 && errno == EINTR);
     if (written != static_cast<ssize_t>(line.size())) {
         if (written >= 0) errno = ENOSPC;
         int writeError = errno;
