@@ -293,6 +293,23 @@ TEST_F(StatisticsPagesTest, FromTheTitleThePagesReadTheSavedHistory) {
     EXPECT_TRUE(shows(38, "+650.0 (4ゲーム)"));
 }
 
+// The pointer over 過去のゲームを見る marks it as Down does, so Z opens the
+// list; moved away, it unmarks it and Z turns the page again.
+TEST_F(StatisticsPagesTest, ThePointerMarksTheButtonWhileOverIt) {
+    const int overX = (pastGamesButton.x1 + pastGamesButton.x2) / 2;
+    const int overY = (pastGamesButton.y1 + pastGamesButton.y2) / 2;
+    recorder.inputFrom(38, ScriptedInput{{}, 0, overX, overY, 0});
+    recorder.inputFrom(40, ScriptedInput{{keyZ}, 0, overX, overY, 0});
+    recorder.inputFrom(41, ScriptedInput{{}, 0, overX, overY, 0});
+    recorder.inputFrom(90, ScriptedInput{{}, 0, 320, 240, 0});
+    recorder.inputFrom(92, ScriptedInput{{keyZ}, 0, 320, 240, 0});
+    recorder.inputFrom(93, ScriptedInput{{}, 0, 320, 240, 0});
+    key(100, keyX);
+    run(fourGames());
+    EXPECT_EQ(pastGamesOpened, std::vector<int>{40});
+    EXPECT_TRUE(shows(98, "- 最近のゲーム -"));
+}
+
 // Left for the title on the records pages, the statistics neither show nor
 // say they began.
 TEST_F(StatisticsPagesTest, BackToTitleBeforeThePagesSkipsThem) {
