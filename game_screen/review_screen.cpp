@@ -365,12 +365,21 @@ void watchGame(App& app, const ReviewEntry& entry) {
     }
 }
 
-std::string listLine(const ReviewEntry& entry) {
-    std::string line = std::to_string(entry.game) + "回戦  " + dateOf(entry.endedAt) + "  あなた：";
+// One game of the list in its columns: its number, when it ended, the
+// player's place and points.
+void drawListRow(App& app, const ReviewEntry& entry, int y, Colour colour) {
+    const FontHandle font = app.state.resources.lineFont;
+    Screen& screen = app.platform.screen;
+    const auto rightAligned = [&](int right, const std::string& text) {
+        drawText(app, right - screen.textWidth(text, font), y, text, colour, font);
+    };
+    rightAligned(140, std::to_string(entry.game) + "回戦");
+    drawText(app, 156, y, dateOf(entry.endedAt), colour, font);
     const int place = entry.places[0];
-    line += place >= 0 && place < seatCount ? std::string(placeTitles[place].title) : "－";
-    line += "  " + std::to_string(entry.gamePoints[0]) + "点";
-    return line;
+    drawText(app, 380, y,
+             place >= 0 && place < seatCount ? std::string(placeTitles[place].title) : "－", colour,
+             font);
+    rightAligned(590, std::to_string(entry.gamePoints[0]) + "点");
 }
 
 }  // namespace
@@ -390,6 +399,7 @@ void showPastGames(App& app) {
     const int count = static_cast<int>(past.games.size());
     int chosen = 0;
     int top = 0;
+    MousePoint lastMouse = mouseOnCanvas(app);
     startFadeIn(state);
     while (!state.returnToTitle) {
         frameServices(app);
@@ -403,23 +413,31 @@ void showPastGames(App& app) {
             drawText(app, 320 - screen.textWidth(none, res.lineFont) / 2, 220, none, white,
                      res.lineFont);
         }
+        // The pointer chooses the row it is moved onto; resting, it leaves
+        // the keys' choice alone.
         const MousePoint mouse = mouseOnCanvas(app);
+        const bool moved = mouse.x != lastMouse.x || mouse.y != lastMouse.y;
+        lastMouse = mouse;
         int pointed = -1;
         for (int row = 0; row < rowsShown && top + row < count; ++row) {
             const int y = 80 + 28 * row;
-            if (mouse.x >= 60 && mouse.x < 580 && mouse.y >= y && mouse.y < y + 28)
+            if (mouse.x >= 40 && mouse.x < 600 && mouse.y >= y && mouse.y < y + 28)
                 pointed = top + row;
         }
-        if (pointed >= 0 && state.mouseLeftCounter == 0) chosen = pointed;
+        if (pointed >= 0 && moved) chosen = pointed;
         for (int row = 0; row < rowsShown && top + row < count; ++row) {
             const int index = top + row;
             const int y = 80 + 28 * row;
-            if (index == chosen) fillBox(app, 60, y - 2, 580, y + 26, navy, 200);
-            drawText(app, 80, y, listLine(past.games[static_cast<std::size_t>(index)]),
-                     index == chosen ? gold : white, res.lineFont);
+            if (index == chosen) fillBox(app, 40, y - 2, 600, y + 26, navy, 200);
+            drawListRow(app, past.games[static_cast<std::size_t>(index)], y,
+                        index == chosen ? gold : white);
         }
-        const std::string foot =
-            count > 0 ? "Z で見る  X で戻る  (" + std::to_string(count) + "ゲーム)" : "X で戻る";
+        // More games above or below those shown.
+        if (top > 0) drawText(app, 312, 58, "▲", pale, res.bubbleFont);
+        if (top + rowsShown < count) drawText(app, 312, 416, "▼", pale, res.bubbleFont);
+        std::string foot =
+            count > 0 ? "↑↓ 選ぶ  Z 見る  X 戻る  (" + std::to_string(count) + "ゲーム)" : "X 戻る";
+        if (past.damaged > 0) foot += "  読めなかったゲーム: " + std::to_string(past.damaged);
         drawText(app, 320 - screen.textWidth(foot, res.bubbleFont) / 2, 440, foot, pale,
                  res.bubbleFont);
         stepGameCursor(app);
@@ -440,6 +458,7 @@ void showPastGames(App& app) {
         if (pressed(state, PadInput::Left)) chosen = std::max(chosen - rowsShown, 0);
         if (chosen < top) top = chosen;
         if (chosen >= top + rowsShown) top = chosen - rowsShown + 1;
+        if (state.mouseLeftCounter == 1 && pointed >= 0) chosen = pointed;
         if (pressed(state, PadInput::Decide) || (state.mouseLeftCounter == 1 && pointed >= 0)) {
             playSystemSound(app, SystemSound::Ok);
             watchGame(app, past.games[static_cast<std::size_t>(chosen)]);

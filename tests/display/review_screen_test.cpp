@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -42,7 +43,9 @@ protected:
 
 TEST_F(ReviewScreenWindowTest, APastGameFromTheStatisticsPagesPlayByPlay) {
     ASSERT_TRUE(x.open());
-    playGamesBefore(3);
+    // More games than the list shows at once, one of them damaged.
+    playGamesBefore(14);
+    std::ofstream(folder / "game" / "data" / "sd" / "review" / "rv05.am") << "not a game";
     start({"--window"});
     ASSERT_TRUE(sceneBegins("title")) << fileText(sceneLog()) << failure();
     // The title's second item, 戦績を見る; Z through the two records pages.
