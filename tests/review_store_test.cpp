@@ -311,9 +311,11 @@ protected:
             storeGameForReview(folder.path(), smallGame(),
                                recordOf(number, 1'700'000'000 + number));
     }
+    // Where the pointer rests while keys are tapped.
+    int mouseX = 0, mouseY = 0;
     void tap(int frame, int key) {
-        recorder.inputFrom(frame, ScriptedInput{{key}});
-        recorder.inputFrom(frame + 1, ScriptedInput{});
+        recorder.inputFrom(frame, ScriptedInput{{key}, 0, mouseX, mouseY});
+        recorder.inputFrom(frame + 1, ScriptedInput{{}, 0, mouseX, mouseY});
     }
     // The first frame that drew the text, or -1.
     int firstFrameShowing(const std::string& text, int from = 0) const {
@@ -376,6 +378,22 @@ TEST_F(PastGamesScreenTest, KeysStepThroughAGameAndXLeavesTheTableAsItWas) {
     // No effect of the game is heard again: only the menus' own sounds.
     for (const SoundCall& sound : recorder.soundsPlayed())
         EXPECT_EQ(sound.path.find("data/res/game/se_"), std::string::npos) << sound.path;
+}
+
+TEST_F(PastGamesScreenTest, APointerRestingOnARowLeavesTheKeysChoiceAlone) {
+    // The pointer over the second row from the start; Down twice chooses
+    // the third, the oldest game.
+    mouseX = 320;
+    mouseY = 80 + 28 + 10;
+    recorder.inputFrom(0, ScriptedInput{{}, 0, mouseX, mouseY});
+    tap(40, keyDown);
+    tap(45, keyDown);
+    tap(50, keyZ);
+    tap(55, keyX);
+    tap(60, keyX);
+    recorder.closeAtFrame = 400;
+    showPastGames(app);
+    EXPECT_TRUE(shownOn("1回戦 0/6手", 52));
 }
 
 TEST_F(PastGamesScreenTest, WithNoGamesKeptTheListSaysSo) {
