@@ -367,8 +367,8 @@ std::string encodeHistoryLine(const GameRecord& record) {
 
 std::optional<GameRecord> decodeHistoryLine(std::string_view line) {
     QuickLine quick;
-    quick.nodes.reserve(128);
-    quick.children.reserve(128);
+    quick.nodes.reserve(256);
+    quick.children.reserve(256);
     // What the quick reader reads, the general one would read alike.
     if (auto root = QuickReader(line, quick).read()) return recordFrom(QuickValue{&quick, *root});
     return decodeHistoryLineInGeneral(line);
