@@ -113,8 +113,9 @@ TailRead readBackwards(int descriptor, std::uint64_t end, Enough enough) {
         if (!readAt(descriptor, start, piece)) break;
         // Lines end at each newline; the piece's last bytes join `carried`.
         std::size_t lineEnd = piece.size();
-        for (std::size_t index = piece.size(); index-- > 0 && !enough(tail.records);) {
-            if (piece[index] != '\n') continue;
+        while (!enough(tail.records)) {
+            const std::size_t index = std::string_view(piece.data(), lineEnd).rfind('\n');
+            if (index == std::string_view::npos) break;
             if (lineEnd == piece.size()) {
                 carried.insert(0, piece.data() + index + 1, lineEnd - index - 1);
                 take(carried);
