@@ -189,6 +189,10 @@ void layOut(GameState& state, const ReviewEntry& entry, int step, std::size_t wi
     state.hitAreas.clear();
     state.messageQueue.clear();
     state.messageFlash = 0;
+    // The exchange's own window: what the player gave and got.
+    state.exchangeMoves = chronicle.exchange;
+    if (position.exchange && windowsTaken == 0)
+        state.messageQueue.push_back(MessageCode::ExchangeDone);
     if (position.move) {
         const auto& rules = position.move->rules;
         for (std::size_t i = windowsTaken; i < rules.size(); ++i) {

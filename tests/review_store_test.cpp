@@ -396,6 +396,23 @@ TEST_F(PastGamesScreenTest, APointerRestingOnARowLeavesTheKeysChoiceAlone) {
     EXPECT_TRUE(shownOn("1回戦 0/6手", 52));
 }
 
+TEST_F(PastGamesScreenTest, TheExchangeShowsItsWindowAsAtTheTable) {
+    GameChronicle chronicle = smallGame();
+    chronicle.exchange = {{0, 3, 12}, {3, 0, 39}};
+    std::swap(chronicle.exchangedPlaces[12], chronicle.exchangedPlaces[39]);
+    storeGameForReview(folder.path(), chronicle, recordOf(4, 1'800'000'000));
+    tap(40, keyZ);      // the newest game, at its deal
+    tap(45, keyRight);  // the exchange
+    tap(50, keyZ);      // takes its window away
+    tap(55, keyX);
+    tap(60, keyX);
+    recorder.closeAtFrame = 400;
+    showPastGames(app);
+    EXPECT_TRUE(shownOn("カード交換のあと", 47));
+    EXPECT_TRUE(shownOn("交換完了", 47));
+    EXPECT_FALSE(shownOn("交換完了", 52));
+}
+
 TEST_F(PastGamesScreenTest, WithNoGamesKeptTheListSaysSo) {
     std::filesystem::remove_all(folder.path() / reviewFolderName);
     tap(40, keyX);
