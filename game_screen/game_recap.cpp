@@ -122,11 +122,12 @@ void drawGameRecap(App& app) {
     Screen& screen = app.platform.screen;
     const GameRecap recap = gameRecap(state, state.chronicle);
 
-    fillBox(screen, 16, 10, 624, 470, panelNavy, 236);
+    // Over the whole table, the trick log's button too.
+    fillBox(screen, 4, 4, 636, 476, panelNavy, 236);
     screen.setBrightness(gold);
     screen.setBlendAlpha(255);
-    screen.drawBox(16, 10, 624, 470, gold, false);
-    screen.drawBox(19, 13, 621, 467, gold, false);
+    screen.drawBox(4, 4, 636, 476, gold, false);
+    screen.drawBox(7, 7, 633, 473, gold, false);
     text(screen, 36, 20, "ゲーム結果", white, res.labelFont);
     textRight(screen, 604, 30, "クリックかＺで次へ", gold, res.bubbleFont);
 

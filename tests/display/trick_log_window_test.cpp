@@ -1,0 +1,139 @@
+// The trick log and the end-of-game recap in a real window: a game played
+// through the mouse as a cautious player would (the weakest card when
+// leading, a pass otherwise), the log opened with Tab twice along the way
+// and with its button once, and the recap at the end. The screens are
+// saved in the build folder's trick_log/ folder for a person to look at.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "build_settings.h"
+#include "game_process.h"
+#include "state/options_state.h"
+#include "state/saved_file_format.h"
+
+// Last: it brings in the X headers, whose macros (None, Status) clash with
+// names in the others.
+#include "window_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kirari::game_process;
+using namespace std::chrono_literals;
+
+class TrickLogWindowTest : public WindowSessionTest {
+protected:
+    TrickLogWindowTest() : WindowSessionTest("kirari_trick_log_test_", "trick_log") {}
+
+    void writeOptions(const kirari::GameOptions& options) {
+        const fs::path sd = folder / "game" / "data" / "sd";
+        fs::create_directories(sd);
+        kirari::SharedRandom random;
+        const auto bytes = kirari::encodeSavedFile(kirari::encodeOptions(options), 1'800'000'000,
+                                                   random, kirari::settings::buildId);
+        std::ofstream(sd / "opt.am", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    }
+    // The game's end appends its history line.
+    bool gameOver() const { return fs::exists(folder / "game" / "data" / "sd" / "history.jsonl"); }
+
+    // Seat 0's front card shows: its hand is not empty. A rule window hides it for a moment. The
+    // window fills the screen, letterboxed.
+    bool handVisible() {
+        Display* display = XOpenDisplay(nullptr);
+        if (!display) return false;
+        const Window root = DefaultRootWindow(display);
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display, root, &attributes);
+        const double scale = std::min(attributes.width / 640.0, attributes.height / 480.0);
+        const int px = static_cast<int>((attributes.width - 640 * scale) / 2 + 24.5 * scale);
+        const int py = static_cast<int>((attributes.height - 480 * scale) / 2 + 450.5 * scale);
+        bool visible = false;
+        if (XImage* image = XGetImage(display, root, px, py, 1, 1, AllPlanes, ZPixmap)) {
+            // White, or tinted blue (open) or pink (chosen, or under a
+            // refusal); the panel behind is dark but at seat 0's turn.
+            const unsigned long pixel = XGetPixel(image, 0, 0);
+            visible = std::max((pixel >> 16) & 0xFF, pixel & 0xFF) > 200;
+            XDestroyImage(image);
+        }
+        XCloseDisplay(display);
+        return visible;
+    }
+
+    // One try of seat 0's turn: a click that takes a refusal away, the
+    // front row's first card (the weakest), 出す, another such click, パス.
+    // Leading, the weakest card goes; otherwise it is refused and seat 0
+    // passes. No click once seat 0 is out, so that the recap stays.
+    void tryTurn() {
+        for (const auto& [canvasX, canvasY] :
+             {std::pair{320, 200}, std::pair{30, 440}, std::pair{257, 423}, std::pair{320, 200},
+              std::pair{257, 452}}) {
+            if (gameOver() || !handVisible()) return;
+            x.click(canvasX, canvasY);
+            std::this_thread::sleep_for(200ms);
+        }
+    }
+};
+
+TEST_F(TrickLogWindowTest, TheLogOpensOverTheTableAndTheRecapEndsTheGame) {
+    ASSERT_TRUE(x.open());
+    kirari::GameOptions options;
+    options.showInstructions = false;
+    options.automaticMessages = true;
+    options.autoPass = true;
+    writeOptions(options);
+    start({"--window", "--seed", "21"});
+    ASSERT_TRUE(eventually(
+        [&] {
+            if (fileText(sceneLog()).find("table") != std::string::npos) return true;
+            keys({XK_z}, 400ms);
+            return false;
+        },
+        60s))
+        << fileText(sceneLog()) << failure();
+
+    ASSERT_TRUE(eventually([&] { return handVisible(); }, 60s)) << failure();
+    const auto started = std::chrono::steady_clock::now();
+    const auto since = [&] { return std::chrono::steady_clock::now() - started; };
+    bool tabOpened = false, buttonOpened = false, closedAgain = false;
+    int hiddenProbes = 0;
+    while (!gameOver() && since() < 300s) {
+        if (!handVisible()) {
+            std::this_thread::sleep_for(300ms);
+            if (++hiddenProbes % 40 == 0) look("hidden-" + std::to_string(hiddenProbes));
+            continue;
+        }
+        tryTurn();
+        if (!tabOpened && since() > 30s) {
+            keys({XK_Tab}, 500ms);
+            look("1-trick-log-open-by-tab");
+            keys({XK_Tab}, 300ms);
+            look("2-trick-log-closed");
+            tabOpened = closedAgain = true;
+        } else if (!buttonOpened && since() > 60s) {
+            clicks({{40, 18}});
+            std::this_thread::sleep_for(300ms);
+            look("3-trick-log-open-by-its-button");
+            keys({XK_Tab}, 300ms);
+            buttonOpened = true;
+        }
+    }
+    ASSERT_TRUE(gameOver()) << failure();
+    std::this_thread::sleep_for(1500ms);
+    look("4-recap");
+    EXPECT_TRUE(tabOpened && closedAgain && buttonOpened);
+    // A click goes on: the table fades and the records pages come.
+    x.click(320, 240);
+    std::this_thread::sleep_for(3000ms);
+    look("5-records-after-the-recap");
+    EXPECT_EQ(occurrences(fileText(sceneLog()), "table\n"), 1u);
+}
+
+}  // namespace
