@@ -331,7 +331,9 @@ TEST_F(GuidanceDrawingTest, TheExchangeWindowShowsWhatTheHumanGaveAndGot) {
     EXPECT_EQ(textsOf(drawMessageWindow)[1], "交換完了です。");
 }
 
+// The plain window, as the autoplayer sees it (the player gets the recap).
 TEST_F(GuidanceDrawingTest, TheGameOverWindowGivesTheFinishingOrder) {
+    app.frameHook = [](App&) {};
     state.gamePhase = GameOver;
     state.finishPlace = {1, 3, 0, 2};
     state.setGamePoints(2, 1350);
