@@ -1,5 +1,6 @@
 #include "game_screen/game_recap.h"
 
+#include <algorithm>
 #include <string>
 
 #include "game_screen/messages.h"
@@ -57,14 +58,22 @@ std::pair<std::string, Colour> titleChange(const RecapRow& row) {
             up ? rose : fell};
 }
 
-std::string rulesLine(const RecapRow& row) {
-    std::string line = nameOf(row.seat) + "：";
+// The seat's rules in lines no wider than `width`, the name on the first
+// and the others indented under it.
+std::vector<std::string> rulesLines(Screen& screen, FontHandle font, const RecapRow& row,
+                                    int width) {
+    std::vector<std::string> lines{nameOf(row.seat) + "："};
     for (std::size_t i = 0; i < row.rules.size(); ++i) {
-        if (i > 0) line += "・";
-        line += ruleName(row.rules[i].first);
-        if (row.rules[i].second > 1) line += "×" + std::to_string(row.rules[i].second);
+        std::string rule = ruleName(row.rules[i].first);
+        if (row.rules[i].second > 1) rule += "×" + std::to_string(row.rules[i].second);
+        const std::string joined = lines.back() + (i > 0 ? "・" : "") + rule;
+        if (i > 0 && screen.textWidth(joined, font) > width) {
+            lines.push_back("　　" + rule);
+        } else {
+            lines.back() = joined;
+        }
     }
-    return line;
+    return lines;
 }
 
 // What the exchange means for the player, when the player is in it.
@@ -151,40 +160,49 @@ void drawGameRecap(App& app) {
                   res.bubbleFont);
     }
 
-    // The rules each seat fired, by place.
+    // The exchange the next game opens with, at the foot; the rules each
+    // seat fired, by place, in the room above it.
+    std::vector<std::string> trades;
+    for (const RecapTrade& trade : recap.exchange) {
+        const int higherPlace = trade.count == 2 ? 0 : 1;
+        trades.push_back(std::string(titleOf(higherPlace)) + " " + nameOf(trade.higher) + " ⇄ " +
+                         std::string(titleOf(3 - higherPlace)) + " " + nameOf(trade.lower) + "　" +
+                         (trade.count == 2 ? "２枚" : "１枚") + "ずつ");
+    }
+    if (std::string mine = playersTrade(recap); !mine.empty()) trades.push_back(std::move(mine));
+    constexpr int lineGap = 22, ruleGap = 20;
+    const int exchangeTop = 466 - 28 - lineGap * static_cast<int>(trades.size());
+
     int y = rowsTop + 20 + rowPitch * seatCount + 10;
     text(screen, 36, y, "発動したルール", gold, res.bubbleFont);
     fillBox(screen, 36, y + 22, 604, y + 23, gold, 140);
     y += 28;
-    bool anyRule = false;
+    std::vector<std::pair<std::string, bool>> lines;  // and whether the player's
     for (const RecapRow& row : recap.rows) {
         if (row.rules.empty()) continue;
-        anyRule = true;
-        text(screen, 48, y, rulesLine(row), row.seat == 0 ? paleGold : white, res.bubbleFont);
-        y += 22;
+        for (std::string& line : rulesLines(screen, res.bubbleFont, row, 604 - 48 - 18))
+            lines.emplace_back(std::move(line), row.seat == 0);
     }
-    if (!anyRule) {
-        text(screen, 48, y, "なし", dimmed, res.bubbleFont);
-        y += 22;
+    const auto room = static_cast<std::size_t>(std::max((exchangeTop - 8 - y) / ruleGap, 1));
+    if (lines.size() > room) {
+        lines.resize(room);
+        lines.back().first += "…";
+    }
+    if (lines.empty()) text(screen, 48, y, "なし", dimmed, res.bubbleFont);
+    for (const auto& [line, mine] : lines) {
+        text(screen, 48, y, line, mine ? paleGold : white, res.bubbleFont);
+        y += ruleGap;
     }
 
-    // The exchange the next game opens with.
-    y = std::max(y + 10, 372);
+    y = exchangeTop;
     text(screen, 36, y, "次のゲームの交換", gold, res.bubbleFont);
     fillBox(screen, 36, y + 22, 604, y + 23, gold, 140);
     y += 28;
-    for (const RecapTrade& trade : recap.exchange) {
-        const int higherPlace = trade.count == 2 ? 0 : 1;
-        const std::string count = trade.count == 2 ? "２枚" : "１枚";
-        text(screen, 48, y,
-             std::string(titleOf(higherPlace)) + " " + nameOf(trade.higher) + " ⇄ " +
-                 std::string(titleOf(3 - higherPlace)) + " " + nameOf(trade.lower) + "　" + count +
-                 "ずつ",
-             white, res.bubbleFont);
-        y += 22;
+    for (std::size_t i = 0; i < trades.size(); ++i) {
+        const bool mine = i == recap.exchange.size();
+        text(screen, 48, y, trades[i], mine ? paleGold : white, res.bubbleFont);
+        y += lineGap;
     }
-    if (const std::string mine = playersTrade(recap); !mine.empty())
-        text(screen, 48, y, mine, paleGold, res.bubbleFont);
 }
 
 }  // namespace kirari

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "game_screen/autoplayer.h"
@@ -280,6 +281,28 @@ TEST_F(GameRecapTest, OrdersTheSeatsByPlaceWithTheirTitlesPointsRulesAndTheExcha
                              "ＹＯＵ：８切り×2・革命", "セタ：縛り", "+100点", "1000点",
                              "あなたは最強の１枚をカズネに渡し、１枚をもらいます。"})
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+}
+
+// A game where every seat fired rule after rule: the lines wrap, and what
+// will not fit ends in "…"; every word stays inside the panel.
+TEST_F(GameRecapTest, ManyRulesStayInsideThePanel) {
+    finished();
+    for (auto& fired : state.chronicle.rulesFired) fired.fill(2);
+    const std::size_t before = recorder.draws().size();
+    drawMessageWindow(app);
+    const std::map<int, FontHandle> fonts{{18, state.resources.bubbleFont},
+                                          {24, state.resources.lineFont},
+                                          {32, state.resources.labelFont}};
+    bool cut = false;
+    for (auto it = recorder.draws().begin() + static_cast<long>(before);
+         it != recorder.draws().end(); ++it) {
+        if (it->kind != DrawKind::Text) continue;
+        const int width = app.platform.screen.textWidth(it->text, fonts.at(it->fontSize));
+        EXPECT_LE(it->x + static_cast<float>(width), 624.0f) << it->text;
+        EXPECT_LE(it->y + static_cast<float>(it->fontSize), 470.0f) << it->text;
+        cut = cut || it->text.ends_with("…");
+    }
+    EXPECT_TRUE(cut);
 }
 
 struct ShownCase {
