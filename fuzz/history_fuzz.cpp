@@ -1,9 +1,7 @@
-// Any bytes as the history log and as its running totals. The quick reader
-// of the game's own lines and the general JSON reader must agree on every
-// line; the figures loaded from the bytes as a log file (read backwards, or
-// through the running totals) must be those of the lines read forwards; and
-// whatever the totals file holds is either refused or figures that agree
-// with themselves.
+// Any bytes as the history log and as its running totals. Every line read
+// writes back to the same record; the figures loaded from the bytes as a log file (read backwards,
+// or through the running totals) must be those of the lines read forwards; and whatever the totals
+// file holds is either refused or figures that agree with themselves.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -59,10 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
         std::string_view line = text.substr(start, end - start);
-        auto quick = decodeHistoryLine(line);
-        if (quick != decodeHistoryLineInGeneral(line)) std::abort();
+        auto record = decodeHistoryLine(line);
         // A line read is a line the game could have written, and writes back alike.
-        if (quick && decodeHistoryLine(encodeHistoryLine(*quick)) != quick) std::abort();
+        if (record && decodeHistoryLine(encodeHistoryLine(*record)) != record) std::abort();
         start = end + 1;
     }
 

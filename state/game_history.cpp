@@ -17,13 +17,8 @@ constexpr int mostFiringsOfOneRule = deckSize;
 // 大富豪 and 大貧民 swap two cards each way, 富豪 and 貧民 one.
 constexpr std::size_t mostExchangeMoves = 6;
 
-// A line is read by one of two readers: a quick one for the plain JSON the
-// game writes (whole numbers, flags, arrays, objects with plain keys, each
-// key once), which gives up on anything else, and the general one for the
-// rest. Both are read through the same few functions below, so one set of
-// checks judges what either reads.
-
-// The general reader's values.
+// The reader's values, looked at through a few small functions so that
+// the checks below read as the record's own.
 const json* memberOf(const json& object, const char* key) {
     if (!object.is_object()) return nullptr;
     auto found = object.find(key);
@@ -52,169 +47,6 @@ std::optional<std::int64_t> numberOf(const json& value) {
 std::optional<bool> flagOf(const json& value) {
     if (!value.is_boolean()) return std::nullopt;
     return value.get<bool>();
-}
-
-// The quick reader's values: a line's nodes, each array's or object's
-// children listed in a row.
-struct QuickLine {
-    enum class Kind : std::uint8_t { Number, Flag, Array, Object };
-    struct Node {
-        Kind kind = Kind::Number;
-        std::int64_t number = 0;  // the flag's 0 or 1 too
-        std::string_view key;     // in its object
-        std::uint32_t first = 0;  // into children
-        std::uint32_t count = 0;
-    };
-    std::vector<Node> nodes;
-    std::vector<std::uint32_t> children;
-};
-
-class QuickReader {
-public:
-    QuickReader(std::string_view text, QuickLine& line) : text_(text), line_(line) {
-        stack_.reserve(64);
-    }
-
-    // The root's node, or nothing when the text is not plain enough.
-    std::optional<std::uint32_t> read() {
-        auto root = value(0);
-        skipSpace();
-        if (!root || at_ != text_.size()) return std::nullopt;
-        return root;
-    }
-
-private:
-    static constexpr int deepest = 4;
-    static constexpr int mostDigits = 18;  // beyond, the general reader decides
-
-    void skipSpace() {
-        while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t' ||
-                                      text_[at_] == '\n' || text_[at_] == '\r'))
-            ++at_;
-    }
-    bool take(char expected) {
-        skipSpace();
-        if (at_ >= text_.size() || text_[at_] != expected) return false;
-        ++at_;
-        return true;
-    }
-    bool takeWord(std::string_view word) {
-        if (text_.substr(at_, word.size()) != word) return false;
-        at_ += word.size();
-        return true;
-    }
-    std::uint32_t add(QuickLine::Node node) {
-        line_.nodes.push_back(node);
-        return static_cast<std::uint32_t>(line_.nodes.size() - 1);
-    }
-    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
-    static bool isKeyCharacter(char c) {
-        return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-    }
-
-    std::optional<std::uint32_t> number() {
-        const bool negative = text_[at_] == '-';
-        if (negative) ++at_;
-        const std::size_t start = at_;
-        while (at_ < text_.size() && isDigit(text_[at_])) ++at_;
-        const std::size_t digits = at_ - start;
-        if (digits == 0 || digits > mostDigits) return std::nullopt;
-        // No leading zeros, no -0, no fractions or exponents.
-        if (text_[start] == '0' && (digits > 1 || negative)) return std::nullopt;
-        if (at_ < text_.size() && (text_[at_] == '.' || text_[at_] == 'e' || text_[at_] == 'E'))
-            return std::nullopt;
-        std::int64_t value = 0;
-        for (std::size_t index = start; index < at_; ++index)
-            value = value * 10 + (text_[index] - '0');
-        return add({QuickLine::Kind::Number, negative ? -value : value, {}, 0, 0});
-    }
-
-    // The children of an array or object, read up to `close`.
-    std::optional<std::uint32_t> container(char close, int depth) {
-        const bool object = close == '}';
-        ++at_;
-        // The children gather on a stack shared by every level.
-        const std::size_t base = stack_.size();
-        if (!take(close)) {
-            do {
-                std::string_view key;
-                if (object) {
-                    if (!take('"')) return std::nullopt;
-                    const std::size_t start = at_;
-                    while (at_ < text_.size() && isKeyCharacter(text_[at_])) ++at_;
-                    key = text_.substr(start, at_ - start);
-                    if (key.empty() || at_ >= text_.size() || text_[at_] != '"')
-                        return std::nullopt;
-                    ++at_;
-                    if (!take(':')) return std::nullopt;
-                    for (std::size_t index = base; index < stack_.size(); ++index)
-                        if (line_.nodes[stack_[index]].key == key) return std::nullopt;
-                }
-                auto item = value(depth + 1);
-                if (!item) return std::nullopt;
-                line_.nodes[*item].key = key;
-                stack_.push_back(*item);
-            } while (take(','));
-            if (!take(close)) return std::nullopt;
-        }
-        const auto first = static_cast<std::uint32_t>(line_.children.size());
-        const auto count = static_cast<std::uint32_t>(stack_.size() - base);
-        line_.children.insert(line_.children.end(),
-                              stack_.begin() + static_cast<std::ptrdiff_t>(base), stack_.end());
-        stack_.resize(base);
-        const auto kind = object ? QuickLine::Kind::Object : QuickLine::Kind::Array;
-        return add({kind, 0, {}, first, count});
-    }
-
-    std::optional<std::uint32_t> value(int depth) {
-        skipSpace();
-        if (at_ >= text_.size() || depth > deepest) return std::nullopt;
-        const char next = text_[at_];
-        if (next == '{') return container('}', depth);
-        if (next == '[') return container(']', depth);
-        if (next == 't' && takeWord("true")) return add({QuickLine::Kind::Flag, 1, {}, 0, 0});
-        if (next == 'f' && takeWord("false")) return add({QuickLine::Kind::Flag, 0, {}, 0, 0});
-        if (next == '-' || isDigit(next)) return number();
-        return std::nullopt;
-    }
-
-    std::string_view text_;
-    std::size_t at_ = 0;
-    QuickLine& line_;
-    std::vector<std::uint32_t> stack_;
-};
-
-struct QuickValue {
-    const QuickLine* line = nullptr;
-    std::uint32_t node = 0;
-    const QuickLine::Node& get() const { return line->nodes[node]; }
-};
-
-std::optional<QuickValue> memberOf(const QuickValue& object, const char* key) {
-    if (object.get().kind != QuickLine::Kind::Object) return std::nullopt;
-    for (std::uint32_t index = 0; index < object.get().count; ++index) {
-        const std::uint32_t child = object.line->children[object.get().first + index];
-        if (object.line->nodes[child].key == key) return QuickValue{object.line, child};
-    }
-    return std::nullopt;
-}
-bool isObject(const QuickValue& value) {
-    return value.get().kind == QuickLine::Kind::Object;
-}
-std::optional<std::size_t> lengthOf(const QuickValue& value) {
-    if (value.get().kind != QuickLine::Kind::Array) return std::nullopt;
-    return value.get().count;
-}
-QuickValue itemOf(const QuickValue& array, std::size_t index) {
-    return {array.line, array.line->children[array.get().first + index]};
-}
-std::optional<std::int64_t> numberOf(const QuickValue& value) {
-    if (value.get().kind != QuickLine::Kind::Number) return std::nullopt;
-    return value.get().number;
-}
-std::optional<bool> flagOf(const QuickValue& value) {
-    if (value.get().kind != QuickLine::Kind::Flag) return std::nullopt;
-    return value.get().number != 0;
 }
 
 // The whole number `value` when it lies within low..high.
@@ -366,15 +198,6 @@ std::string encodeHistoryLine(const GameRecord& record) {
 }
 
 std::optional<GameRecord> decodeHistoryLine(std::string_view line) {
-    QuickLine quick;
-    quick.nodes.reserve(256);
-    quick.children.reserve(256);
-    // What the quick reader reads, the general one would read alike.
-    if (auto root = QuickReader(line, quick).read()) return recordFrom(QuickValue{&quick, *root});
-    return decodeHistoryLineInGeneral(line);
-}
-
-std::optional<GameRecord> decodeHistoryLineInGeneral(std::string_view line) {
     json object = json::parse(line.begin(), line.end(), nullptr, false);
     if (object.is_discarded()) return std::nullopt;
     return recordFrom(object);

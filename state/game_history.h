@@ -43,10 +43,6 @@ inline constexpr std::array<int, localRuleCount> localRuleBonuses{
 std::string encodeHistoryLine(const GameRecord& record);
 // Nothing for a line that is not a whole, sane record.
 std::optional<GameRecord> decodeHistoryLine(std::string_view line);
-// The same through the general JSON reader alone, without the quick one
-// that reads the plain lines the game writes: for the tests and the fuzzer,
-// which hold the two to the same answers.
-std::optional<GameRecord> decodeHistoryLineInGeneral(std::string_view line);
 
 struct HistoryRead {
     std::vector<GameRecord> records;

@@ -116,8 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-// The quick reader of the game's own lines gives up on anything unusual and
-// leaves it to the general one: both must always answer alike.
+// A line edited by hand, or written by another tool, reads as the record
+// whatever JSON spelling it uses; anything but whole numbers where numbers
+// belong is refused.
 std::string spacedOut(const std::string& line) {
     std::string spaced = " \t";
     for (char c : line) {
@@ -128,7 +129,7 @@ std::string spacedOut(const std::string& line) {
     return spaced;
 }
 
-TEST(HistoryLine, TheQuickReaderAnswersAsTheGeneralOne) {
+TEST(HistoryLine, ReadsAnySpellingOfTheRecordAndNothingElse) {
     const std::string good = encodeHistoryLine(fullRecord());
     auto replaced = [&](const std::string& from, const std::string& to) {
         std::string text = good;
@@ -136,30 +137,34 @@ TEST(HistoryLine, TheQuickReaderAnswersAsTheGeneralOne) {
         EXPECT_NE(at, std::string::npos) << from;
         return at == std::string::npos ? text : text.replace(at, from.size(), to);
     };
-    const std::pair<const char*, std::string> lines[] = {
-        {"as written", good},
-        {"spaced out", spacedOut(good)},
-        {"a key written with an escape", replaced("\"game\"", "\"g\\u0061me\"")},
-        {"a key twice", replaced("\"game\":4321", "\"game\":1,\"game\":4321")},
-        {"a number with a fraction", replaced("\"game\":4321", "\"game\":4321.0")},
-        {"a number with an exponent", replaced("\"game\":4321", "\"game\":4321e0")},
-        {"minus zero", replaced("\"frames\":98765", "\"frames\":-0")},
-        {"a leading zero", replaced("\"frames\":98765", "\"frames\":098765")},
-        {"nineteen digits", replaced("\"endedAt\":1900000123", "\"endedAt\":1000000000000000000")},
-        {"past 64 bits", replaced("\"endedAt\":1900000123", "\"endedAt\":99999999999999999999")},
-        {"null for a number", replaced("\"frames\":98765", "\"frames\":null")},
-        {"a string beside", replaced("\"frames\":98765", "\"frames\":98765,\"note\":\"x\"")},
-        {"an object nested deep",
-         replaced("\"frames\":98765", "\"frames\":98765,\"a\":[[[[[[1]]]]]]")},
-        {"a trailing comma", replaced("\"frames\":98765", "\"frames\":98765,")},
-        {"true misspelt", replaced("true", "tru")},
-        {"cut short", good.substr(0, good.size() - 3)},
-        {"two objects", good + good},
+    struct Case {
+        const char* what;
+        std::string line;
+        bool reads;
     };
-    for (const auto& [what, line] : lines)
-        EXPECT_EQ(decodeHistoryLine(line), decodeHistoryLineInGeneral(line))
-            << what << ": " << line;
-    EXPECT_EQ(decodeHistoryLine(lines[1].second), fullRecord());
+    const Case cases[] = {
+        {"as written", good, true},
+        {"spaced out", spacedOut(good), true},
+        {"a key written with an escape", replaced("\"game\"", "\"g\\u0061me\""), true},
+        {"a string beside", replaced("\"frames\":98765", "\"frames\":98765,\"note\":\"x\""), true},
+        {"an object nested deep",
+         replaced("\"frames\":98765", "\"frames\":98765,\"a\":[[[[[[1]]]]]]"), true},
+        {"a number with a fraction", replaced("\"game\":4321", "\"game\":4321.0"), false},
+        {"a number with an exponent", replaced("\"game\":4321", "\"game\":4321e0"), false},
+        {"a leading zero", replaced("\"frames\":98765", "\"frames\":098765"), false},
+        {"past 64 bits", replaced("\"endedAt\":1900000123", "\"endedAt\":99999999999999999999"),
+         false},
+        {"null for a number", replaced("\"frames\":98765", "\"frames\":null"), false},
+        {"a trailing comma", replaced("\"frames\":98765", "\"frames\":98765,"), false},
+        {"true misspelt", replaced("true", "tru"), false},
+        {"cut short", good.substr(0, good.size() - 3), false},
+        {"two objects", good + good, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(decodeHistoryLine(c.line),
+                  c.reads ? std::optional<GameRecord>(fullRecord()) : std::nullopt)
+            << c.what << ": " << c.line;
+    }
 }
 
 TEST(HistoryLine, TextThatIsNoRecordIsRefused) {
