@@ -300,8 +300,10 @@ void drawPage(App& app, const StatisticsView& view) {
         pen.centred(320, 20, pageTitles[0], white, pen.res.titleFont);
         pen.panel(60, 170, 580, 290);
         pen.centred(320, 190, "まだゲームの記録がありません。", white, font);
-        pen.centred(320, 240, "ゲームを終えるたびに、ここに成績が増えていきます。", dim,
-                    pen.res.bubbleFont);
+        pen.centred(320, 240,
+                    app.historyHidden ? "記録・再生中のセッションでは、戦績は表示されません。"
+                                      : "ゲームを終えるたびに、ここに成績が増えていきます。",
+                    dim, pen.res.bubbleFont);
         drawFooter(pen, view, false);
         return;
     }
@@ -479,7 +481,12 @@ void showStatistics(App& app) {
     const std::filesystem::path folder(app.state.savedFolder);
     const std::int64_t now = app.platform.clock.calendarSeconds();
     runStatisticsPages(
-        app, [&](HistorySpan span) { return loadHistoryStats(folder, span, now); }, showPastGames);
+        app,
+        [&](HistorySpan span) {
+            if (app.historyHidden) return HistoryStats{span, {}, {}, 0};
+            return loadHistoryStats(folder, span, now);
+        },
+        showPastGames);
 }
 
 }  // namespace kirari

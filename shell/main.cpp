@@ -155,6 +155,7 @@ int main(int argc, char** argv) {
         // The session plays with the settings its header says, whatever
         // happens to opt.am before start-up reads it.
         app->recordedOptions = header.options;
+        app->historyHidden = true;
     }
 
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> sceneLog(nullptr, std::fclose);
@@ -185,7 +186,8 @@ int main(int argc, char** argv) {
         if (!end.failure.empty()) std::fprintf(stderr, "kirari: %s\n", end.failure.c_str());
         // An autoplayed session says where it ended too, so that runs of one
         // seed can be compared (at each speed, say).
-        if (autoplay) std::printf("state hash %s\n", kirari::hashText(kirari::stateHash(app->state)).c_str());
+        if (autoplay)
+            std::printf("state hash %s\n", kirari::hashText(kirari::stateHash(app->state)).c_str());
         if (!session) return end.status;
         session->finish();
         bool recorded = !session->recordingFailed();

@@ -248,6 +248,7 @@ ReplayOutcome playReplay(Platform real, const Replay& replay, bool fullScreen,
     app->fullScreenAsked = fullScreen;
     app->state.savedFolder = folder.path();
     app->recordedOptions = replay.header.options;
+    app->historyHidden = true;
     // In the replay's own folder, so a change made while it plays is not kept.
     if (playerOptions) {
         app->state.options = *playerOptions;

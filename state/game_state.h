@@ -78,6 +78,10 @@ struct App {
     // Called at the end of every frame's services, in every scene: the
     // window's autoplayer watches the table and moves the mouse from here.
     std::function<void(App& app)> frameHook{};
+    // A recorded or replayed session: the statistics pages show no history,
+    // since a replay, in a folder of its own, could not find the player's
+    // and would turn other pages than the recording did.
+    bool historyHidden = false;
     // Told the name of each scene as it begins ("title", "table", "pause
     // menu"...), for tools that watch a session from outside.
     std::function<void(std::string_view scene)> sceneEntered{};
