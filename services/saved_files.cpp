@@ -11,6 +11,7 @@
 
 #include "build_settings.h"
 #include "platform/replace_file.h"
+#include "services/history_file.h"
 #include "services/shut_down.h"
 
 namespace kirari {
@@ -18,8 +19,10 @@ namespace kirari {
 namespace {
 
 constexpr const char* folderBesideGame = "data/sd";
+// The history goes with the progress record it follows; its running
+// totals are rebuilt from it where they are missing.
 constexpr const char* savedFiles[] = {progressRecordFile, padButtonConfigFile, scoreFile,
-                                      displayModeFile, optionsFile};
+                                      displayModeFile,    optionsFile,         historyFile};
 
 std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

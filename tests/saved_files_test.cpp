@@ -14,6 +14,7 @@
 #include "platform/recording_platform.h"
 #include "platform/replace_file.h"
 #include "series_run.h"
+#include "services/history_file.h"
 #include "shell/shell.h"
 #include "temp_folder.h"
 
@@ -456,6 +457,11 @@ TEST_F(SavedFilesTest, SavedFilesOfAReadOnlyGameFolderAreCopiedToAnEmptyUserData
     writeDisplayMode(app, false);
     app.state.options.autoPass = true;
     writeOptions(app);
+    GameRecord played;
+    played.game = 31;
+    played.places = {1, 0, 3, 2};
+    std::set<std::string> saidFailures;
+    ASSERT_TRUE(appendHistory("data/sd", played, saidFailures));
     const auto gameFolderReadOnly = [](const std::filesystem::path& candidate) {
         return candidate != "data/sd" && canWriteIn(candidate);
     };
@@ -469,7 +475,7 @@ TEST_F(SavedFilesTest, SavedFilesOfAReadOnlyGameFolderAreCopiedToAnEmptyUserData
     EXPECT_NE(said.find("copied"), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;  // and where they are kept
     for (const char* file :
-         {progressRecordFile, padButtonConfigFile, displayModeFile, optionsFile}) {
+         {progressRecordFile, padButtonConfigFile, displayModeFile, optionsFile, historyFile}) {
         SCOPED_TRACE(file);
         EXPECT_NE(said.find(file), std::string::npos) << said;
         EXPECT_EQ(readBytes(pathOf(file)), readBytes(std::string("data/sd/") + file));
