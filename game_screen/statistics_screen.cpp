@@ -126,7 +126,9 @@ void drawFooter(const Pen& pen, const StatisticsView& view, bool withButton) {
                 view.buttonFocused ? gold : white, font);
 }
 
-void drawSummary(const Pen& pen, const HistoryTotals& t) {
+// The current streak is the series' own, as the progress record keeps it: a
+// span of games, or a history begun after the series, may start inside it.
+void drawSummary(const Pen& pen, const HistoryTotals& t, HistorySpan span) {
     const FontHandle font = pen.res.lineFont;
     pen.panel(30, 100, 610, 432);
     pen.text(50, 108, "ゲーム数", white, font);
@@ -145,8 +147,9 @@ void drawSummary(const Pen& pen, const HistoryTotals& t) {
         {"大富豪率", rateText(t.placeCounts[0], t.games)},
         {"大貧民率", rateText(t.placeCounts[3], t.games)},
         {"平均得点", pointsPerGameText(t)},
-        {"連勝",
-         "現在 " + std::to_string(t.currentStreak) + " / 最高 " + std::to_string(t.bestStreak)},
+        {"連勝", "現在 " + std::to_string(pen.app.state.winStreak()) +
+                     (span == HistorySpan::All ? " / 最高 " : " / この範囲の最高 ") +
+                     std::to_string(t.bestStreak)},
     }};
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const int y = 272 + 31 * static_cast<int>(i);
@@ -318,7 +321,7 @@ void drawPage(App& app, const StatisticsView& view) {
     }
     switch (static_cast<StatisticsPage>(view.page)) {
         case StatisticsPage::Summary:
-            drawSummary(pen, stats.totals);
+            drawSummary(pen, stats.totals, stats.span);
             break;
         case StatisticsPage::Recent:
             drawRecent(pen, stats);

@@ -138,6 +138,9 @@ TEST_F(StatisticsPagesTest, WithoutHistoryOnePageSaysSoAndZLeaves) {
 // each rate with the games it counts; Z on the last page leaves.
 TEST_F(StatisticsPagesTest, EachPageShowsItsFiguresOfTheGamesCounted) {
     for (int page = 0; page < statisticsPageCount; ++page) key(40 + 10 * page, keyZ);
+    // The series' streak as the progress record has it, which the history
+    // may not reach back to.
+    state.setWinStreak(3);
     run(fourGames());
 
     const int summary = 38, recent = 48, opponents = 58, titles = 68, rules = 78;
@@ -148,7 +151,7 @@ TEST_F(StatisticsPagesTest, EachPageShowsItsFiguresOfTheGamesCounted) {
     EXPECT_EQ(count(summary, "25.0% (1/4)"), 3);  // thirds, fourths, the 大貧民 rate
     EXPECT_TRUE(shows(summary, "2.25 ± 1.47 (4ゲーム)"));
     EXPECT_TRUE(shows(summary, "+650.0 (4ゲーム)"));
-    EXPECT_TRUE(shows(summary, "現在 1 / 最高 1"));
+    EXPECT_TRUE(shows(summary, "現在 3 / 最高 1"));
     EXPECT_TRUE(shows(summary, "全ゲーム") && shows(summary, "最近100ゲーム") &&
                 shows(summary, "最近30日"));
     EXPECT_TRUE(shows(summary, "過去のゲームを見る"));
