@@ -181,10 +181,17 @@ bool drawExchangeResult(App& app) {
     if (partner < 1 || partner >= seatCount) return false;
     Screen& screen = app.platform.screen;
     drawLine(screen, 228, 306, "交換完了", white, res.titleFont);
-    drawLine(screen, 228, 372, nameOf(partner) + "に渡したカード", white, res.lineFont);
-    drawSmallCards(app, given, 480, 356);
-    drawLine(screen, 228, 430, nameOf(partner) + "からのカード", white, res.lineFont);
-    drawSmallCards(app, received, 480, 414);
+    const std::string givenLine = nameOf(partner) + "に渡したカード";
+    const std::string receivedLine = nameOf(partner) + "からのカード";
+    // The cards stand clear of the longer line (a name of four characters
+    // makes it long), two of them still inside the window.
+    const int lineEnd = 228 + std::max(screen.textWidth(givenLine, res.lineFont),
+                                       screen.textWidth(receivedLine, res.lineFont));
+    const float cardsX = static_cast<float>(std::clamp(lineEnd + 14, 480, 636 - 40 - 36));
+    drawLine(screen, 228, 372, givenLine, white, res.lineFont);
+    drawSmallCards(app, given, cardsX, 356);
+    drawLine(screen, 228, 430, receivedLine, white, res.lineFont);
+    drawSmallCards(app, received, cardsX, 414);
     return true;
 }
 

@@ -331,6 +331,31 @@ TEST_F(GuidanceDrawingTest, TheExchangeWindowShowsWhatTheHumanGaveAndGot) {
     EXPECT_EQ(textsOf(drawMessageWindow)[1], "交換完了です。");
 }
 
+// A four-character name makes the longest line; the small cards still
+// stand clear of it, and inside the window.
+TEST_F(GuidanceDrawingTest, TheExchangeWindowsCardsStandClearOfALongName) {
+    state.messageQueue = {MessageCode::ExchangeDone};
+    state.exchangeMoves = {
+        {0, 1, cardOf(3, 0)}, {0, 1, cardOf(4, 0)}, {1, 0, joker1}, {1, 0, cardOf(2, 0)}};
+    const std::size_t before = recorder.draws().size();
+    drawMessageWindow(app);
+    float lineEnd = 0;
+    int cards = 0;
+    for (std::size_t i = before; i < recorder.draws().size(); ++i) {
+        const DrawCall& draw = recorder.draws()[i];
+        // Eleven full-width characters, each as wide as the font is high.
+        if (draw.kind == DrawKind::Text && draw.text == "ゆらのえに渡したカード")
+            lineEnd = draw.x + 11.0f * static_cast<float>(draw.fontSize);
+        if (draw.kind == DrawKind::Stretched) {
+            ++cards;
+            EXPECT_GT(draw.x, lineEnd) << "card " << cards;
+            EXPECT_LE(draw.x2, 640) << "card " << cards;
+        }
+    }
+    EXPECT_GT(lineEnd, 0);
+    EXPECT_EQ(cards, 4);
+}
+
 // The plain window, as the autoplayer sees it (the player gets the recap).
 TEST_F(GuidanceDrawingTest, TheGameOverWindowGivesTheFinishingOrder) {
     app.frameHook = [](App&) {};
