@@ -75,8 +75,8 @@ Summary summarise(const std::vector<double>& periods) {
 }
 
 void print(const char* what, const Summary& s) {
-    std::printf("%-28s mean %.3f ms, |period - 31| 50th pct %.3f ms, 99th pct %.3f ms\n", what, s.mean, s.p50,
-                s.p99);
+    std::printf("%-28s mean %.3f ms, |period - 31| 50th pct %.3f ms, 99th pct %.3f ms\n", what,
+                s.mean, s.p50, s.p99);
 }
 
 // The real scene loop at the table: a seeded series played by the
@@ -91,12 +91,14 @@ int benchmarkTable(int frames) {
     kirari::SdlPlatform sdl(files);
     kirari::Platform real = sdl.platform();
     WatchedClock clock(real.clock);
-    auto app = std::make_unique<kirari::App>(
-        kirari::App{kirari::Platform{real.screen, real.sound, real.input, clock, real.system, files}, {}});
+    auto app = std::make_unique<kirari::App>(kirari::App{
+        kirari::Platform{real.screen, real.sound, real.input, clock, real.system, files}, {}});
     app->fixedSeed = 1;
-    app->state.savedFolder = (std::filesystem::temp_directory_path() / "kirari_frame_bench").string();
+    app->state.savedFolder =
+        (std::filesystem::temp_directory_path() / "kirari_frame_bench").string();
     std::filesystem::create_directories(app->state.savedFolder);
-    kirari::WindowAutoplay autoplay(app->state, 1, "", [](const std::string&) { return false; });
+    kirari::WindowAutoplay autoplay(app->state, 1, "", /*newcomerShots=*/false,
+                                    [](const std::string&) { return false; });
     std::vector<double> work, sceneWork, periods;
     Steady::time_point lastPacingEnd{}, lastServicesEnd{};
     app->frameHook = [&](kirari::App& running) {
@@ -114,7 +116,8 @@ int benchmarkTable(int frames) {
     try {
         kirari::runSceneLoop(*app);
     } catch (const kirari::ProgramEnd& end) {
-        if (!end.failure.empty()) std::fprintf(stderr, "frame_pacing_bench: %s\n", end.failure.c_str());
+        if (!end.failure.empty())
+            std::fprintf(stderr, "frame_pacing_bench: %s\n", end.failure.c_str());
     }
     std::filesystem::remove_all(app->state.savedFolder);
     if (work.empty()) return 1;
@@ -129,7 +132,8 @@ int benchmarkTable(int frames) {
         double mean = 0;
         for (double t : times) mean += t;
         std::printf("%-34s mean %.3f ms, 99th pct %.3f ms, busiest %.3f ms\n", what,
-                    mean / static_cast<double>(times.size()), times[times.size() * 99 / 100], times.back());
+                    mean / static_cast<double>(times.size()), times[times.size() * 99 / 100],
+                    times.back());
     };
     report("work before the sleep:", work);
     report("of it the table's (after the pump):", sceneWork);
@@ -147,7 +151,8 @@ int main(int argc, char** argv) {
     kirari::SdlPlatform sdl(files);
     kirari::Platform real = sdl.platform();
     WatchedClock clock(real.clock);
-    kirari::App app{kirari::Platform{real.screen, real.sound, real.input, clock, real.system, files}, {}};
+    kirari::App app{
+        kirari::Platform{real.screen, real.sound, real.input, clock, real.system, files}, {}};
     kirari::WindowSettings settings;
     settings.title = kirari::windowTitle;
     settings.allowSecondCopy = true;
@@ -179,7 +184,8 @@ int main(int argc, char** argv) {
         real.screen.setBlendAlpha(255);
         real.screen.drawBox(0, 0, 640, 480, {20, 90, 60}, true);
         for (int line = 0; line < 8; ++line) {
-            real.screen.drawText(40, 40 + 30 * line, "大富豪 ８切り ４切り 10捨て", {255, 255, 255}, font);
+            real.screen.drawText(40, 40 + 30 * line, "大富豪 ８切り ４切り 10捨て", {255, 255, 255},
+                                 font);
         }
     }
     real.system.end();
@@ -192,7 +198,9 @@ int main(int argc, char** argv) {
     std::sort(sortedWork.begin(), sortedWork.end());
     double meanWork = 0;
     for (double w : work) meanWork += w;
-    std::printf("work before the sleep:       mean %.3f ms, 99th pct %.3f ms (flip, pump, scene, overlays)\n",
-                meanWork / static_cast<double>(work.size()), sortedWork[sortedWork.size() * 99 / 100]);
+    std::printf(
+        "work before the sleep:       mean %.3f ms, 99th pct %.3f ms (flip, pump, scene, "
+        "overlays)\n",
+        meanWork / static_cast<double>(work.size()), sortedWork[sortedWork.size() * 99 / 100]);
     return 0;
 }
