@@ -39,7 +39,10 @@ struct Rgb {
 
 // Pixels of exactly one colour on the X screen, counted, and the screen
 // saved as a PNG.
-int countColour(Display* display, Rgb colour, const fs::path& picture) {
+// Pixels of the colour on the whole screen, or only in the band at the top
+// centre where the fast-forward mark stands (the trick log's button, in the
+// top left corner, has the same gold).
+int countColour(Display* display, Rgb colour, const fs::path& picture, bool markBandOnly = false) {
     const Window root = DefaultRootWindow(display);
     XWindowAttributes attributes{};
     XGetWindowAttributes(display, root, &attributes);
@@ -50,9 +53,11 @@ int countColour(Display* display, Rgb colour, const fs::path& picture) {
                                  (static_cast<unsigned long>(colour.g) << 8) |
                                  static_cast<unsigned long>(colour.b);
     int count = 0;
-    for (int y = 0; y < image->height; ++y) {
-        for (int x = 0; x < image->width; ++x)
-            count += (XGetPixel(image, x, y) & 0xffffff) == wanted;
+    const int top = 0, bottom = markBandOnly ? image->height / 6 : image->height;
+    const int left = markBandOnly ? image->width * 2 / 7 : 0;
+    const int right = markBandOnly ? image->width * 5 / 7 : image->width;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) count += (XGetPixel(image, x, y) & 0xffffff) == wanted;
     }
     kirari::game_process::savePicture(image, picture);
     XDestroyImage(image);
@@ -123,12 +128,12 @@ TEST_F(TablePaceWindowTest, FastForwardShowsItsMarkWhileHeldAndFourColoursReachT
     int markShots = 0;
     for (int shot = 0; shot < 40 && markShots < 3; ++shot) {
         std::this_thread::sleep_for(150ms);
-        if (countColour(display, markGold, pictures / "fast_forward.png") > 20) ++markShots;
+        if (countColour(display, markGold, pictures / "fast_forward.png", true) > 20) ++markShots;
     }
     EXPECT_GE(markShots, 3) << "the fast-forward mark never showed";
     space(false);
     std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(countColour(display, markGold, pictures / "let_go.png"), 0);
+    EXPECT_EQ(countColour(display, markGold, pictures / "let_go.png", true), 0);
 
     // Dealt by now: the hand holds diamonds in blue or clubs in green.
     int blue = 0, green = 0;
