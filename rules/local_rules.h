@@ -19,23 +19,23 @@ struct LocalRule {
 
 // Indexed by rule number, which is also the MessageCode announcing it.
 inline constexpr std::array<LocalRule, localRuleCount> localRules{{
-    {"８切り", 50, 10},
-    {"４切り", 300, 11},
-    {"10捨て", 50, 12},
-    {"５飛び", 50, 13},
-    {"縛り", 100, 14},
-    {"ナナシバ", 50, 15},
-    {"Ｑ解き", 150, 16},
-    {"下出し", 100, 17},
-    {"Ｊバック", 50, 18},
-    {"９リバース", 50, 19},
-    {"階段", 150, 20},
-    {"エンペラー", 300, -1},  // shown in the rule window; nothing fires it
-    {"砂嵐", 200, 21},
-    {"スペ３返し", 300, 22},
-    {"革命", 1000, 24},
-    {"永久革命", 1500, 25},
-    {"クーデター", 500, 23},
+    {"８切り", localRuleBonuses[0], 10},
+    {"４切り", localRuleBonuses[1], 11},
+    {"10捨て", localRuleBonuses[2], 12},
+    {"５飛び", localRuleBonuses[3], 13},
+    {"縛り", localRuleBonuses[4], 14},
+    {"ナナシバ", localRuleBonuses[5], 15},
+    {"Ｑ解き", localRuleBonuses[6], 16},
+    {"下出し", localRuleBonuses[7], 17},
+    {"Ｊバック", localRuleBonuses[8], 18},
+    {"９リバース", localRuleBonuses[9], 19},
+    {"階段", localRuleBonuses[10], 20},
+    {"エンペラー", localRuleBonuses[11], -1},  // shown in the rule window; nothing fires it
+    {"砂嵐", localRuleBonuses[12], 21},
+    {"スペ３返し", localRuleBonuses[13], 22},
+    {"革命", localRuleBonuses[14], 24},
+    {"永久革命", localRuleBonuses[15], 25},
+    {"クーデター", localRuleBonuses[16], 23},
 }};
 
 // Queues the message, flashes the message area and plays the sound of its

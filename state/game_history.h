@@ -34,11 +34,6 @@ struct GameRecord {
     friend bool operator==(const GameRecord&, const GameRecord&) = default;
 };
 
-// The bonus each local rule brings the seat that fires it, by rule number
-// (the rules' own table holds the same; a test keeps them equal).
-inline constexpr std::array<int, localRuleCount> localRuleBonuses{
-    50, 300, 50, 50, 100, 50, 150, 100, 50, 50, 150, 300, 200, 300, 1000, 1500, 500};
-
 // One line, without its newline.
 std::string encodeHistoryLine(const GameRecord& record);
 // Nothing for a line that is not a whole, sane record.

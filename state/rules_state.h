@@ -85,6 +85,10 @@ struct RuleState {
 };
 
 inline constexpr int localRuleCount = 17;
+// The bonus each local rule brings the seat that fires it, by rule number:
+// the rules award it, the history's figures count it.
+inline constexpr std::array<int, localRuleCount> localRuleBonuses{
+    50, 300, 50, 50, 100, 50, 150, 100, 50, 50, 150, 300, 200, 300, 1000, 1500, 500};
 
 // Codes of the message queue: 0..16 are the local rules, 100..115 refusals
 // and prompts, 200..202 announcements.
@@ -151,7 +155,7 @@ struct MessageBoard {
     std::array<int, seatCount> seatLabelFrames{};
     // By local rule: the seat that fired it last, so its window can name it.
     std::array<int, localRuleCount> ruleFiredBy{-1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                    -1, -1, -1, -1, -1, -1, -1, -1};
+                                                -1, -1, -1, -1, -1, -1, -1, -1};
     // This game's exchange, card by card, for the window that reports it.
     std::vector<ExchangeMove> exchangeMoves;
     std::array<SoundHandle, gameSoundCount> gameSounds{-1, -1, -1, -1, -1, -1, -1};

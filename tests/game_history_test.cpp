@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include "history_records.h"
-#include "rules/local_rules.h"
 
 namespace kirari {
 namespace {
@@ -199,13 +198,6 @@ TEST(HistoryRead, ATornLastLineIsLeftOutAndADamagedOneCounted) {
     read = readHistory(bytesOfText(""));
     EXPECT_TRUE(read.records.empty());
     EXPECT_EQ(read.wholeLength, 0u);
-}
-
-TEST(HistoryRead, TheRulesBonusesAreTheRulesOwn) {
-    for (int rule = 0; rule < localRuleCount; ++rule)
-        EXPECT_EQ(localRuleBonuses[static_cast<std::size_t>(rule)],
-                  localRules[static_cast<std::size_t>(rule)].bonus)
-            << rule;
 }
 
 // Four games worked out by hand: seat 0 second, first, fourth, first.
