@@ -52,14 +52,7 @@ TEST_F(ReviewScreenWindowTest, APastGameFromTheStatisticsPagesPlayByPlay) {
     keys({XK_z}, 800ms);
     keys({XK_Down, XK_z}, 300ms);
     ASSERT_TRUE(sceneBegins("records")) << fileText(sceneLog()) << failure();
-    ASSERT_TRUE(eventually(
-        [&] {
-            if (fileText(sceneLog()).find("statistics") != std::string::npos) return true;
-            keys({XK_z}, 1500ms);
-            return false;
-        },
-        30s))
-        << fileText(sceneLog()) << failure();
+    ASSERT_TRUE(zUntilScene("statistics", 1500ms, 30s)) << fileText(sceneLog()) << failure();
     std::this_thread::sleep_for(1000ms);
     look("0-the-statistics");
     // Down to 過去のゲームを見る, and Z.

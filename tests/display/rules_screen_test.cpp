@@ -64,14 +64,7 @@ TEST_F(RulesScreenWindowTest, FromTheInstructionPagesTheTableAndThePauseMenu) {
     look("5-back-on-the-instructions");
 
     // To the table: Z through the instruction pages and the records pages.
-    ASSERT_TRUE(eventually(
-        [&] {
-            if (fileText(sceneLog()).find("table") != std::string::npos) return true;
-            keys({XK_z}, 400ms);
-            return false;
-        },
-        60s))
-        << fileText(sceneLog()) << failure();
+    ASSERT_TRUE(zUntilScene("table", 400ms)) << fileText(sceneLog()) << failure();
     std::this_thread::sleep_for(1500ms);
     look("6-table");
     keys({XK_slash});

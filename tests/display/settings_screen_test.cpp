@@ -133,14 +133,7 @@ TEST_F(SettingsScreenTest, EveryRowChangedByKeysAndByMouseIsSavedAndKeptAfterARe
 
     // To the table: Z through the title, its menu, the instruction pages and
     // the records pages.
-    ASSERT_TRUE(eventually(
-        [&] {
-            if (fileText(sceneLog()).find("table") != std::string::npos) return true;
-            keys({XK_z}, 400ms);
-            return false;
-        },
-        60s))
-        << fileText(sceneLog()) << failure();
+    ASSERT_TRUE(zUntilScene("table", 400ms)) << fileText(sceneLog()) << failure();
     std::this_thread::sleep_for(1500ms);
     look("3-table-four-colours");
 
@@ -217,14 +210,7 @@ TEST_F(SettingsScreenTest, TheDealFinishesOnZAndLeavingAGameAsksFirst) {
     ASSERT_TRUE(x.open());
     start({"--window"});
     ASSERT_TRUE(sceneBegins("title")) << fileText(sceneLog()) << failure();
-    ASSERT_TRUE(eventually(
-        [&] {
-            if (fileText(sceneLog()).find("table") != std::string::npos) return true;
-            keys({XK_z}, 400ms);
-            return false;
-        },
-        60s))
-        << fileText(sceneLog()) << failure();
+    ASSERT_TRUE(zUntilScene("table", 400ms)) << fileText(sceneLog()) << failure();
     std::this_thread::sleep_for(600ms);
     look("10-the-game-announced");
     keys({XK_z}, 1200ms);

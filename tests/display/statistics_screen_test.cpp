@@ -91,13 +91,7 @@ protected:
         keys({XK_z}, 800ms);
         keys({XK_Down, XK_z});
         if (!sceneBegins("records")) return false;
-        const bool reached = eventually(
-            [&] {
-                if (fileText(sceneLog()).find("statistics") != std::string::npos) return true;
-                keys({XK_z}, 600ms);
-                return false;
-            },
-            30s);
+        const bool reached = zUntilScene("statistics", 600ms, 30s);
         std::this_thread::sleep_for(1200ms);
         return reached;
     }

@@ -90,14 +90,7 @@ TEST_F(TrickLogWindowTest, TheLogOpensOverTheTableAndTheRecapEndsTheGame) {
     options.autoPass = true;
     writeOptions(options);
     start({"--window", "--seed", "21"});
-    ASSERT_TRUE(eventually(
-        [&] {
-            if (fileText(sceneLog()).find("table") != std::string::npos) return true;
-            keys({XK_z}, 400ms);
-            return false;
-        },
-        60s))
-        << fileText(sceneLog()) << failure();
+    ASSERT_TRUE(zUntilScene("table", 400ms)) << fileText(sceneLog()) << failure();
 
     ASSERT_TRUE(eventually([&] { return handVisible(); }, 60s)) << failure();
     const auto started = std::chrono::steady_clock::now();

@@ -177,6 +177,19 @@ protected:
         return begun;
     }
 
+    // Z pressed, `gap` after each, until the scene log names `scene` (the
+    // pages before it turned one by one); false past `limit`.
+    bool zUntilScene(const std::string& scene, std::chrono::milliseconds gap,
+                     std::chrono::seconds limit = std::chrono::seconds(60)) {
+        return eventually(
+            [&] {
+                if (fileText(sceneLog()).find(scene) != std::string::npos) return true;
+                keys({XK_z}, gap);
+                return false;
+            },
+            limit);
+    }
+
     void keys(std::initializer_list<KeySym> sequence,
               std::chrono::milliseconds gap = std::chrono::milliseconds(250)) {
         for (KeySym key : sequence) {
