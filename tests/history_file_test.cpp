@@ -218,6 +218,17 @@ TEST_F(HistoryFile, SurvivesKillsAtRandomMoments) {
                 appendHistory(folder_.path(), records[index], said);
             _exit(0);
         }
+        // The writer has added something before the kill lands, at a random
+        // moment after: every round moves on, however slow the start (a
+        // sanitized build on a busy machine may take longer than a round).
+        std::error_code error;
+        const auto lengthBefore = std::filesystem::file_size(logPath(), error);
+        const auto grown = [&] {
+            std::error_code sizeError;
+            const auto length = std::filesystem::file_size(logPath(), sizeError);
+            return !sizeError && (error || length > lengthBefore);
+        };
+        for (int wait = 0; wait < 5000 && !grown(); ++wait) usleep(1000);
         usleep(std::uniform_int_distribution<useconds_t>(0, 20'000)(random));
         ::kill(writer, SIGKILL);
         int status = 0;
