@@ -219,8 +219,14 @@ TEST_F(SdlPlatformTest, AClickShorterThanAFrameIsSeenOnce) {
     SDL_Event release{};
     release.type = SDL_MOUSEBUTTONUP;
     release.button.button = SDL_BUTTON_LEFT;
-    release.button.x = 600;  // window points: canvas (300, 150) at twice the size
-    release.button.y = 300;
+    // The release lands where the press did, in window points: a window still
+    // settling into full screen may not show the canvas at twice its size yet.
+    SDL_Event press{};
+    ASSERT_EQ(SDL_PeepEvents(&press, 1, SDL_PEEKEVENT, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONDOWN),
+              1);
+    release.button.windowID = press.button.windowID;
+    release.button.x = press.button.x;
+    release.button.y = press.button.y;
     SDL_PushEvent(&release);
     system().pumpMessages();
     EXPECT_EQ(input.mouseButtons(), mouseLeftMask);
