@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "rules/game_model.h"
 #include "rules/local_rules.h"
 #include "rules/round_flow.h"
 #include "rules/table_geometry.h"
@@ -15,31 +16,11 @@ namespace {
 
 using GiveMarks = std::array<bool, handSlots>;
 
-// The seat a seat trades with: 大富豪 with 大貧民, 富豪 with 貧民. Only a
-// pair that holds its places alone trades, so a card is never sent twice
-// to the same slot; -1 when there is none.
-int partnerOf(const CardTable& table, int seat) {
-    const int place = table.finishPlace[seat];
-    if (place < 0 || place >= seatCount) return -1;
-    const auto& places = table.finishPlace;
-    if (std::count(places.begin(), places.end(), place) != 1) return -1;
-    if (std::count(places.begin(), places.end(), 3 - place) != 1) return -1;
-    return static_cast<int>(std::find(places.begin(), places.end(), 3 - place) - places.begin());
-}
-
-// What a seat gives: the 貧民 its strongest card, the 大貧民 its two
-// strongest (slots 12 and 11 of a full hand); the 大富豪 and the 富豪 what
-// they chose.
-GiveMarks giveMarksOf(RoundContext& ctx, int seat) {
+// The choice of a 大富豪 or 富豪; the others give without choosing.
+GiveMarks chosenGift(RoundContext& ctx, int seat) {
     RulesState& state = ctx.state;
     const int place = state.finishPlace[seat];
     GiveMarks marks{};
-    if (place == 2 || place == 3) {
-        const int last = state.handCount[seat] - 1;
-        for (int slot = last; slot >= 0 && slot > last - (place == 3 ? 2 : 1); --slot)
-            marks[slot] = true;
-        return marks;
-    }
     if (place != 0 && place != 1) return marks;
     if (seat != 0) {
         setAllMarks(state, markOpen);
@@ -78,31 +59,16 @@ void chooseExchangeCards(RoundContext& ctx) {
 
 void carryOutExchange(RoundContext& ctx) {
     RulesState& state = ctx.state;
-    std::array<GiveMarks, seatCount> gives{};
+    std::array<GiveMarks, seatCount> chosen{};
     for (int seat = 0; seat < seatCount; ++seat) {
         state.currentSeat = seat;
-        gives[seat] = giveMarksOf(ctx, seat);
+        chosen[seat] = chosenGift(ctx, seat);
     }
-    std::vector<ExchangeMove> moves;
-    for (int seat = 0; seat < seatCount; ++seat) {
-        const int partner = partnerOf(state, seat);
-        if (partner < 0) continue;
-        // The k-th card given goes to the k-th slot the partner gives from.
-        int to = 0;
-        for (int from = 0; from < handSlots; ++from) {
-            if (!gives[seat][from]) continue;
-            while (to < handSlots && !gives[partner][to]) ++to;
-            if (to == handSlots) break;
-            const CanvasPoint start = slotCentre(state, seat, from);
-            const CanvasPoint end = slotCentre(state, partner, to);
-            state.movingCards.push_back({start.x, start.y, end.x, end.y, state.hands[seat][from]});
-            moves.push_back({seat, partner, state.hands[seat][from]});
-            state.hands[seat][from] = emptySlot;
-            ++to;
-        }
+    for (const GivenCard& flight : takeExchangedCards(ctx, exchangeGifts(state, chosen))) {
+        const CanvasPoint start = slotCentre(state, flight.move.from, flight.fromSlot);
+        const CanvasPoint end = slotCentre(state, flight.move.to, flight.toSlot);
+        state.movingCards.push_back({start.x, start.y, end.x, end.y, flight.move.card});
     }
-    if (ctx.observer) ctx.observer->exchanged(moves);
-    state.exchangeMoves = std::move(moves);
     state.currentSeat = state.exchangeSeat;
     releaseHitAreas(state);
     enterPhase(state, ExchangeFlight);

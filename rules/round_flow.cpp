@@ -5,6 +5,7 @@
 
 #include "rules/cards.h"
 #include "rules/exchange.h"
+#include "rules/game_model.h"
 #include "rules/local_rules.h"
 #include "rules/play_check.h"
 #include "rules/series.h"
@@ -43,9 +44,7 @@ bool animateSort(RulesState& state, int firstSeat, int lastSeat) {
 
 // After a sort: the 10捨て discards first, else the next seat's turn.
 void discardsOrNextTurn(RoundContext& ctx) {
-    if (ctx.state.discardCount > 0) return enterPhase(ctx.state, ChooseDiscards);
-    advanceTurn(ctx);
-    enterPhase(ctx.state, TurnStart);
+    enterPhase(ctx.state, discardsFirst(ctx) ? ChooseDiscards : TurnStart);
 }
 
 void runDeckBuildsUp(RoundContext& ctx) {
@@ -95,12 +94,7 @@ void runSortAllHands(RoundContext& ctx) {
 
 void runTurnStart(RoundContext& ctx) {
     RulesState& state = ctx.state;
-    if (state.currentSeat == state.fieldOwner) clearField(state);
-    if (state.phaseFrame == 0 &&
-        std::count(state.handCount.begin(), state.handCount.end(), 0) >= seatCount - 1) {
-        enterPhase(state, GameOver);
-        return endGame(ctx);
-    }
+    if (state.phaseFrame == 0 && beginTurn(ctx)) return enterPhase(state, GameOver);
     if (state.currentSeat != 0) {
         setAllMarks(state, markOpen);
         if (ctx.observer) ctx.observer->choosing();
@@ -131,39 +125,17 @@ void runResolve(RoundContext& ctx) {
     RulesState& state = ctx.state;
     const int seat = state.currentSeat;
     if (state.skipCount > 0) --state.skipCount;
-    const std::size_t messagesBefore = state.messageQueue.size();
-    checkPlay(ctx, /*apply=*/true);
-    Hand& hand = state.hands[seat];
-    const auto chosen = [&](int slot) {
-        return state.slotMark[slot] == markChosen && hand[slot] != emptySlot;
-    };
-    if (ctx.observer) {
-        std::vector<Card> cards;
-        for (int slot = 0; slot < handSlots; ++slot) {
-            if (chosen(slot)) cards.push_back(hand[slot]);
-        }
-        const std::vector<MessageCode> posted(
-            state.messageQueue.begin() + static_cast<std::ptrdiff_t>(messagesBefore),
-            state.messageQueue.end());
-        ctx.observer->moveResolved(seat, cards, posted);
+    const Hand& hand = state.hands[seat];
+    std::vector<int> slots;
+    std::vector<Card> cards;
+    for (int slot = 0; slot < handSlots; ++slot) {
+        if (state.slotMark[slot] != markChosen || hand[slot] == emptySlot) continue;
+        slots.push_back(slot);
+        cards.push_back(hand[slot]);
     }
-    int count = 0;
-    for (int slot = 0; slot < handSlots; ++slot) count += chosen(slot) ? 1 : 0;
-    // A pass is marked by the seat's plate until the field clears.
-    state.passed[seat] = count == 0;
-    if (count > 0) {
-        // The covered cards stay where they lay, darkened, until the trick ends.
-        state.movingCards.insert(state.movingCards.end(), state.field.begin(), state.field.end());
-        state.field.clear();
-        for (int slot = 0; slot < handSlots; ++slot) {
-            if (!chosen(slot)) continue;
-            const CanvasPoint from = slotCentre(state, seat, slot);
-            state.field.push_back({from.x, from.y, from.x, from.y, hand[slot]});
-            hand[slot] = emptySlot;
-        }
+    const AfterMove after = carryOutMove(ctx, judgePlay(state, cards), slots);
+    if (!slots.empty()) {
         placeField(state.field, ctx.random);
-        ++state.playsOnField;
-        state.fieldOwner = seat;
         ctx.effects.playGameSound(GameSound::Throw);
     } else if (seat == 0) {
         ctx.effects.playGameSound(GameSound::Pass);
@@ -173,22 +145,14 @@ void runResolve(RoundContext& ctx) {
     }
     if (seat == 0) releaseHitAreas(state);
     setAllMarks(state, markNone);
-
-    // Looking one turn ahead: when it comes back to the field's owner the
-    // field clears, and a Ｊバック ends with it, so the hands are re-sorted
-    // before the trick goes.
-    advanceTurn(ctx);
-    const int next = state.currentSeat;
-    state.currentSeat = seat;
-    if (next == state.fieldOwner && state.jackBack) {
-        state.jackBack = false;
-        state.resortPending = true;
+    switch (after) {
+        case AfterMove::SortAllHands:
+            return enterPhase(state, SortAllHands);
+        case AfterMove::SortCurrentHand:
+            return enterPhase(state, SortCurrentHand);
+        case AfterMove::PauseAfterPass:
+            return enterPhase(state, PauseAfterPass);
     }
-    if (state.resortPending) {
-        state.resortPending = false;
-        return enterPhase(state, SortAllHands);
-    }
-    enterPhase(state, count > 0 ? SortCurrentHand : PauseAfterPass);
 }
 
 void runSortCurrentHand(RoundContext& ctx) {
@@ -231,27 +195,20 @@ void runChooseDiscards(RoundContext& ctx) {
 void runCarryOutDiscards(RoundContext& ctx) {
     RulesState& state = ctx.state;
     const int seat = state.currentSeat;
-    Hand& hand = state.hands[seat];
-    bool thrown = false;
-    if (ctx.observer) {
-        std::vector<Card> cards;
-        for (int slot = 0; slot < handSlots; ++slot) {
-            if (state.slotMark[slot] == markChosen && hand[slot] != emptySlot)
-                cards.push_back(hand[slot]);
-        }
-        ctx.observer->discarded(seat, cards);
-    }
+    std::vector<int> slots;
     for (int slot = 0; slot < handSlots; ++slot) {
-        if (state.slotMark[slot] != markChosen || hand[slot] == emptySlot) continue;
-        const CanvasPoint from = slotCentre(state, seat, slot);
+        if (state.slotMark[slot] == markChosen && state.hands[seat][slot] != emptySlot)
+            slots.push_back(slot);
+    }
+    const std::vector<Card> cards = throwAway(ctx, slots);
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        const CanvasPoint from = slotCentre(state, seat, slots[i]);
         const float targetX = static_cast<float>(ctx.random.random(100) + 320 - 50);
         // Low on the field, the whole card inside its border (y 130 to 344).
         const float targetY = static_cast<float>(ctx.random.random(25) + 265);
-        state.movingCards.push_back({from.x, from.y, targetX, targetY, hand[slot]});
-        hand[slot] = emptySlot;
-        thrown = true;
+        state.movingCards.push_back({from.x, from.y, targetX, targetY, cards[i]});
     }
-    if (thrown) ctx.effects.playGameSound(GameSound::Throw);
+    if (!cards.empty()) ctx.effects.playGameSound(GameSound::Throw);
     if (seat == 0) releaseHitAreas(state);
     setAllMarks(state, markNone);
     enterPhase(state, SortCurrentHand);
