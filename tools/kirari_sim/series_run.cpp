@@ -105,27 +105,25 @@ public:
     }
 
     void choosing() override {
-        if (log_) choicePosition_ = positionOf(state_);
+        if (log_ && options_.logPositions) choicePosition_ = positionOf(state_);
     }
 
     void moveResolved(int seat, std::span<const Card> cards,
                       std::span<const MessageCode> messages) override {
         ordered_json codes = ordered_json::array();
         for (MessageCode code : messages) codes.push_back(static_cast<int>(code));
-        write({{"event", "move"},
-               {"game", game_},
-               {"seat", seat},
-               {"position", choicePosition_},
-               {"cards", cardList(cards)},
-               {"messages", std::move(codes)}});
+        ordered_json line{{"event", "move"}, {"game", game_}, {"seat", seat}};
+        if (options_.logPositions) line["position"] = choicePosition_;
+        line["cards"] = cardList(cards);
+        line["messages"] = std::move(codes);
+        write(line);
     }
 
     void discarded(int seat, std::span<const Card> cards) override {
-        write({{"event", "discard"},
-               {"game", game_},
-               {"seat", seat},
-               {"position", choicePosition_},
-               {"cards", cardList(cards)}});
+        ordered_json line{{"event", "discard"}, {"game", game_}, {"seat", seat}};
+        if (options_.logPositions) line["position"] = choicePosition_;
+        line["cards"] = cardList(cards);
+        write(line);
     }
 
     void exchanged(std::span<const ExchangeMove> moves) override {

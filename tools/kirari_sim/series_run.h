@@ -28,6 +28,9 @@ struct SeriesOptions {
     // card marked), which the rules refuse wherever nothing is not allowed:
     // a way to walk the autoplayer's way out of a refusal.
     bool seat0OffersNothingFirst = false;
+    // The log's moves carry the table as the choice saw it; without, the
+    // log tells only what happened (much shorter, for long series).
+    bool logPositions = true;
     // A game that runs longer stops the run.
     long long frameLimit = 50000;
     // Game frames run per frame shown at the table (1, 2 or 4): the same
