@@ -179,6 +179,7 @@ HistoryTotalsRecord totalsUpTo(int descriptor, std::uint64_t wholeLength,
     HistoryRead read = readBetween(descriptor, totals.coveredLength, wholeLength);
     for (const GameRecord& record : read.records) {
         totals.totals.add(record);
+        if (record.hints == 0) totals.withoutHints.add(record);
         totals.earliestEnd = std::min(totals.earliestEnd, record.endedAt);
     }
     totals.damagedLines += read.damagedLines;
@@ -274,9 +275,10 @@ bool appendHistory(const std::filesystem::path& folder, const GameRecord& record
 }
 
 HistoryStats loadHistoryStats(const std::filesystem::path& folder, HistorySpan span,
-                              std::int64_t now) {
+                              std::int64_t now, bool withoutHints) {
     HistoryStats stats;
     stats.span = span;
+    stats.withoutHints = withoutHints;
     const std::filesystem::path path = folder / historyFile;
     Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file.open()) return stats;
@@ -297,11 +299,18 @@ HistoryStats loadHistoryStats(const std::filesystem::path& folder, HistorySpan s
         if (changed) writeTotals(totalsPath, *totals, ignored);
         if (span == HistorySpan::Last30Days && totals->earliestEnd < since) totals.reset();
     }
+    // The games counted: all, or those without a hint.
+    const auto counts = [withoutHints](const GameRecord& record) {
+        return !withoutHints || record.hints == 0;
+    };
     if (totals) {
-        stats.totals = totals->totals;
+        stats.totals = withoutHints ? totals->withoutHints : totals->totals;
+        stats.gamesWithHints = totals->totals.games - totals->withoutHints.games;
         stats.damagedLines = totals->damagedLines;
-        TailRead tail = readBackwards(file.get(), *wholeLength,
-                                      [](const auto& records) { return records.size() >= 30; });
+        TailRead tail = readBackwards(file.get(), *wholeLength, [&](const auto& records) {
+            return std::count_if(records.begin(), records.end(), counts) >= 30;
+        });
+        std::erase_if(tail.records, [&](const GameRecord& record) { return !counts(record); });
         stats.last30 = recentGamesOf(tail.records);
     } else {
         TailRead tail = readBackwards(file.get(), *wholeLength, [&](const auto& records) {
@@ -309,9 +318,10 @@ HistoryStats loadHistoryStats(const std::filesystem::path& folder, HistorySpan s
             return !records.empty() && records.back().endedAt < since;
         });
         // The last 30 days' reading stops on the first game before them.
-        HistoryStats counted = statsOf(tail.records, span, now);
+        HistoryStats counted = statsOf(tail.records, span, now, withoutHints);
         stats.totals = counted.totals;
         stats.last30 = std::move(counted.last30);
+        stats.gamesWithHints = counted.gamesWithHints;
         stats.damagedLines = tail.damagedLines;
     }
     if (stats.damagedLines > 0)

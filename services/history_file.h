@@ -29,7 +29,9 @@ bool appendHistory(const std::filesystem::path& folder, const GameRecord& record
 // from the lines written after them); the last 100 games and the last 30
 // days are read from the end of the log backwards. No history gives no
 // games. Damaged lines are counted and said in one line on standard error.
+// Without hints, the games in which seat 0 asked for one are left out of
+// the figures and counted beside them.
 HistoryStats loadHistoryStats(const std::filesystem::path& folder, HistorySpan span,
-                              std::int64_t now);
+                              std::int64_t now, bool withoutHints = false);
 
 }  // namespace kirari

@@ -237,7 +237,8 @@ GameOptions readOptions(const App& app, std::string& failure) {
     auto payload = readSavedPayload(app, optionsFile, optionsSize, random, failure);
     // A file written before the later settings were added is read as it
     // stands, those settings at their defaults.
-    for (const std::size_t size : {previousOptionsSize, earlierOptionsSize}) {
+    for (const std::size_t size :
+         {strengthlessOptionsSize, previousOptionsSize, earlierOptionsSize}) {
         if (payload) break;
         std::string earlierFailure;
         payload = readSavedPayload(app, optionsFile, size, random, earlierFailure);
@@ -274,6 +275,7 @@ void readOptionsAtStartUp(App& app) {
     if (app.recordedOptions) {
         options.automaticMessages = app.recordedOptions->automaticMessages;
         options.autoPass = app.recordedOptions->autoPass;
+        options.strongOpponents = app.recordedOptions->strongOpponents;
     }
 }
 

@@ -111,7 +111,7 @@ std::int64_t SessionInput::calendarSeconds() {
 FrameInput SessionInput::readReal() {
     FrameInput input;
     for (std::size_t i = 0; i < std::size(replayKeys); ++i) {
-        if (real_.input.keyHeld(replayKeys[i])) input.keys |= static_cast<std::uint8_t>(1u << i);
+        if (real_.input.keyHeld(replayKeys[i])) input.keys |= static_cast<std::uint16_t>(1u << i);
     }
     input.pad = real_.input.padState();
     int x = 0;
@@ -174,7 +174,7 @@ void captureSavedFiles(const App& app, ReplayHeader& header) {
     header.configFile = readWholeFile(folder / padButtonConfigFile);
     std::string failure;
     const GameOptions options = readOptions(app, failure);
-    header.options = {options.automaticMessages, options.autoPass};
+    header.options = {options.automaticMessages, options.autoPass, options.strongOpponents};
 }
 
 bool restoreSavedFiles(const ReplayHeader& header, const std::string& savedFolder) {

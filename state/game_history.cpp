@@ -168,6 +168,18 @@ std::optional<GameRecord> recordFrom(const Value& object) {
     if (!automaticMessages || !autoPass) return std::nullopt;
     record.automaticMessages = *automaticMessages;
     record.autoPass = *autoPass;
+    // Lines written before the opponents' strength and the hints were kept
+    // read as games at いつもの without a hint; present, they must be sane.
+    if (memberOf(*options, "strongOpponents")) {
+        auto strong = flagAt(*options, "strongOpponents");
+        if (!strong) return std::nullopt;
+        record.strongOpponents = *strong;
+    }
+    if (memberOf(object, "hints")) {
+        auto hints = integerAt(object, "hints", 0, intMax);
+        if (!hints) return std::nullopt;
+        record.hints = static_cast<int>(*hints);
+    }
     return record;
 }
 
@@ -190,7 +202,10 @@ std::string encodeHistoryLine(const GameRecord& record) {
         {"rulesFired", rulesFired},
         {"frames", record.frames},
         {"options",
-         {{"automaticMessages", record.automaticMessages}, {"autoPass", record.autoPass}}},
+         {{"automaticMessages", record.automaticMessages},
+          {"autoPass", record.autoPass},
+          {"strongOpponents", record.strongOpponents}}},
+        {"hints", record.hints},
         {"seed", record.seed},
         {"drawsBefore", record.drawsBefore},
     };
@@ -278,16 +293,13 @@ std::uint64_t historyLineHash(std::string_view line) {
     return hash;
 }
 
-std::string encodeHistoryTotals(const HistoryTotalsRecord& record) {
-    const HistoryTotals& totals = record.totals;
+namespace {
+
+// A run of games' figures as the totals file holds them.
+json totalsObject(const HistoryTotals& totals) {
     json placeByStartTitle = json::array();
     for (const auto& row : totals.placeByStartTitle) placeByStartTitle.push_back(row);
-    json file = {
-        {"version", 1},
-        {"coveredLength", record.coveredLength},
-        {"lastLineHash", record.lastLineHash},
-        {"earliestEnd", record.earliestEnd},
-        {"damagedLines", record.damagedLines},
+    return {
         {"games", totals.games},
         {"placeCounts", totals.placeCounts},
         {"placeSum", totals.placeSum},
@@ -303,6 +315,18 @@ std::string encodeHistoryTotals(const HistoryTotalsRecord& record) {
         {"ruleCounts", totals.ruleCounts},
         {"rulePoints", totals.rulePoints},
     };
+}
+
+}  // namespace
+
+std::string encodeHistoryTotals(const HistoryTotalsRecord& record) {
+    json file = totalsObject(record.totals);
+    file["version"] = 2;
+    file["coveredLength"] = record.coveredLength;
+    file["lastLineHash"] = record.lastLineHash;
+    file["earliestEnd"] = record.earliestEnd;
+    file["damagedLines"] = record.damagedLines;
+    file["withoutHints"] = totalsObject(record.withoutHints);
     return file.dump() + "\n";
 }
 
@@ -368,44 +392,59 @@ bool agrees(const HistoryTotals& totals) {
 
 }  // namespace
 
+namespace {
+
+// The figures of a run of games from `object`, when they are all there and
+// could have come from one run.
+bool readTotals(const json& object, HistoryTotals& totals) {
+    constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+    constexpr int intMax = std::numeric_limits<int>::max();
+    bool read = numberAt(object, "games", 0, intMax, totals.games) &&
+                numbersAt(object, "placeCounts", 0, intMax, totals.placeCounts) &&
+                numberAt(object, "placeSum", 0, most, totals.placeSum) &&
+                numberAt(object, "placeSquareSum", 0, most, totals.placeSquareSum) &&
+                numberAt(object, "gamePoints", -most, most, totals.gamePoints) &&
+                numberAt(object, "currentStreak", 0, intMax, totals.currentStreak) &&
+                numberAt(object, "bestStreak", 0, intMax, totals.bestStreak) &&
+                numbersAt(object, "finishedAbove", 0, intMax, totals.finishedAbove) &&
+                numbersAt(object, "opponentPlaceSum", 0, most, totals.opponentPlaceSum) &&
+                numberAt(object, "gamesAsTop", 0, intMax, totals.gamesAsTop) &&
+                numberAt(object, "fallsFromTop", 0, intMax, totals.fallsFromTop) &&
+                numbersAt(object, "ruleCounts", 0, intMax, totals.ruleCounts) &&
+                numbersAt(object, "rulePoints", 0, most, totals.rulePoints);
+    if (!read) return false;
+    auto rows = object.find("placeByStartTitle");
+    if (rows == object.end() || !rows->is_array() || rows->size() != seatCount + 1) return false;
+    for (std::size_t row = 0; row <= seatCount; ++row) {
+        json holder = json::object({{"row", (*rows)[row]}});
+        if (!numbersAt(holder, "row", 0, intMax, totals.placeByStartTitle[row])) return false;
+    }
+    return agrees(totals);
+}
+
+}  // namespace
+
+// A file of the version before (without the figures of the games without
+// hints) does not read: the totals are then counted again from the log.
 std::optional<HistoryTotalsRecord> decodeHistoryTotals(std::string_view text) {
     json file = json::parse(text.begin(), text.end(), nullptr, false);
     if (file.is_discarded() || !file.is_object()) return std::nullopt;
-    if (integerAt(file, "version", 1, 1) != 1) return std::nullopt;
+    if (integerAt(file, "version", 2, 2) != 2) return std::nullopt;
     constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
     constexpr int intMax = std::numeric_limits<int>::max();
     HistoryTotalsRecord record;
-    HistoryTotals& totals = record.totals;
     auto hash = file.find("lastLineHash");
     if (hash == file.end() || !hash->is_number_unsigned()) return std::nullopt;
     record.lastLineHash = hash->get<std::uint64_t>();
-    bool read = numberAt(file, "coveredLength", 0, most, record.coveredLength) &&
-                numberAt(file, "earliestEnd", 0, most, record.earliestEnd) &&
-                numberAt(file, "damagedLines", 0, intMax, record.damagedLines) &&
-                numberAt(file, "games", 0, intMax, totals.games) &&
-                numbersAt(file, "placeCounts", 0, intMax, totals.placeCounts) &&
-                numberAt(file, "placeSum", 0, most, totals.placeSum) &&
-                numberAt(file, "placeSquareSum", 0, most, totals.placeSquareSum) &&
-                numberAt(file, "gamePoints", -most, most, totals.gamePoints) &&
-                numberAt(file, "currentStreak", 0, intMax, totals.currentStreak) &&
-                numberAt(file, "bestStreak", 0, intMax, totals.bestStreak) &&
-                numbersAt(file, "finishedAbove", 0, intMax, totals.finishedAbove) &&
-                numbersAt(file, "opponentPlaceSum", 0, most, totals.opponentPlaceSum) &&
-                numberAt(file, "gamesAsTop", 0, intMax, totals.gamesAsTop) &&
-                numberAt(file, "fallsFromTop", 0, intMax, totals.fallsFromTop) &&
-                numbersAt(file, "ruleCounts", 0, intMax, totals.ruleCounts) &&
-                numbersAt(file, "rulePoints", 0, most, totals.rulePoints);
-    if (!read) return std::nullopt;
-    auto rows = file.find("placeByStartTitle");
-    if (rows == file.end() || !rows->is_array() || rows->size() != seatCount + 1)
+    const bool read = numberAt(file, "coveredLength", 0, most, record.coveredLength) &&
+                      numberAt(file, "earliestEnd", 0, most, record.earliestEnd) &&
+                      numberAt(file, "damagedLines", 0, intMax, record.damagedLines);
+    auto withoutHints = file.find("withoutHints");
+    if (!read || !readTotals(file, record.totals) || withoutHints == file.end() ||
+        !withoutHints->is_object() || !readTotals(*withoutHints, record.withoutHints))
         return std::nullopt;
-    for (std::size_t row = 0; row <= seatCount; ++row) {
-        json holder = json::object({{"row", (*rows)[row]}});
-        if (!numbersAt(holder, "row", 0, intMax, totals.placeByStartTitle[row]))
-            return std::nullopt;
-    }
-    if (!agrees(totals)) return std::nullopt;
-    if ((totals.games == 0) != (record.earliestEnd == noGameEnded)) return std::nullopt;
+    if (record.withoutHints.games > record.totals.games) return std::nullopt;
+    if ((record.totals.games == 0) != (record.earliestEnd == noGameEnded)) return std::nullopt;
     return record;
 }
 
@@ -434,11 +473,18 @@ std::vector<RecentGame> recentGamesOf(std::span<const GameRecord> records) {
     return recent;
 }
 
-HistoryStats statsOf(std::span<const GameRecord> records, HistorySpan span, std::int64_t now) {
+HistoryStats statsOf(std::span<const GameRecord> records, HistorySpan span, std::int64_t now,
+                     bool withoutHints) {
     HistoryStats stats;
     stats.span = span;
-    std::span<const GameRecord> counted = spanOf(records, span, now);
-    for (const GameRecord& record : counted) stats.totals.add(record);
+    stats.withoutHints = withoutHints;
+    std::vector<GameRecord> counted;
+    for (const GameRecord& record : spanOf(records, span, now)) {
+        if (record.hints > 0) ++stats.gamesWithHints;
+        if (record.hints > 0 && withoutHints) continue;
+        stats.totals.add(record);
+        counted.push_back(record);
+    }
     stats.last30 = recentGamesOf(counted);
     return stats;
 }

@@ -29,6 +29,10 @@ struct GameRecord {
     // The settings that change how a game plays.
     bool automaticMessages = false;
     bool autoPass = false;
+    bool strongOpponents = false;
+    // How often seat 0 asked for a hint; a game with any is not the
+    // player's own alone, and the statistics can leave it out.
+    int hints = 0;
     std::uint32_t seed = 0;         // the generator's seed as the game began
     std::uint32_t drawsBefore = 0;  // numbers drawn from it since, before the game
     friend bool operator==(const GameRecord&, const GameRecord&) = default;
@@ -96,6 +100,8 @@ struct HistoryTotalsRecord {
     // days, so do all the games, and their figures are these.
     std::int64_t earliestEnd = noGameEnded;
     HistoryTotals totals;
+    // The same figures over the games played without a hint alone.
+    HistoryTotals withoutHints;
     friend bool operator==(const HistoryTotalsRecord&, const HistoryTotalsRecord&) = default;
 };
 std::string encodeHistoryTotals(const HistoryTotalsRecord& record);
@@ -119,6 +125,10 @@ struct HistoryStats {
     HistoryTotals totals;
     std::vector<RecentGame> last30;  // oldest first
     int damagedLines = 0;
+    // The games with hints are left out of the figures.
+    bool withoutHints = false;
+    // The span's games in which seat 0 asked for a hint, counted or not.
+    int gamesWithHints = 0;
     friend bool operator==(const HistoryStats&, const HistoryStats&) = default;
 };
 
@@ -133,7 +143,9 @@ std::span<const GameRecord> spanOf(std::span<const GameRecord> records, HistoryS
 std::vector<RecentGame> recentGamesOf(std::span<const GameRecord> records);
 
 // The figures of the records given (oldest first), for the span asked;
-// `now` in calendar seconds for the last 30 days.
-HistoryStats statsOf(std::span<const GameRecord> records, HistorySpan span, std::int64_t now);
+// `now` in calendar seconds for the last 30 days. Without hints, the
+// span's games with a hint are left out (their count is kept).
+HistoryStats statsOf(std::span<const GameRecord> records, HistorySpan span, std::int64_t now,
+                     bool withoutHints = false);
 
 }  // namespace kirari

@@ -31,6 +31,10 @@ struct GameOptions {
     // The end-of-game recap only while the table runs at ×1: at ×2 and ×4
     // the games follow one another with the plain game-over window.
     bool recapAtNormalSpeedOnly = false;
+    // 相手の強さ: 本気 (true) has every character choose with the strong
+    // agent, seeing no more than its own seat may; いつもの (false) keeps
+    // the characters' own ways.
+    bool strongOpponents = false;
     friend bool operator==(const GameOptions&, const GameOptions&) = default;
 };
 

@@ -95,6 +95,7 @@ std::vector<std::uint8_t> encodeReplayHeader(const ReplayHeader& header) {
     appendU32(out, static_cast<std::uint32_t>(calendar >> 32));
     out.push_back(header.options.automaticMessages ? 1 : 0);
     out.push_back(header.options.autoPass ? 1 : 0);
+    out.push_back(header.options.strongOpponents ? 1 : 0);
     appendSavedFile(out, header.progressFile);
     appendSavedFile(out, header.configFile);
     return out;
@@ -108,7 +109,7 @@ std::vector<std::uint8_t> encodeFrameRun(const FrameRun& run) {
         frames >>= 7;
         out.push_back(frames ? (low | 0x80) : low);
     } while (frames);
-    out.push_back(run.input.keys);
+    appendU16(out, run.input.keys);
     appendU32(out, run.input.pad);
     appendU16(out, static_cast<std::uint16_t>(run.input.mouseX));
     appendU16(out, static_cast<std::uint16_t>(run.input.mouseY));
@@ -130,12 +131,13 @@ std::optional<Replay> decodeReplay(std::span<const std::uint8_t> file, std::uint
     in.take(4);
     // The version first: an older recording is told as such, however short.
     const std::optional<std::uint16_t> version = in.has(2) ? std::optional(in.u16()) : std::nullopt;
-    if (version && *version != replayFormatVersion) {
+    if (version && *version != replayFormatVersion && *version != earlierReplayFormatVersion) {
         failure = "replay format " + std::to_string(*version) + "; this build reads format " +
                   std::to_string(replayFormatVersion);
         return std::nullopt;
     }
-    if (!version || !in.has(4 + 1 + 4 + 8 + 2)) {
+    const bool earlier = version == earlierReplayFormatVersion;
+    if (!version || !in.has(4 + 1 + 4 + 8 + (earlier ? 2 : 3))) {
         failure = "the replay ends inside its header";
         return std::nullopt;
     }
@@ -159,11 +161,13 @@ std::optional<Replay> decodeReplay(std::span<const std::uint8_t> file, std::uint
     header.calendarStart = static_cast<std::int64_t>(low | (high << 32));
     const std::uint8_t automaticMessages = in.u8();
     const std::uint8_t autoPass = in.u8();
-    if (automaticMessages > 1 || autoPass > 1) {
+    // The earlier format's characters always played their own ways.
+    const std::uint8_t strongOpponents = earlier ? 0 : in.u8();
+    if (automaticMessages > 1 || autoPass > 1 || strongOpponents > 1) {
         failure = "the replay's header is damaged";
         return std::nullopt;
     }
-    header.options = {automaticMessages == 1, autoPass == 1};
+    header.options = {automaticMessages == 1, autoPass == 1, strongOpponents == 1};
     auto progress = readSavedFile(in);
     auto config = progress ? readSavedFile(in) : std::nullopt;
     if (!progress || !config) {
@@ -185,14 +189,15 @@ std::optional<Replay> decodeReplay(std::span<const std::uint8_t> file, std::uint
             break;
         }
         const auto repeat = tag == runTag ? in.varint() : std::nullopt;
-        if (!repeat || *repeat == 0 || !in.has(1 + 4 + 2 + 2 + 1)) {
+        const std::size_t keyBytes = earlier ? 1 : 2;
+        if (!repeat || *repeat == 0 || !in.has(keyBytes + 4 + 2 + 2 + 1)) {
             failure =
                 "the replay is damaged or cut short after " + std::to_string(frames) + " frames";
             return std::nullopt;
         }
         FrameRun run;
         run.frames = *repeat;
-        run.input.keys = in.u8();
+        run.input.keys = earlier ? in.u8() : in.u16();
         run.input.pad = in.u32();
         run.input.mouseX = static_cast<std::int16_t>(in.u16());
         run.input.mouseY = static_cast<std::int16_t>(in.u16());

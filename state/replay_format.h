@@ -17,16 +17,20 @@
 
 namespace kirari {
 
-inline constexpr std::uint16_t replayFormatVersion = 2;
+inline constexpr std::uint16_t replayFormatVersion = 3;
+// Recordings of the format before still play: their keys in one byte, no
+// opponents' strength (the characters' own ways).
+inline constexpr std::uint16_t earlierReplayFormatVersion = 2;
 // The saved files a replay carries are a few hundred bytes; more is damage.
 inline constexpr std::size_t replaySavedFileLimit = 4096;
 
-// The keys the game reads, in the order of FrameInput::keys' bits.
-inline constexpr int replayKeys[] = {1, 44, 45, 200, 203, 205, 208, 53};
+// The keys the game reads, in the order of FrameInput::keys' bits; the
+// earlier format holds the first eight.
+inline constexpr int replayKeys[] = {1, 44, 45, 200, 203, 205, 208, 53, 35};
 
 // One frame's input as the game saw it.
 struct FrameInput {
-    std::uint8_t keys = 0;  // bit i: replayKeys[i] held
+    std::uint16_t keys = 0;  // bit i: replayKeys[i] held
     std::uint32_t pad = 0;
     std::int16_t mouseX = 0, mouseY = 0;
     std::uint8_t mouseButtons = 0;
@@ -44,6 +48,7 @@ struct FrameRun {
 struct RecordedOptions {
     bool automaticMessages = false;
     bool autoPass = false;
+    bool strongOpponents = false;
     friend bool operator==(const RecordedOptions&, const RecordedOptions&) = default;
 };
 

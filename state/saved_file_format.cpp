@@ -187,14 +187,15 @@ std::vector<std::uint8_t> encodeOptions(const GameOptions& options) {
     appendField(payload, options.showInstructions ? 1 : 0);
     appendField(payload, options.showFrameRate ? 1 : 0);
     appendField(payload, options.recapAtNormalSpeedOnly ? 1 : 0);
+    appendField(payload, options.strongOpponents ? 1 : 0);
     return payload;
 }
 
 std::optional<GameOptions> decodeOptions(std::span<const std::uint8_t> payload,
                                          std::string& badField) {
     badField.clear();
-    if (payload.size() != optionsSize && payload.size() != previousOptionsSize &&
-        payload.size() != earlierOptionsSize)
+    if (payload.size() != optionsSize && payload.size() != strengthlessOptionsSize &&
+        payload.size() != previousOptionsSize && payload.size() != earlierOptionsSize)
         return std::nullopt;
     GameOptions options;
     FieldReader fields(payload, badField);
@@ -214,6 +215,8 @@ std::optional<GameOptions> decodeOptions(std::span<const std::uint8_t> payload,
     if (payload.size() == previousOptionsSize) return options;
     if (!fields.readFlag(options.recapAtNormalSpeedOnly, "recapAtNormalSpeedOnly"))
         return std::nullopt;
+    if (payload.size() == strengthlessOptionsSize) return options;
+    if (!fields.readFlag(options.strongOpponents, "strongOpponents")) return std::nullopt;
     return options;
 }
 

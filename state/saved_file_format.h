@@ -23,7 +23,10 @@ inline constexpr std::size_t padButtonConfigSize = 8;
 inline constexpr std::size_t progressRecordSize = 156;
 inline constexpr std::size_t scoreFileSize = 140;  // data/sd/sd.am: read and checked, never used
 inline constexpr std::size_t displayModeSize = 4;
-inline constexpr std::size_t optionsSize = 36;
+inline constexpr std::size_t optionsSize = 40;
+// opt.am as written before the opponents' strength had its setting: the
+// nine fields before it.
+inline constexpr std::size_t strengthlessOptionsSize = 36;
 // opt.am as written before the recap had its setting: the eight fields
 // before it.
 inline constexpr std::size_t previousOptionsSize = 32;
@@ -80,9 +83,10 @@ std::optional<bool> decodeDisplayMode(std::span<const std::uint8_t, displayModeS
 
 // The player's settings: speed (1, 2 or 4), automaticMessages, autoPass,
 // musicVolume, effectVolume (0 to 10), fourColourSuits, showInstructions,
-// showFrameRate and recapAtNormalSpeedOnly, flags 0 or 1.
+// showFrameRate, recapAtNormalSpeedOnly and strongOpponents, flags 0 or 1.
 std::vector<std::uint8_t> encodeOptions(const GameOptions& options);
-// A payload of optionsSize, previousOptionsSize or earlierOptionsSize bytes; the fields an
+// A payload of optionsSize or of an earlier file's size (strengthlessOptionsSize,
+// previousOptionsSize, earlierOptionsSize); the fields an
 // earlier one lacks keep their defaults. Nothing when a field holds a value
 // the settings screen cannot give (badField then names the first such field
 // and its value) or the payload has another length (badField empty).

@@ -27,6 +27,8 @@ GameRecord fullRecord() {
     record.frames = 98765;
     record.automaticMessages = true;
     record.autoPass = true;
+    record.strongOpponents = true;
+    record.hints = 3;
     record.seed = 4'294'967'295u;
     record.drawsBefore = 123456;
     return record;
@@ -49,6 +51,18 @@ TEST(HistoryLine, FieldsAddedLaterDoNotSpoilTheLine) {
     json line = json::parse(encodeHistoryLine(fullRecord()));
     line["somethingNew"] = {1, 2, 3};
     EXPECT_EQ(decodeHistoryLine(line.dump()), fullRecord());
+}
+
+// A line written before the opponents' strength and the hints were kept
+// reads as a game at いつもの without a hint.
+TEST(HistoryLine, ALineFromBeforeTheHintsReadsAsAGameWithoutThem) {
+    json line = json::parse(encodeHistoryLine(fullRecord()));
+    line.erase("hints");
+    line["options"].erase("strongOpponents");
+    GameRecord expected = fullRecord();
+    expected.strongOpponents = false;
+    expected.hints = 0;
+    EXPECT_EQ(decodeHistoryLine(line.dump()), expected);
 }
 
 struct InsaneLine {
@@ -104,6 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
         InsaneLine{"an exchange of numbers", "/exchange/0"_json_pointer, 7},
         InsaneLine{"a setting as a number", "/options/autoPass"_json_pointer, 1},
         InsaneLine{"no settings", "/options"_json_pointer, nullptr},
+        InsaneLine{"the strength as a number", "/options/strongOpponents"_json_pointer, 1},
+        InsaneLine{"negative hints", "/hints"_json_pointer, -1},
+        InsaneLine{"hints in quotes", "/hints"_json_pointer, "2"},
         InsaneLine{"a seed past 32 bits", "/seed"_json_pointer, 4294967296LL},
         InsaneLine{"a negative seed", "/seed"_json_pointer, -1},
         InsaneLine{"negative draws", "/drawsBefore"_json_pointer, -5},
@@ -288,6 +305,22 @@ TEST(HistoryStats, TheLastGamesShownSumTheirPointsFromTheFirstShown) {
     EXPECT_EQ(stats.last30.back().game, 150);
 }
 
+// Left out, the games with a hint count neither in the figures nor in the
+// points summed over the last games; their number is kept either way.
+TEST(HistoryStats, GamesWithAHintCanBeLeftOut) {
+    std::vector<GameRecord> games = fourGames();
+    games[1].hints = 1;
+    const HistoryStats all = statsOf(games, HistorySpan::All, 0);
+    EXPECT_EQ(all.totals.games, 4);
+    EXPECT_EQ(all.gamesWithHints, 1);
+    const HistoryStats without = statsOf(games, HistorySpan::All, 0, /*withoutHints=*/true);
+    EXPECT_TRUE(without.withoutHints);
+    EXPECT_EQ(without.gamesWithHints, 1);
+    EXPECT_EQ(without.totals.games, 3);
+    EXPECT_EQ(without.totals.placeCounts, (std::array<int, seatCount>{1, 1, 0, 1}));
+    EXPECT_EQ(without.last30, (std::vector<RecentGame>{{1, 1, 500}, {3, 3, 600}, {4, 0, 1600}}));
+}
+
 struct MonthCase {
     const char* what;
     std::vector<std::int64_t> daysAgo;  // each game's end, oldest first
@@ -319,7 +352,13 @@ TEST(HistoryTotalsFile, ComesBackAsWrittenAndRefusesFiguresThatDisagree) {
     record.lastLineHash = 0xfedcba9876543210ULL;
     record.damagedLines = 2;
     record.earliestEnd = 0;
-    for (const GameRecord& game : madeUpHistory(500, 0)) record.totals.add(game);
+    // Every seventh game had a hint.
+    for (GameRecord game : madeUpHistory(500, 0)) {
+        game.hints = game.game % 7 == 0 ? 2 : 0;
+        record.totals.add(game);
+        if (game.hints == 0) record.withoutHints.add(game);
+    }
+    ASSERT_EQ(record.withoutHints.games, 500 - 500 / 7);
     const std::string text = encodeHistoryTotals(record);
     EXPECT_EQ(decodeHistoryTotals(text), record);
 
@@ -336,7 +375,11 @@ TEST(HistoryTotalsFile, ComesBackAsWrittenAndRefusesFiguresThatDisagree) {
         {"/finishedAbove/1", record.totals.games + 1},
         {"/opponentPlaceSum/2", record.totals.games - 1},
         {"/damagedLines", -1},
-        {"/version", 2},
+        {"/version", 1},  // the version before, without the games without hints
+        {"/version", 3},
+        {"/withoutHints/placeSum", record.withoutHints.placeSum + 1},
+        {"/withoutHints/games", record.totals.games + 1},
+        {"/withoutHints", json::object()},
         {"/lastLineHash", -1},
         {"/earliestEnd", -5},
         {"/earliestEnd", noGameEnded},

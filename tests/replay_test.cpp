@@ -30,7 +30,7 @@ ReplayHeader sampleHeader() {
     return header;
 }
 
-const FrameRun sampleRun{200, FrameInput{0x05, 0x10, 320, -1, 1}};
+const FrameRun sampleRun{200, FrameInput{0x105, 0x10, 320, -1, 1}};
 
 std::vector<std::uint8_t> sampleFile() {
     std::vector<std::uint8_t> file = encodeReplayHeader(sampleHeader());
@@ -42,15 +42,15 @@ std::vector<std::uint8_t> sampleFile() {
 
 TEST(ReplayFormat, KnownBytes) {
     const std::vector<std::uint8_t> expected{
-        'K',  'R',  'R',  'P',  2, 0,        // magic, format 2
+        'K',  'R',  'R',  'P',  3, 0,        // magic, format 3
         4,    3,    2,    1,                 // build
         0,    0,    0,    0,    0,           // no fixed seed
         2,    0,    0,    0,    1, 0, 0, 0,  // calendar start
-        1,    0,                             // automatic messages, no auto-pass
+        1,    0,    0,                       // automatic messages, no auto-pass, いつもの
         0xff, 0xff,                          // no progress record
         2,    0,    0xaa, 0xbb,              // the configuration's two bytes
         1,    0xc8, 0x01,                    // a run of 200 frames
-        0x05, 0x10, 0,    0,    0,           // keys, pad
+        0x05, 0x01, 0x10, 0,    0, 0,        // keys (Escape, X and H), pad
         0x40, 0x01, 0xff, 0xff, 1,           // mouse at (320, -1), left button
         0,                                   // end mark
     };
@@ -66,13 +66,45 @@ TEST(ReplayFormat, KnownBytes) {
 
     // Each setting comes back as it went out.
     for (const RecordedOptions options :
-         {RecordedOptions{false, false}, RecordedOptions{false, true},
-          RecordedOptions{true, true}}) {
+         {RecordedOptions{false, false, false}, RecordedOptions{false, true, false},
+          RecordedOptions{true, true, false}, RecordedOptions{false, false, true}}) {
         ReplayHeader header = sampleHeader();
         header.options = options;
         const auto back = decodeReplay(encodeReplayHeader(header), header.buildId, failure);
         ASSERT_TRUE(back) << failure;
-        EXPECT_EQ(back->header, header) << options.automaticMessages << options.autoPass;
+        EXPECT_EQ(back->header, header)
+            << options.automaticMessages << options.autoPass << options.strongOpponents;
+    }
+}
+
+// A recording of the format before: two settings in its header, its keys in
+// one byte. It plays, the characters in their own ways.
+TEST(ReplayFormat, TheFormatBeforeStillPlays) {
+    const std::vector<std::uint8_t> earlier{
+        'K',  'R',  'R',  'P',  2, 0,        // magic, format 2
+        4,    3,    2,    1,                 // build
+        0,    0,    0,    0,    0,           // no fixed seed
+        2,    0,    0,    0,    1, 0, 0, 0,  // calendar start
+        1,    1,                             // automatic messages, auto-pass
+        0xff, 0xff,                          // no progress record
+        2,    0,    0xaa, 0xbb,              // the configuration's two bytes
+        1,    0xc8, 0x01,                    // a run of 200 frames
+        0x85, 0x10, 0,    0,    0,           // keys (Escape, X and ?), pad
+        0x40, 0x01, 0xff, 0xff, 1,           // mouse at (320, -1), left button
+        0,                                   // end mark
+    };
+    std::string failure;
+    const auto replay = decodeReplay(earlier, 0x01020304, failure);
+    ASSERT_TRUE(replay) << failure;
+    EXPECT_EQ(replay->header.options, (RecordedOptions{true, true, false}));
+    EXPECT_EQ(replay->header.configFile, (std::vector<std::uint8_t>{0xaa, 0xbb}));
+    const FrameRun run{200, FrameInput{0x85, 0x10, 320, -1, 1}};
+    EXPECT_EQ(replay->runs, std::vector<FrameRun>{run});
+    EXPECT_TRUE(replay->finished);
+
+    // Cut inside its header or its one run, it is refused as any file is.
+    for (const std::size_t length : {std::size_t{24}, std::size_t{40}}) {
+        EXPECT_FALSE(decodeReplay(std::span(earlier).first(length), 0x01020304, failure)) << length;
     }
 }
 
@@ -85,14 +117,14 @@ TEST(ReplayFormat, RefusesWhatItCannotPlay) {
     const Case cases[] = {
         {"empty", [](auto& f) { f.clear(); }, "not a replay"},
         {"other_magic", [](auto& f) { f[0] = 'X'; }, "not a replay"},
-        {"other_format", [](auto& f) { f[4] = 3; }, "format 3"},
+        {"other_format", [](auto& f) { f[4] = 4; }, "format 4"},
         // A recording from before the header held the settings.
         {"older_format",
          [](auto& f) {
-             f.erase(f.begin() + 23, f.begin() + 25);
+             f.erase(f.begin() + 23, f.begin() + 26);
              f[4] = 1;
          },
-         "replay format 1; this build reads format 2"},
+         "replay format 1; this build reads format 3"},
         {"older_format_cut_short",
          [](auto& f) {
              f.resize(6);
@@ -103,18 +135,19 @@ TEST(ReplayFormat, RefusesWhatItCannotPlay) {
         {"seed_flag_damaged", [](auto& f) { f[10] = 7; }, "damaged"},
         {"automatic_messages_damaged", [](auto& f) { f[23] = 2; }, "header is damaged"},
         {"auto_pass_damaged", [](auto& f) { f[24] = 0x80; }, "header is damaged"},
-        {"cut_inside_the_settings", [](auto& f) { f.resize(24); }, "inside its header"},
-        {"saved_file_too_long", [](auto& f) { f[27] = 0x20; }, "saved files"},
+        {"strength_damaged", [](auto& f) { f[25] = 2; }, "header is damaged"},
+        {"cut_inside_the_settings", [](auto& f) { f.resize(25); }, "inside its header"},
+        {"saved_file_too_long", [](auto& f) { f[28] = 0x20; }, "saved files"},
         {"zero_frames",
          [](auto& f) {
-             f[32] = 0x00;
              f[33] = 0x00;
+             f[34] = 0x00;
          },
          "damaged"},
-        {"unknown_record", [](auto& f) { f[31] = 7; }, "damaged"},
+        {"unknown_record", [](auto& f) { f[32] = 7; }, "damaged"},
         {"endless_varint",
          [](auto& f) {
-             f.insert(f.begin() + 32, {0xff, 0xff, 0xff, 0xff});
+             f.insert(f.begin() + 33, {0xff, 0xff, 0xff, 0xff});
          },
          "damaged"},
         {"bytes_after_the_end", [](auto& f) { f.push_back(0); }, "after"},

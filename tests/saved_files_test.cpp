@@ -104,12 +104,18 @@ TEST(SavedPayloads, AreSigned32BitLittleEndianFields) {
         record);
 
     // speed, automaticMessages, autoPass, musicVolume, effectVolume,
-    // fourColourSuits, showInstructions, showFrameRate, recapAtNormalSpeedOnly
-    const GameOptions options{fastestSpeed, true, false, 3, 0, true, false, true, true};
-    const Bytes settings{4, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0,
-                         0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    // fourColourSuits, showInstructions, showFrameRate, recapAtNormalSpeedOnly,
+    // strongOpponents
+    const GameOptions options{fastestSpeed, true, false, 3, 0, true, false, true, true, true};
+    const Bytes settings{4, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0,
+                         1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
     EXPECT_EQ(encodeOptions(options), settings);
     EXPECT_EQ(decodeOptions(settings, badField), options);
+    // The nine fields of the file before the opponents' strength: the
+    // characters play their own ways, as they did.
+    const Bytes strengthless(settings.begin(), settings.begin() + strengthlessOptionsSize);
+    EXPECT_EQ(decodeOptions(strengthless, badField),
+              (GameOptions{fastestSpeed, true, false, 3, 0, true, false, true, true, false}));
     // The eight fields of the file before the recap's setting: the recap
     // shows at every speed, as it did.
     const Bytes previous(settings.begin(), settings.begin() + previousOptionsSize);
@@ -120,7 +126,7 @@ TEST(SavedPayloads, AreSigned32BitLittleEndianFields) {
     const Bytes earlier(settings.begin(), settings.begin() + earlierOptionsSize);
     EXPECT_EQ(decodeOptions(earlier, badField),
               (GameOptions{fastestSpeed, true, false, 3, 0, true, true, true, false}));
-    EXPECT_EQ(decodeOptions(Bytes(settings.begin(), settings.end() - 4 - 4), badField),
+    EXPECT_EQ(decodeOptions(Bytes(settings.begin(), settings.begin() + 28), badField),
               std::nullopt);
     EXPECT_EQ(decodeOptions(Bytes(settings.begin(), settings.end() - 2), badField), std::nullopt);
 }
@@ -596,7 +602,7 @@ TEST_F(SavedFilesTest, TheSettingsReadBackAndLeaveTheGamesGeneratorAlone) {
     const GameOptions chosen{fastSpeed, true, true, 0, 10, true, false, false, true};
     app.state.options = chosen;
     writeOptions(app);
-    EXPECT_EQ(std::filesystem::file_size(pathOf(optionsFile)), 112u);
+    EXPECT_EQ(std::filesystem::file_size(pathOf(optionsFile)), 116u);
     app.state.options = {};
     readOptionsAtStartUp(app);
     EXPECT_EQ(app.state.options, chosen);
@@ -620,24 +626,37 @@ TEST_F(SavedFilesTest, AnEarlierSettingsFileIsStillRead) {
 
     app.state.options.showInstructions = false;
     writeOptions(app);
-    EXPECT_EQ(std::filesystem::file_size(pathOf(optionsFile)), 112u);
+    EXPECT_EQ(std::filesystem::file_size(pathOf(optionsFile)), 116u);
     std::string failure;
     EXPECT_FALSE(readOptions(app, failure).showInstructions);
     EXPECT_EQ(failure, "");
 }
 
-// opt.am as written before the recap had its setting: its eight fields are
-// read silently, the recap shown at every speed.
-TEST_F(SavedFilesTest, TheSettingsFileBeforeTheRecapsSettingIsStillRead) {
-    SharedRandom random;
-    Bytes payload = encodeOptions({fastestSpeed, false, true, 2, 9, false, false, true, true});
-    payload.resize(previousOptionsSize);
-    writeBytes(pathOf(optionsFile), encodeSavedFile(payload, 5, random, buildId));
-    testing::internal::CaptureStderr();
-    readOptionsAtStartUp(app);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(app.state.options,
-              (GameOptions{fastestSpeed, false, true, 2, 9, false, false, true, false}));
+// opt.am as written before the recap's setting (eight fields) and before
+// the opponents' strength (nine): read silently, the later settings at
+// their defaults (the recap at every speed, the characters' own ways).
+TEST_F(SavedFilesTest, TheSettingsFilesBeforeTheLaterSettingsAreStillRead) {
+    const GameOptions written{fastestSpeed, false, true, 2, 9, false, false, true, true, true};
+    struct Case {
+        std::size_t size;
+        GameOptions expected;
+    };
+    const Case cases[] = {
+        {previousOptionsSize, {fastestSpeed, false, true, 2, 9, false, false, true, false, false}},
+        {strengthlessOptionsSize,
+         {fastestSpeed, false, true, 2, 9, false, false, true, true, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        SharedRandom random;
+        Bytes payload = encodeOptions(written);
+        payload.resize(c.size);
+        writeBytes(pathOf(optionsFile), encodeSavedFile(payload, 5, random, buildId));
+        testing::internal::CaptureStderr();
+        readOptionsAtStartUp(app);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(app.state.options, c.expected);
+    }
 }
 
 // What start-up makes of opt.am, a speed asked for at launch and a
@@ -678,6 +697,22 @@ TEST_F(SavedFilesTest, StartUpTakesTheSettingsOfTheFileTheLaunchAndTheReplay) {
          {fastSpeed, false, true, 7, 3, true},
          {},
          fastSpeed},
+        // A recording made before the setting plays the characters' own
+        // ways, whatever the file holds now.
+        {"recorded before the opponents' strength over 本気",
+         GameOptions{fastSpeed, true, false, 7, 3, true, true, true, false, true},
+         {},
+         RecordedOptions{false, false},
+         {fastSpeed, false, false, 7, 3, true},
+         {},
+         fastSpeed},
+        {"recorded at 本気",
+         {},
+         {},
+         RecordedOptions{false, false, true},
+         {normalSpeed, false, false, 10, 10, false, true, true, false, true},
+         {},
+         normalSpeed},
         {"recorded without a file",
          {},
          fastestSpeed,
@@ -763,6 +798,7 @@ TEST_F(SavedFilesTest, AnUnusableSettingsFileGivesTheDefaultsAndSaysWhy) {
         {"showInstructions 2", holding(6, 2), "(field showInstructions holds 2)"},
         {"showFrameRate -1", holding(7, -1), "(field showFrameRate holds -1)"},
         {"recapAtNormalSpeedOnly 2", holding(8, 2), "(field recapAtNormalSpeedOnly holds 2)"},
+        {"strongOpponents 2", holding(9, 2), "(field strongOpponents holds 2)"},
         {"an earlier file's field out of range",
          encodeSavedFile(Bytes(holding6(5, 3)), 5, random, buildId),
          "(field fourColourSuits holds 3)"},

@@ -161,7 +161,8 @@ std::vector<std::string> fieldNames(Kind kind) {
                 "fourColourSuits",
                 "showInstructions",
                 "showFrameRate",
-                "recapAtNormalSpeedOnly"};
+                "recapAtNormalSpeedOnly",
+                "strongOpponents"};
     }
     std::vector<std::string> names;
     for (int seat = 0; seat < 4; ++seat) names.push_back("totalPoints." + std::to_string(seat));
@@ -201,7 +202,8 @@ std::vector<std::int32_t> valuesOf(const GameOptions& options) {
             options.fourColourSuits,
             options.showInstructions,
             options.showFrameRate,
-            options.recapAtNormalSpeedOnly};
+            options.recapAtNormalSpeedOnly,
+            options.strongOpponents};
 }
 
 // Every field is written as given, so a file the game would refuse can be
