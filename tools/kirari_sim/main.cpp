@@ -20,7 +20,12 @@
 //     writes the pad's button configuration into DIR N times, two settings
 //     in turn (for tests that stop a writer halfway);
 //   kirari-sim config DIR
-//     the configuration kept in DIR: "decideBit D cancelBit C", or "absent".
+//     the configuration kept in DIR: "decideBit D cancelBit C", or "absent";
+//   kirari-sim arena --agent A --deals N [--seed S] [--field F1,F2,F3]
+//                    [--games-per-deal K] [--shard K/N] [--threads T] [--json]
+//     agent A at seat 0 against the field on N duplicate deals (arena.h);
+//   kirari-sim arena-merge FILE... [--json]
+//     the figures of the shards' --json results together, as one run.
 // Exit status 0 on an answer, 1 when a series breaks down or a saved file is
 // damaged, 2 on a bad command or position.
 #include <sys/resource.h>
@@ -41,12 +46,14 @@
 #include <vector>
 
 #include "archive/archive_file_access.h"
+#include "arena.h"
 #include "build_settings.h"
 #include "game_screen/game_table.h"
 #include "opponents/strategies.h"
 #include "platform/recording_platform.h"
 #include "position.h"
 #include "rules/cards.h"
+#include "rules/local_rules.h"
 #include "rules/play_check.h"
 #include "series_run.h"
 #include "services/saved_files.h"
@@ -133,28 +140,30 @@ std::string describeRules(const RuleState& rules) {
     return text.str();
 }
 
+// The verdict of the pure judge, and what carrying it out leaves on a copy
+// of the position (the refusal is the one the human would be told).
 int runCheck(const std::string& path, const std::vector<Card>& cards) {
-    // Test mode and apply mode each run on their own copy of the position.
-    auto testTable = loadTable(path);
-    GameState& tested = testTable->app.state;
-    choose(tested, cards);
-    auto applyTable = loadTable(path);
-    GameState& applied = applyTable->app.state;
+    auto table = loadTable(path);
+    GameState& applied = table->app.state;
     choose(applied, cards);
 
     std::vector<Card> chosen;
     for (int slot = 0; slot < handSlots; ++slot) {
-        if (tested.slotMark[slot] == markChosen)
-            chosen.push_back(tested.hands[tested.currentSeat][slot]);
+        if (applied.slotMark[slot] == markChosen)
+            chosen.push_back(applied.hands[applied.currentSeat][slot]);
     }
-    const PlayClass play = classifyPlay(tested, chosen);
-    const bool allowed = checkPlay(testTable->game.context(), /*apply=*/false);
-    checkPlay(applyTable->game.context(), /*apply=*/true);
+    const PlayVerdict verdict = judgePlay(applied, chosen);
+    const bool allowed = verdict.outcome != PlayVerdict::Refused;
+    const bool told = !allowed && applied.currentSeat == 0;
+    if (told) postMessage(table->game.context(), verdict.refusal);
+    applyPlay(table->game.context(), verdict);
 
-    std::cout << "kind: " << playKindName(play.kind) << '\n'
-              << "strength: " << play.strength << '\n'
+    std::cout << "kind: " << playKindName(verdict.play.kind) << '\n'
+              << "strength: " << verdict.play.strength << '\n'
               << "allowed: " << (allowed ? "yes" : "no") << '\n'
-              << "refusal: " << joinMessages(tested) << '\n'
+              << "refusal: "
+              << (told ? std::to_string(static_cast<int>(verdict.refusal)) : std::string("none"))
+              << '\n'
               << "messages: " << joinMessages(applied) << '\n'
               << "rules: " << describeRules(applied) << '\n';
     return 0;
@@ -405,9 +414,15 @@ int run(const std::vector<std::string>& args) {
         "       kirari-sim replay FILE\n"
         "       kirari-sim progress DIR\n"
         "       kirari-sim write-config DIR --times N\n"
-        "       kirari-sim config DIR";
+        "       kirari-sim config DIR\n"
+        "       kirari-sim arena --agent A --deals N [--seed S] [--field F1,F2,F3]\n"
+        "                        [--games-per-deal K] [--shard K/N] [--threads T] [--json]\n"
+        "       kirari-sim arena-merge FILE... [--json]";
     if (!args.empty() && args[0] == "series") return runSeriesCommand(args);
     if (!args.empty() && args[0] == "replay") return runReplayCommand(args);
+    if (!args.empty() && args[0] == "arena") return arenaCommand(args, std::cout, std::cerr);
+    if (!args.empty() && args[0] == "arena-merge")
+        return arenaMergeCommand(args, std::cout, std::cerr);
     if (args.size() < 2) throw BadInput{usage};
     if (args[0] == "progress" || args[0] == "config") {
         if (args.size() != 2) throw BadInput{usage};
