@@ -1,6 +1,6 @@
 #include "game_screen/autoplayer.h"
 
-#include "opponents/strategies.h"
+#include "opponents/character_choice.h"
 #include "rules/round_flow.h"
 #include "rules/table_geometry.h"
 
@@ -9,15 +9,6 @@ namespace kirari {
 namespace {
 
 constexpr CanvasPoint tableCentre{320, 240};
-
-// What a character's procedure causes, heard by no one: the copy it runs
-// on must leave the real table, its sounds and its bubbles alone.
-class SilentEffects final : public TableEffects {
-public:
-    void playGameSound(GameSound) override {}
-    void playSystemSound(SystemSound) override {}
-    void raiseSpeech(SpeechSituation) override {}
-};
 
 }  // namespace
 
@@ -36,39 +27,8 @@ std::optional<int> Autoplayer::seat0Choosing() const {
     }
 }
 
-// The character's procedure on a copy of the table in which it sits in
-// seat 0's place: seat 0's hand (slot for slot) in its seat, its own
-// hand where the user sits, and every fact naming either seat swapped
-// with it. Its own generator and bubbles are copies; it is heard by none.
 std::array<bool, handSlots> Autoplayer::askCharacter(int choose) const {
-    const int c = character_;
-    RulesState table = state_;
-    std::swap(table.hands[0], table.hands[c]);
-    std::swap(table.handCount[0], table.handCount[c]);
-    std::swap(table.finishPlace[0], table.finishPlace[c]);
-    std::swap(table.spreadFactor[0], table.spreadFactor[c]);
-    if (table.fieldOwner == 0) {
-        table.fieldOwner = c;
-    } else if (table.fieldOwner == c) {
-        table.fieldOwner = 0;
-    }
-    table.currentSeat = c;
-    table.messageQueue.clear();
-    setAllMarks(table, markOpen);
-    SharedRandom random = state_.random;
-    OpponentsState opponents = state_;
-    SilentEffects silent;
-    OpponentsContext ctx{{table, random, silent}, opponents};
-    if (choose > 0) {
-        table.discardCount = choose;
-        chooseComputerCards(ctx);
-    } else {
-        takeComputerTurn(ctx);
-    }
-    std::array<bool, handSlots> marks{};
-    for (int slot = 0; slot < handSlots; ++slot)
-        marks[slot] = table.slotMark[slot] == markChosen && table.hands[c][slot] != emptySlot;
-    return marks;
+    return characterMarks(state_, 0, character_, choose);
 }
 
 // The same few layouts come back all the time, so their centres are kept.
