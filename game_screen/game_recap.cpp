@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game_screen/messages.h"
+#include "game_screen/strong_choices.h"
 #include "rules/series.h"
 
 namespace kirari {
@@ -143,6 +144,10 @@ void drawGameRecap(App& app) {
     // The finishing order: place, title, name, how the title changed, this
     // game's points and the total after it.
     constexpr int rowsTop = 70, rowPitch = 36;
+    // How the player's choices measured up, over the rows on the left.
+    text(screen, 36, rowsTop - 4,
+         agreementText(state.choicesAgreed, state.choicesJudged, state.hintsThisGame), paleGold,
+         res.bubbleFont);
     textRight(screen, 500, rowsTop - 4, "この試合", dimmed, res.bubbleFont);
     textRight(screen, 604, rowsTop - 4, "合計", dimmed, res.bubbleFont);
     for (std::size_t i = 0; i < recap.rows.size(); ++i) {

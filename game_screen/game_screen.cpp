@@ -1,5 +1,6 @@
 #include "game_screen/game_screen.h"
 
+#include "game_screen/strong_choices.h"
 #include "game_screen/trick_log.h"
 #include "rules/local_rules.h"
 #include "rules/play_check.h"
@@ -80,8 +81,13 @@ void explainRules(App& app) {
 }  // namespace
 
 void startGame(GameTable& table) {
-    table.app().state.cursorPulse = 0.0f;
-    table.app().state.tableFocus.keyClick = false;
+    GameState& state = table.app().state;
+    state.cursorPulse = 0.0f;
+    state.tableFocus.keyClick = false;
+    state.hintsThisGame = 0;
+    state.hintPassFrames = 0;
+    state.choicesJudged = 0;
+    state.choicesAgreed = 0;
     beginGame(table.roundContext());
 }
 
@@ -120,13 +126,16 @@ void stepTable(GameTable& table) {
     updateMouseCounters(app);
     updateTableFocus(app);
     stepTrickLog(app);
+    stepHints(table);
     moveTableCards(table.roundContext());
     // The round flow stands still while a message waits for its click.
     if (messageWaiting(app)) {
         dismissMessage(table);
     } else {
         passForThePlayer(app);
+        const std::optional<RulesState> before = tableBeforeChoice(table);
         runGameStep(table.roundContext());
+        judgeChoice(table, before);
     }
     stepGameCursor(app);
 }
@@ -144,6 +153,7 @@ void drawTable(App& app) {
     drawOutlineEffects(app);
     drawSpeechBubbles(app);
     drawTrickLog(app);
+    drawHints(app);
     drawMessageWindow(app);
     if (fastForwarding(app)) drawFastForwardMark(app);
     drawGameCursor(app);

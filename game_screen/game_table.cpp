@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game_screen/strong_choices.h"
 #include "opponents/strategies.h"
 #include "platform/replace_file.h"
 #include "services/frame_services.h"
@@ -118,10 +119,13 @@ void GameTable::raiseSpeech(SpeechSituation situation) {
 }
 
 void GameTable::takeComputerTurn() {
+    if (app_.state.options.strongOpponents) return takeStrongTurn(context_, app_.state.chronicle);
     kirari::takeComputerTurn(context_);
 }
 
 void GameTable::chooseComputerCards() {
+    if (app_.state.options.strongOpponents)
+        return chooseStrongCards(context_, app_.state.chronicle);
     kirari::chooseComputerCards(context_);
 }
 
@@ -153,8 +157,10 @@ void GameTable::writeProgressRecord(const ProgressRecord& record) {
     // None of this draws from the generator, which the record has just seeded.
     GameState& state = app_.state;
     const std::filesystem::path folder(state.savedFolder);
-    const GameRecord line = gameRecordOf(state, state.chronicle, state.options, state.frameCounter,
-                                         app_.platform.clock.calendarSeconds());
+    GameRecord line = gameRecordOf(state, state.chronicle, state.options, state.frameCounter,
+                                   app_.platform.clock.calendarSeconds());
+    line.strongOpponents = state.options.strongOpponents;
+    line.hints = state.hintsThisGame;
     addLineLeftByAKill(folder, record.gamesPlayed - 1, state.unwritableSavedFiles);
     std::string failure;
     // Without a folder to write in the history fails too, and says so.

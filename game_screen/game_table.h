@@ -18,6 +18,7 @@ class ObserverPair final : public RoundObserver {
 public:
     ObserverPair(RoundObserver& first, RoundObserver* second) : first_(first), second_(second) {}
     void setSecond(RoundObserver* second) { second_ = second; }
+    bool hasSecond() const { return second_ != nullptr; }
 
     void gameBegun() override;
     void dealt() override;
@@ -47,6 +48,9 @@ public:
     // A watcher besides the table's chronicler (a headless run's log); none
     // for none.
     void watchWith(RoundObserver* observer) { observers_.setSecond(observer); }
+    // Seat 0 is played by a person: no autoplayer moves the mouse and no
+    // headless run watches the games.
+    bool seat0Human() const { return !app_.frameHook && !observers_.hasSecond(); }
 
     void playGameSound(GameSound sound) override;
     void playSystemSound(SystemSound sound) override;

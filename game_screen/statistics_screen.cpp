@@ -48,13 +48,16 @@ std::string gamesText(long long games) {
 struct StatisticsView {
     int page = 0;
     int span = 0;
-    std::array<std::optional<HistoryStats>, spans.size()> loaded;
+    bool withoutHints = false;
+    bool hintKeyHeld = false;  // H as the last frame saw it
+    // By span, with the games with hints and without.
+    std::array<std::array<std::optional<HistoryStats>, 2>, spans.size()> loaded;
     bool anyHistory = false;
     bool buttonFocused = false;  // the keyboard's, or the pointer over it
     MousePoint pointer{-1, -1};
     bool leaving = false;
 
-    const HistoryStats& stats() const { return *loaded[span]; }
+    const HistoryStats& stats() const { return *loaded[span][withoutHints ? 1 : 0]; }
 };
 
 struct Pen {
@@ -96,6 +99,15 @@ void drawTabs(const Pen& pen, const StatisticsView& view) {
         pen.centred((tab.x1 + tab.x2) / 2, tab.y1 + 5, spanNames[i], chosen ? gold : dim,
                     pen.res.bubbleFont);
     }
+}
+
+void drawHintsSwitch(const Pen& pen, const StatisticsView& view) {
+    const StatisticsBox& b = hintsSwitch;
+    pen.box(b.x1, b.y1, b.x2, b.y2, navy, view.withoutHints ? 230 : 140);
+    pen.box(b.x1, b.y1, b.x2, b.y2, view.withoutHints ? gold : dim, 255, false);
+    pen.centred((b.x1 + b.x2) / 2, b.y1 + 5,
+                hintsSwitchText(view.withoutHints, view.stats().gamesWithHints),
+                view.withoutHints ? gold : white, pen.res.bubbleFont);
 }
 
 void drawFooter(const Pen& pen, const StatisticsView& view, bool withButton) {
@@ -312,6 +324,7 @@ void drawPage(App& app, const StatisticsView& view) {
     }
     pen.centred(320, 14, pageTitles[view.page], white, pen.res.titleFont);
     drawTabs(pen, view);
+    drawHintsSwitch(pen, view);
     drawFooter(pen, view, true);
     const HistoryStats& stats = view.stats();
     if (stats.totals.games == 0) {
@@ -340,7 +353,14 @@ void drawPage(App& app, const StatisticsView& view) {
 
 void chooseSpan(StatisticsView& view, int span, const HistoryStatsLoader& load) {
     view.span = span;
-    if (!view.loaded[span]) view.loaded[span] = load(spans[span]);
+    auto& loaded = view.loaded[span][view.withoutHints ? 1 : 0];
+    if (!loaded) loaded = load(spans[span], view.withoutHints);
+}
+
+void switchHints(App& app, StatisticsView& view, const HistoryStatsLoader& load) {
+    playSystemSound(app, SystemSound::Select);
+    view.withoutHints = !view.withoutHints;
+    chooseSpan(view, view.span, load);
 }
 
 // One frame's input; says whether the past games were asked for.
@@ -361,6 +381,11 @@ bool stepPage(App& app, StatisticsView& view, const HistoryStatsLoader& load) {
             ++view.page;
         }
     };
+    // H as on the table.
+    const bool hintKey = app.platform.input.keyHeld(35);
+    const bool hintPressed = hintKey && !view.hintKeyHeld;
+    view.hintKeyHeld = hintKey;
+    if (view.anyHistory && hintPressed) switchHints(app, view, load);
     if (view.anyHistory) {
         const int step = pressed(state, PadInput::Right)  ? 1
                          : pressed(state, PadInput::Left) ? -1
@@ -383,6 +408,10 @@ bool stepPage(App& app, StatisticsView& view, const HistoryStatsLoader& load) {
         if (view.anyHistory && pastGamesButton.contains(mouse.x, mouse.y)) {
             playSystemSound(app, SystemSound::Ok);
             return true;
+        }
+        if (view.anyHistory && hintsSwitch.contains(mouse.x, mouse.y)) {
+            switchHints(app, view, load);
+            return false;
         }
         for (std::size_t i = 0; view.anyHistory && i < spans.size(); ++i) {
             if (spanTab(spans[i]).contains(mouse.x, mouse.y)) {
@@ -409,6 +438,11 @@ bool stepPage(App& app, StatisticsView& view, const HistoryStatsLoader& load) {
 StatisticsBox spanTab(HistorySpan span) {
     const int i = static_cast<int>(span);
     return {100 + 150 * i, 66, 240 + 150 * i, 94};
+}
+
+std::string hintsSwitchText(bool withoutHints, int gamesWithHints) {
+    return std::string(withoutHints ? "ヒント使用: 除く " : "ヒント使用: 含む ") +
+           gamesText(gamesWithHints);
 }
 
 std::string rateText(long long count, long long games) {
@@ -485,9 +519,9 @@ void showStatistics(App& app) {
     const std::int64_t now = app.platform.clock.calendarSeconds();
     runStatisticsPages(
         app,
-        [&](HistorySpan span) {
-            if (app.historyHidden) return HistoryStats{span, {}, {}, 0};
-            return loadHistoryStats(folder, span, now);
+        [&](HistorySpan span, bool withoutHints) {
+            if (app.historyHidden) return HistoryStats{span, {}, {}, 0, withoutHints};
+            return loadHistoryStats(folder, span, now, withoutHints);
         },
         showPastGames);
 }

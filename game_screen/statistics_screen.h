@@ -12,15 +12,18 @@ namespace kirari {
 
 void showStatistics(App& app);
 
-// The figures of one span, asked for when the pages first show it.
-using HistoryStatsLoader = std::function<HistoryStats(HistorySpan)>;
+// The figures of one span, with the games with hints or without them,
+// asked for when the pages first show it so.
+using HistoryStatsLoader = std::function<HistoryStats(HistorySpan, bool withoutHints)>;
 // The list of past games, opened from the pages and back on X.
 using PastGamesOpener = std::function<void(App&)>;
 
 // The pages themselves: Z or a click turns a page, X leaves, Left/Right
 // (or a click on a tab) switch between all games, the last 100 and the
-// last 30 days; 過去のゲームを見る (Down then Z, or a click) opens the
-// past games. `load` is called once per span.
+// last 30 days; H (or a click on its switch) leaves out the games in which
+// a hint was asked, or counts them again; 過去のゲームを見る (Down then Z,
+// or a click) opens the past games. `load` is called once per span and
+// switch.
 void runStatisticsPages(App& app, const HistoryStatsLoader& load,
                         const PastGamesOpener& openPastGames);
 
@@ -35,6 +38,11 @@ struct StatisticsBox {
 };
 StatisticsBox spanTab(HistorySpan span);
 inline constexpr StatisticsBox pastGamesButton{418, 440, 630, 472};
+// The switch for the games with hints, in the top left corner.
+inline constexpr StatisticsBox hintsSwitch{14, 24, 214, 52};
+// What the switch says: whether the games with hints are counted, and how
+// many there are in the span ("ヒント使用: 除く (3ゲーム)").
+std::string hintsSwitchText(bool withoutHints, int gamesWithHints);
 
 // The figures as the pages write them. A rate always carries the games it
 // counts: "25.0% (25/100)"; without games "--- (0/0)".

@@ -1,4 +1,4 @@
-// The settings screen: ten rows, each with its value in view, chosen
+// The settings screen: eleven rows, each with its value in view, chosen
 // with Up and Down (or the pointer) and changed with Left and Right (or a
 // click on the value or its arrows). A change takes effect at once, so the
 // player hears a volume and sees a display mode as it is chosen; leaving
@@ -25,9 +25,10 @@ enum Row : int {
     displayRow,
     instructionsRow,
     frameRateRow,
-    recapRow
+    recapRow,
+    strengthRow
 };
-constexpr int rowCount = 10;
+constexpr int rowCount = 11;
 constexpr int speeds[] = {normalSpeed, fastSpeed, fastestSpeed};
 constexpr int volumeSteps = fullVolume + 1;
 
@@ -51,8 +52,8 @@ constexpr float pipPitch = 16;
 constexpr float backX = 536, backY = 436, backWidth = 88, backHeight = 30;
 // Two cards of each suit, overlapping, under the rows: their upper parts,
 // where the suits' colours show.
-constexpr float cardsX = 87, cardsY = 354;
-constexpr int cardShownHeight = 72;
+constexpr float cardsX = 87, cardsY = 382;
+constexpr int cardShownHeight = 48;
 constexpr int shownNumbers[2] = {0, 9};  // A and 10
 
 constexpr const char* titleMusic = "data/res/title/title.ogg";
@@ -83,6 +84,8 @@ int valueOf(const GameState& state, int row) {
             return options.showFrameRate ? 1 : 0;
         case recapRow:
             return options.recapAtNormalSpeedOnly ? 1 : 0;
+        case strengthRow:
+            return options.strongOpponents ? 1 : 0;
         default:
             return state.fullScreen ? 1 : 0;
     }
@@ -133,6 +136,9 @@ void applyValue(App& app, int row, int value) {
             break;
         case recapRow:
             options.recapAtNormalSpeedOnly = value == 1;
+            break;
+        case strengthRow:
+            options.strongOpponents = value == 1;
             break;
         default:
             state.fullScreen = value == 1;
@@ -208,12 +214,14 @@ bool settingsInput(App& app) {
 
 struct SettingsPictures {
     explicit SettingsPictures(Screen& s) : screen(s) {
-        // The last three names lie below the arrows.
-        for (int row = 0; row < rowCount; ++row)
+        // Three names lie below the arrows, the strength's in the last
+        // column.
+        for (int row = 0; row < strengthRow; ++row)
             labels[row] =
                 screen.cutImage(sheet, 0, row < 7 ? 32 * row : 264 + 32 * (row - 7), 200, 30);
-        // The choices in one column, row after row, the recap's in a column
-        // of their own; the volumes' levels in another.
+        labels[strengthRow] = screen.cutImage(sheet, 670, 128, 200, 30);
+        // The choices in one column, row after row, the recap's and the
+        // strength's in a column of their own; the volumes' levels in another.
         for (int k = 0; k < choiceCells; ++k) {
             const bool recap = k >= firstChoice[recapRow];
             choices[k] = screen.cutImage(sheet, recap ? 670 : 210,
@@ -248,9 +256,10 @@ struct SettingsPictures {
 
     // The choices' first cells, row by row (the volumes have their own);
     // the instruction pages and the frame rate say しない / する as
-    // auto-pass does; the recap says いつも / ×1のときだけ.
-    static constexpr int firstChoice[rowCount] = {0, 3, 5, 0, 0, 7, 9, 5, 5, 11};
-    static constexpr int choiceCells = 13;
+    // auto-pass does; the recap says いつも / ×1のときだけ, the strength
+    // いつもの / 本気.
+    static constexpr int firstChoice[rowCount] = {0, 3, 5, 0, 0, 7, 9, 5, 5, 11, 13};
+    static constexpr int choiceCells = 15;
 
     ImageHandle valueImage(int row, int value) const {
         return isVolume(row) ? volumes[value] : choices[firstChoice[row] + value];

@@ -74,6 +74,14 @@ struct GameScreenState {
     // The trick log is open; Tab as the last table frame saw it; the left
     // button, pressed on the log's button, is still down.
     bool trickLogOpen = false, trickLogKeyHeld = false, trickLogHoldsClick = false;
+    // ヒント: H as the last table frame saw it; the hints seat 0 asked for
+    // this game; frames left of the パス shown when the hint is to pass.
+    bool hintKeyHeld = false;
+    int hintsThisGame = 0;
+    int hintPassFrames = 0;
+    // Seat 0's choices this game held up to the strong agent's, and how
+    // many were the same (for the recap; a human's choices only).
+    int choicesJudged = 0, choicesAgreed = 0;
 };
 
 }  // namespace kirari

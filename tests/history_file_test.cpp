@@ -30,8 +30,9 @@ protected:
     }
     // What the pages should show, worked out from the records themselves.
     static void expectFigures(const HistoryStats& loaded, const std::vector<GameRecord>& records,
-                              HistorySpan span, std::int64_t now, int damagedLines = 0) {
-        HistoryStats expected = statsOf(records, span, now);
+                              HistorySpan span, std::int64_t now, int damagedLines = 0,
+                              bool withoutHints = false) {
+        HistoryStats expected = statsOf(records, span, now, withoutHints);
         expected.damagedLines = damagedLines;
         EXPECT_EQ(loaded, expected);
     }
@@ -39,6 +40,30 @@ protected:
     TempFolder folder_;
     std::set<std::string> said_;
 };
+
+// Games with hints here and there, in runs longer than the last games
+// shown: each span, with them or without, loads the figures of the games
+// it counts, from the running totals as from the log read backwards.
+TEST_F(HistoryFile, EverySpanLoadsItsFiguresWithAndWithoutTheGamesWithHints) {
+    auto records = madeUpHistory(200, firstEnd);
+    for (GameRecord& record : records) {
+        if (record.game % 5 == 0 || (record.game > 150 && record.game <= 190))
+            record.hints = 1 + record.game % 3;
+    }
+    append(records);
+    const std::int64_t now = records.back().endedAt;
+    for (const bool withoutHints : {false, true}) {
+        for (HistorySpan span : {HistorySpan::All, HistorySpan::Last100, HistorySpan::Last30Days}) {
+            SCOPED_TRACE(static_cast<int>(span));
+            const HistoryStats loaded = loadHistoryStats(folder_.path(), span, now, withoutHints);
+            expectFigures(loaded, records, span, now, 0, withoutHints);
+            EXPECT_EQ(loaded.last30.size(), 30u);
+        }
+    }
+    const HistoryStats all = loadHistoryStats(folder_.path(), HistorySpan::All, now, true);
+    EXPECT_EQ(all.gamesWithHints, 40 + 32);  // every fifth, and 151..190 (8 of them fifths)
+    EXPECT_EQ(all.totals.games, 200 - 72);
+}
 
 TEST_F(HistoryFile, EverySpanLoadsTheFiguresOfTheGamesAppended) {
     // Ten minutes a game: 300 games span about two days, so the last 30 days

@@ -813,35 +813,41 @@ INSTANTIATE_TEST_SUITE_P(
                      4},
         SettingsCase{"four_colours",
                      {tap(20, keyUp), tap(22, keyUp), tap(24, keyUp), tap(26, keyUp),
-                      tap(28, keyUp), tap(30, keyRight)},
+                      tap(28, keyUp), tap(30, keyUp), tap(32, keyRight)},
                      with([](auto& o) { o.fourColourSuits = true; }),
                      true,
                      5},
+        SettingsCase{"the_window",
+                     {tap(20, keyUp), tap(22, keyUp), tap(24, keyUp), tap(26, keyUp),
+                      tap(28, keyUp), tap(30, keyLeft)},
+                     {},
+                     false,
+                     6},
         SettingsCase{
-            "the_window",
-            {tap(20, keyUp), tap(22, keyUp), tap(24, keyUp), tap(26, keyUp), tap(28, keyLeft)},
-            {},
-            false,
-            6},
-        SettingsCase{"no_instruction_pages",
-                     {tap(20, keyUp), tap(22, keyUp), tap(24, keyUp), tap(26, keyRight)},
-                     with([](auto& o) { o.showInstructions = false; }),
-                     true,
-                     7},
+            "no_instruction_pages",
+            {tap(20, keyUp), tap(22, keyUp), tap(24, keyUp), tap(26, keyUp), tap(28, keyRight)},
+            with([](auto& o) { o.showInstructions = false; }),
+            true,
+            7},
         SettingsCase{"no_frame_rate",
-                     {tap(20, keyUp), tap(22, keyUp), tap(24, keyLeft)},
+                     {tap(20, keyUp), tap(22, keyUp), tap(24, keyUp), tap(26, keyLeft)},
                      with([](auto& o) { o.showFrameRate = false; }),
                      true,
                      8},
-        SettingsCase{"up_wraps_to_the_recap",
-                     {tap(20, keyUp), tap(22, keyLeft)},
+        SettingsCase{"the_recap",
+                     {tap(20, keyUp), tap(22, keyUp), tap(24, keyLeft)},
                      with([](auto& o) { o.recapAtNormalSpeedOnly = true; }),
                      true,
                      9},
+        SettingsCase{"up_wraps_to_the_opponents_strength",
+                     {tap(20, keyUp), tap(22, keyRight)},
+                     with([](auto& o) { o.strongOpponents = true; }),
+                     true,
+                     10},
         SettingsCase{"down_wraps_to_the_speed",
                      {tap(20, keyDown), tap(22, keyDown), tap(24, keyDown), tap(26, keyDown),
                       tap(28, keyDown), tap(30, keyDown), tap(32, keyDown), tap(34, keyDown),
-                      tap(36, keyDown), tap(38, keyDown), tap(40, keyRight)},
+                      tap(36, keyDown), tap(38, keyDown), tap(40, keyDown), tap(42, keyRight)},
                      with([](auto& o) { o.speed = 2; })}),
     [](const testing::TestParamInfo<SettingsCase>& param) {
         return std::string(param.param.name);
@@ -890,6 +896,11 @@ INSTANTIATE_TEST_SUITE_P(
                      }),
                      true,
                      9},
+        SettingsCase{"the_opponents_strength_by_its_choice",
+                     {click(20, valueX, 10)},
+                     with([](auto& o) { o.strongOpponents = true; }),
+                     true,
+                     10},
         SettingsCase{
             "the_recap_both_ways",
             {click(20, rightArrowX, 9), click(24, rightArrowX, 9), click(28, leftArrowX, 9)},
@@ -907,7 +918,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {click(20, 29, 0),
                       click(22, 610, 0),
                       {24, valueX, 61, mouseLeftMask},
-                      {26, valueX, 62 + 28 * 10, mouseLeftMask}},
+                      {26, valueX, 62 + 28 * 11, mouseLeftMask}},
                      {}}),
     [](const testing::TestParamInfo<SettingsCase>& param) {
         return std::string(param.param.name);
@@ -1007,7 +1018,7 @@ TEST_F(ScreensTest, TheCardsShownFollowTheSuitsRow) {
         App thisApp{thisRecorder.platform(), {}};
         thisApp.state.savedFolder = caseFolder / "sd";
         playHand(thisRecorder, {tap(20, keyUp), tap(22, keyUp), tap(24, keyUp), tap(26, keyUp),
-                                tap(28, keyUp), tap(30, keyRight), tap(40, keyX)});
+                                tap(28, keyUp), tap(30, keyUp), tap(32, keyRight), tap(40, keyX)});
         showSettings(thisApp);
         auto cards = [&](int frame, std::string_view path) {
             std::vector<DrawCall> found;
@@ -1025,7 +1036,7 @@ TEST_F(ScreensTest, TheCardsShownFollowTheSuitsRow) {
             EXPECT_EQ(before[k].cellX, 65 * (codes[k] / 4) + 1) << c.name << k;
             EXPECT_EQ(before[k].cellY, 97 * (codes[k] % 4) + 1) << c.name << k;
             EXPECT_EQ(before[k].x, 87 + 124 * (k / 2) + 30 * (k % 2)) << c.name << k;
-            EXPECT_EQ(before[k].y, 354) << c.name << k;
+            EXPECT_EQ(before[k].y, 382) << c.name << k;
         }
         EXPECT_TRUE(cards(25, "data/res/game/card4.png").empty()) << c.name;
         EXPECT_EQ(cards(35, c.shown).size(), 8u) << c.name;

@@ -95,9 +95,10 @@ protected:
     void run(const std::vector<GameRecord>& history) {
         runStatisticsPages(
             app,
-            [&](HistorySpan span) {
+            [&](HistorySpan span, bool withoutHints) {
                 asked.push_back(span);
-                return statsOf(history, span, 1'800'000'000 + 200 * 600);
+                askedWithoutHints.push_back(withoutHints);
+                return statsOf(history, span, 1'800'000'000 + 200 * 600, withoutHints);
             },
             [&](App&) { pastGamesOpened.push_back(recorder.frame()); });
     }
@@ -117,6 +118,7 @@ protected:
         return std::find(texts.begin(), texts.end(), text) != texts.end();
     }
     std::vector<HistorySpan> asked;
+    std::vector<bool> askedWithoutHints;
     std::vector<int> pastGamesOpened;
 };
 
@@ -238,6 +240,25 @@ TEST_F(StatisticsPagesTest, SpansSwitchByKeyOrTabAndLoadOnce) {
                                                HistorySpan::Last30Days}));
 }
 
+// H, or a click on its switch, leaves out the games with hints and counts
+// them again; the switch always says how many there are. Each span and
+// switch loads once, and a click on the switch turns no page.
+TEST_F(StatisticsPagesTest, TheGamesWithHintsAreLeftOutByHOrTheSwitch) {
+    std::vector<GameRecord> history = fourGames();
+    history[1].hints = 2;
+    key(40, 35);
+    click(50, (hintsSwitch.x1 + hintsSwitch.x2) / 2, (hintsSwitch.y1 + hintsSwitch.y2) / 2);
+    key(60, 35);
+    key(70, keyX);
+    run(history);
+    EXPECT_TRUE(shows(38, "ヒント使用: 含む (1ゲーム)") && shows(38, "4"));
+    EXPECT_TRUE(shows(48, "ヒント使用: 除く (1ゲーム)") && shows(48, "3"));
+    EXPECT_TRUE(shows(58, "ヒント使用: 含む (1ゲーム)") && shows(58, "- 成績 -"));
+    EXPECT_TRUE(shows(68, "ヒント使用: 除く (1ゲーム)") && shows(68, "3"));
+    EXPECT_EQ(asked, (std::vector<HistorySpan>{HistorySpan::All, HistorySpan::All}));
+    EXPECT_EQ(askedWithoutHints, (std::vector<bool>{false, true}));
+}
+
 TEST_F(StatisticsPagesTest, ASpanWithoutGamesSaysSoAndKeepsTheSwitch) {
     std::vector<GameRecord> history = fourGames();
     for (GameRecord& record : history) record.endedAt -= 40LL * 24 * 60 * 60;  // over a month ago
@@ -255,8 +276,8 @@ TEST_F(StatisticsPagesTest, DamagedLinesAreCountedNotTakenForNoHistory) {
     key(40, keyX);
     runStatisticsPages(
         app,
-        [](HistorySpan span) {
-            return HistoryStats{span, {}, {}, 2};
+        [](HistorySpan span, bool withoutHints) {
+            return HistoryStats{span, {}, {}, 2, withoutHints};
         },
         [](App&) {});
     EXPECT_TRUE(shows(38, "この範囲のゲームはありません。"));

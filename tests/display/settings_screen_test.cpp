@@ -113,7 +113,8 @@ TEST_F(SettingsScreenTest, EveryRowChangedByKeysAndByMouseIsSavedAndKeptAfterARe
           XK_Down,  XK_Right,                    // a window
           XK_Down,  XK_Right,                    // no instruction pages
           XK_Down,  XK_Left,                     // no frame rate
-          XK_Down,  XK_Right});                  // the recap at ×1 only
+          XK_Down,  XK_Right,                    // the recap at ×1 only
+          XK_Down,  XK_Right});                  // the opponents at 本気
     std::this_thread::sleep_for(500ms);
     look("2-every-row-changed-by-keys");
     keys({XK_x}, 800ms);
@@ -128,6 +129,7 @@ TEST_F(SettingsScreenTest, EveryRowChangedByKeysAndByMouseIsSavedAndKeptAfterARe
     byKeys.showInstructions = false;
     byKeys.showFrameRate = false;
     byKeys.recapAtNormalSpeedOnly = true;
+    byKeys.strongOpponents = true;
     EXPECT_EQ(savedOptions(), byKeys);
     EXPECT_EQ(savedFullScreen(), false);
 
@@ -145,18 +147,19 @@ TEST_F(SettingsScreenTest, EveryRowChangedByKeysAndByMouseIsSavedAndKeptAfterARe
     ASSERT_TRUE(sceneBegins("settings", 2)) << fileText(sceneLog()) << failure();
     std::this_thread::sleep_for(800ms);
     look("5-from-the-pause-menu");
-    clicks({{rightArrowX, rowMiddle(0)},  // ×4
-            {valueX, rowMiddle(1)},       // click to go on
-            {valueX, rowMiddle(1)},       // automatic again
-            {leftArrowX, rowMiddle(2)},   // no auto-pass
-            {pipX(4), rowMiddle(3)},      // music 5
-            {325, rowMiddle(4)},          // effects silent,
-            {rightArrowX, rowMiddle(4)},  // then 1
-            {valueX, rowMiddle(5)},       // two colours
-            {leftArrowX, rowMiddle(6)},   // full screen
-            {valueX, rowMiddle(7)},       // the instruction pages again
-            {rightArrowX, rowMiddle(8)},  // the frame rate again
-            {valueX, rowMiddle(9)}});     // the recap always again
+    clicks({{rightArrowX, rowMiddle(0)},    // ×4
+            {valueX, rowMiddle(1)},         // click to go on
+            {valueX, rowMiddle(1)},         // automatic again
+            {leftArrowX, rowMiddle(2)},     // no auto-pass
+            {pipX(4), rowMiddle(3)},        // music 5
+            {325, rowMiddle(4)},            // effects silent,
+            {rightArrowX, rowMiddle(4)},    // then 1
+            {valueX, rowMiddle(5)},         // two colours
+            {leftArrowX, rowMiddle(6)},     // full screen
+            {valueX, rowMiddle(7)},         // the instruction pages again
+            {rightArrowX, rowMiddle(8)},    // the frame rate again
+            {valueX, rowMiddle(9)},         // the recap always again
+            {leftArrowX, rowMiddle(10)}});  // the opponents as they always were
     std::this_thread::sleep_for(500ms);
     look("6-every-row-changed-by-mouse");
     // 戻る goes back to the pause menu; a right click there to the game.

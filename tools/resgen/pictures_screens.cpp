@@ -228,7 +228,8 @@ Canvas howToPage() {
     page.text("Escキー … 一時停止メニュー（いつでも開けます）", 60, 362, 15);
     page.text("メニューでは 方向キーで選び、Ｚで決定、Ｘでキャンセル。", 60, 381, 15);
     page.text("卓では 方向キーとＺでカードを選び、Enterで出す、Ｐでパス、", 60, 400, 15);
-    page.text("Spaceを押している間は早送り、Tabで場の流れ。パッドは「ボタン設定」で。", 60, 419, 15);
+    page.text("Spaceを押している間は早送り、Tabで場の流れ。パッドは「ボタン設定」で。", 60, 419,
+              15);
     page.footer("Ｚキーで次のページへ");
     return c;
 }
@@ -340,13 +341,13 @@ Canvas settingsBackground() {
     nightSky(back, 81, rgb(0x131A4C), rgb(0x35307E));
     ribbonTitle(back, "設定", 33, 26);
     // The rows' panel, with a faint line between rows (28 apart from y 62).
-    panel(back, 30, 57, 580, 290, 14,
-          verticalGradient(57, withAlpha(nightDeep, 0.85f), 347, withAlpha(night, 0.85f)), gold,
+    panel(back, 30, 57, 580, 318, 14,
+          verticalGradient(57, withAlpha(nightDeep, 0.85f), 375, withAlpha(night, 0.85f)), gold,
           2.5f);
-    for (int i = 1; i < 10; ++i)
+    for (int i = 1; i < 11; ++i)
         fill(back, roundRect(60, 62.0f + 28 * i - 0.5f, 520, 1, 0.5f), withAlpha(goldPale, 0.14f));
     // The cards' baize, under the panel: the cards' upper parts show.
-    panel(back, 71, 350, 498, 80, 12, verticalGradient(350, felt, 430, feltDark), goldDeep, 2);
+    panel(back, 71, 378, 498, 54, 12, verticalGradient(378, felt, 432, feltDark), goldDeep, 2);
     TextStyle help = bodyStyle(
         fittingSize("↑↓ 項目を選ぶ　←→・クリック 変える　Ｘ・右クリック 保存して戻る", 15, 500));
     help.fill = goldPale;
@@ -427,9 +428,21 @@ Canvas settingsSheet() {
         }
         valueText(sheet, std::to_string(level), 632, y);
     }
-    // The recap's two choices, in a column of their own from x 670.
+    // The recap's two choices, in a column of their own from x 670, then
+    // the opponents' strength: its two choices and its name.
     valueText(sheet, "いつも", 780, 0);
     valueText(sheet, "×1のときだけ", 780, 32);
+    valueText(sheet, "いつもの", 780, 64);
+    valueText(sheet, "本気", 780, 96);
+    {
+        const float y = 128;
+        fill(sheet, circle(678, y + 15, 5.5f), rgb(0xFF6B6B));
+        fill(sheet, circle(676.8f, y + 13.8f, 1.8f), withAlpha(white, 0.8f));
+        TextStyle style = headingStyle(20);
+        style.shadowOffset = 1;
+        Mask probe = textMask("相手の強さ", 20, true);
+        drawText(sheet, "相手の強さ", 692, std::round(y + (30 - probe.height) / 2.0f), style);
+    }
     // The arrows ◀ ▶, the cursor and 戻る.
     Shape left = polygon({{19, 235}, {19, 255}, {5, 245}});
     Shape right = polygon({{35, 235}, {35, 255}, {49, 245}});
@@ -596,7 +609,8 @@ std::vector<Picture> screenPictures(const std::vector<MusicTitle>& music) {
     for (int k = 0; k < 3; ++k) settings.cells.push_back(cell(0, 264.0f + 32 * k, 200, 30));
     for (int k = 0; k < 11; ++k) settings.cells.push_back(cell(210, 32.0f * k, 220, 30));
     for (int k = 0; k < 11; ++k) settings.cells.push_back(cell(440, 32.0f * k, 220, 30));
-    for (int k = 0; k < 2; ++k) settings.cells.push_back(cell(670, 32.0f * k, 220, 30));
+    for (int k = 0; k < 4; ++k) settings.cells.push_back(cell(670, 32.0f * k, 220, 30));
+    settings.cells.push_back(cell(670, 128, 200, 30));
     pictures.push_back(std::move(settings));
     pictures.push_back({"listen/back.jpg", listenBackground(), {cell(0, 0, 640, 480)}});
     Picture strips{"listen/listen.png", listenStrips(music), {}};
