@@ -54,41 +54,6 @@ std::array<Card, deckSize> shuffledDeck(std::uint32_t seed, int deal, int game) 
     return cards;
 }
 
-ModelChoice weakestChoice(const GameModel& model) {
-    const Hand& hand = model.table().hands[model.chooser()];
-    if (model.stage() != ModelStage::Turn) {
-        // The hand is kept weakest first.
-        ModelChoice choice;
-        choice.kind =
-            model.stage() == ModelStage::Discards ? ModelChoice::Discard : ModelChoice::Give;
-        for (int slot = 0; slot < handSlots && choice.count < model.cardsToChoose(); ++slot) {
-            if (hand[slot] != emptySlot) choice.cards[choice.count++] = hand[slot];
-        }
-        return choice;
-    }
-    const std::vector<ModelChoice> legal = model.legalChoices();
-    // Singles and groups before runs, then the weakest, then the fewest
-    // jokers, then the most cards.
-    const auto key = [&](const ModelChoice& choice) {
-        const PlayClass play = classifyPlay(model.table(), choice.chosen());
-        const auto jokers = std::count_if(choice.cards.begin(), choice.cards.begin() + choice.count,
-                                          [](Card card) { return isJoker(card); });
-        return std::tuple{play.kind != PlayKind::Group, play.strength, jokers, -choice.count};
-    };
-    const ModelChoice* best = nullptr;
-    for (const ModelChoice& choice : legal) {
-        if (choice.kind != ModelChoice::Play) continue;
-        if (!best || key(choice) < key(*best)) best = &choice;
-    }
-    return best ? *best : ModelChoice{};
-}
-
-ModelChoice randomChoice(const GameModel& model, std::uint64_t& random) {
-    const std::vector<ModelChoice> legal = model.legalChoices();
-    if (legal.empty()) return ModelChoice{};
-    return legal[nextRandom(random) % legal.size()];
-}
-
 ModelChoice choiceOf(ArenaAgent agent, const GameModel& model, std::uint64_t& random,
                      std::uint64_t strongSeed, ModelWorkspace& workspace) {
     switch (agent) {
@@ -170,6 +135,41 @@ ArenaAgent parseAgent(const std::string& option, const std::string& text) {
 }
 
 }  // namespace
+
+ModelChoice weakestChoice(const GameModel& model) {
+    const Hand& hand = model.table().hands[model.chooser()];
+    if (model.stage() != ModelStage::Turn) {
+        // The hand is kept weakest first.
+        ModelChoice choice;
+        choice.kind =
+            model.stage() == ModelStage::Discards ? ModelChoice::Discard : ModelChoice::Give;
+        for (int slot = 0; slot < handSlots && choice.count < model.cardsToChoose(); ++slot) {
+            if (hand[slot] != emptySlot) choice.cards[choice.count++] = hand[slot];
+        }
+        return choice;
+    }
+    const std::vector<ModelChoice> legal = model.legalChoices();
+    // Singles and groups before runs, then the weakest, then the fewest
+    // jokers, then the most cards.
+    const auto key = [&](const ModelChoice& choice) {
+        const PlayClass play = classifyPlay(model.table(), choice.chosen());
+        const auto jokers = std::count_if(choice.cards.begin(), choice.cards.begin() + choice.count,
+                                          [](Card card) { return isJoker(card); });
+        return std::tuple{play.kind != PlayKind::Group, play.strength, jokers, -choice.count};
+    };
+    const ModelChoice* best = nullptr;
+    for (const ModelChoice& choice : legal) {
+        if (choice.kind != ModelChoice::Play) continue;
+        if (!best || key(choice) < key(*best)) best = &choice;
+    }
+    return best ? *best : ModelChoice{};
+}
+
+ModelChoice randomChoice(const GameModel& model, std::uint64_t& random) {
+    const std::vector<ModelChoice> legal = model.legalChoices();
+    if (legal.empty()) return ModelChoice{};
+    return legal[nextRandom(random) % legal.size()];
+}
 
 std::optional<ArenaAgent> agentNamed(std::string_view name) {
     for (std::size_t i = 0; i < agentNames.size(); ++i) {

@@ -30,6 +30,10 @@ enum class ArenaAgent : std::uint8_t {
 std::optional<ArenaAgent> agentNamed(std::string_view name);
 std::string_view agentName(ArenaAgent agent);
 
+// The baselines' choices for the model's chooser.
+ModelChoice weakestChoice(const GameModel& model);
+ModelChoice randomChoice(const GameModel& model, std::uint64_t& random);
+
 struct ArenaSettings {
     ArenaAgent agent = ArenaAgent::Strong;
     // Seats 1, 2 and 3.
