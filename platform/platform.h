@@ -149,6 +149,9 @@ struct WindowSettings {
     int width = 640;
     int height = 480;
     std::string title;
+    // A picture among the resources for the window's icon; a small card
+    // drawn by the platform when it is missing.
+    std::string iconPath;
     // Full screen, or a window of a whole multiple of the canvas size. The
     // player switches between them with Alt+Enter at any time; the keys go
     // no further than the platform, and modeSwitched hears of each switch

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "platform/x11_display.h"
 
@@ -102,7 +103,14 @@ bool SdlScreen::open(const WindowSettings& settings, std::string& failure) {
         failure = std::string("cannot create the window: ") + SDL_GetError();
         return false;
     }
-    if (SurfacePtr icon = makeIcon()) SDL_SetWindowIcon(window(), icon.get());
+    SurfacePtr icon;
+    if (const auto bytes =
+            settings.iconPath.empty() ? std::nullopt : files_.readWhole(settings.iconPath)) {
+        icon.reset(
+            IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1));
+    }
+    if (!icon) icon = makeIcon();
+    if (icon) SDL_SetWindowIcon(window(), icon.get());
     // SDL's own drawing is quicker to start than a processor-drawn OpenGL
     // and draws the canvas as fast; the window's pixels then go straight to
     // the server (with the framebuffer hint set at start-up). A renderer

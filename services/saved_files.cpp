@@ -75,16 +75,38 @@ bool canWriteIn(const std::filesystem::path& folder) {
     return true;
 }
 
+namespace {
+
+// $XDG_DATA_HOME, or HOME/.local/share; empty when neither is known. A
+// relative $XDG_DATA_HOME is to be ignored, as an unset one is.
+std::filesystem::path userDataHome(std::string_view dataHome, std::string_view home) {
+    std::filesystem::path base = dataHome;
+    if (base.is_absolute()) return base;
+    if (home.empty()) return {};
+    return std::filesystem::path(home) / ".local" / "share";
+}
+
+}  // namespace
+
+std::string installedSavedFolder(
+    std::string_view dataHome, std::string_view home,
+    const std::function<bool(const std::filesystem::path&)>& canWrite) {
+    const std::filesystem::path base = userDataHome(dataHome, home);
+    const std::filesystem::path userFolder = base / "kirari" / "sd";
+    if (!base.empty() && canWrite(userFolder)) return userFolder.string();
+    std::fprintf(stderr, "kirari: %s cannot be written; saved files will not be kept\n",
+                 base.empty() ? "no data folder (neither XDG_DATA_HOME nor HOME is set)"
+                              : userFolder.c_str());
+    // Nothing is written beside an installed copy, even where it could be:
+    // with no data folder at all, a folder that can never exist.
+    return base.empty() ? std::string("/dev/null/kirari-sd") : userFolder.string();
+}
+
 std::string chooseSavedFolder(std::string_view dataHome, std::string_view home,
                               const std::function<bool(const std::filesystem::path&)>& canWrite) {
     if (canWrite(folderBesideGame)) return folderBesideGame;
-    // A relative $XDG_DATA_HOME is to be ignored, as an unset one is.
-    std::filesystem::path base = dataHome;
-    if (!base.is_absolute()) {
-        base.clear();
-        if (!home.empty()) base = std::filesystem::path(home) / ".local" / "share";
-    }
-    std::filesystem::path userFolder = base / "kirari" / "sd";
+    const std::filesystem::path base = userDataHome(dataHome, home);
+    const std::filesystem::path userFolder = base / "kirari" / "sd";
     if (base.empty() || !canWrite(userFolder)) {
         std::fprintf(stderr,
                      "kirari: neither %s beside the game nor %s can be written; "

@@ -38,6 +38,14 @@ std::string chooseSavedFolder(
     std::string_view dataHome, std::string_view home,
     const std::function<bool(const std::filesystem::path&)>& canWrite = canWriteIn);
 
+// An installed copy never writes beside itself, even where it could (as
+// root): its saved files are in DATA_HOME/kirari/sd (as above) from the
+// first start, in silence. When that cannot be written it is said, and the
+// folder returned keeps nothing (every write fails and is reported).
+std::string installedSavedFolder(
+    std::string_view dataHome, std::string_view home,
+    const std::function<bool(const std::filesystem::path&)>& canWrite = canWriteIn);
+
 // The path of the saved file named `file` in state.savedFolder.
 std::string savedFilePath(const App& app, std::string_view file);
 

@@ -1,6 +1,6 @@
-// The entry point: find data/ beside the executable, decide where saved
-// files go, open the platform and run the scene loop until something ends
-// the program.
+// The entry point: find data/ (beside the executable or installed), decide
+// where saved files go, open the platform and run the scene loop until
+// something ends the program.
 #include <pwd.h>
 #include <unistd.h>
 
@@ -20,6 +20,8 @@
 #include "archive/archive_file_access.h"
 #include "build_settings.h"
 #include "platform/sdl_platform.h"
+#include "program_version.h"
+#include "services/game_folder.h"
 #include "services/saved_files.h"
 #include "shell/options.h"
 #include "shell/replay.h"
@@ -27,16 +29,6 @@
 #include "shell/window_autoplay.h"
 
 namespace {
-
-// The game reads data/ relative to its own folder, whatever directory it
-// was started from.
-bool enterExecutableFolder() {
-    std::error_code error;
-    auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) return false;
-    std::filesystem::current_path(executable.parent_path(), error);
-    return !error;
-}
 
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
@@ -82,7 +74,18 @@ int main(int argc, char** argv) {
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     const auto options = kirari::parseOptions(arguments);
     if (!options) return 2;
-    if (!enterExecutableFolder()) {
+    if (options->help) {
+        std::fputs(kirari::usage, stdout);
+        return 0;
+    }
+    if (options->version) {
+        std::printf("kirari %s\n", kirari::settings::programVersion);
+        return 0;
+    }
+    // The game reads data/ relative to its own folder, whatever directory it
+    // was started from.
+    const auto gameFolder = kirari::enterGameFolder();
+    if (!gameFolder) {
         std::fprintf(stderr, "kirari: cannot find the folder of the executable\n");
         return 1;
     }
@@ -104,7 +107,10 @@ int main(int argc, char** argv) {
     app->fixedSeed = options->seed;
     app->fullScreenAsked = options->fullScreen;
     app->speedAsked = options->speed;
-    app->state.savedFolder = kirari::chooseSavedFolder(environment("XDG_DATA_HOME"), homeFolder());
+    app->state.savedFolder =
+        gameFolder->kind == kirari::GameFolderKind::Installed
+            ? kirari::installedSavedFolder(environment("XDG_DATA_HOME"), homeFolder())
+            : kirari::chooseSavedFolder(environment("XDG_DATA_HOME"), homeFolder());
     // A replay keeps its saved files apart from the player's (a switch while
     // it plays is not remembered), but it opens in the player's display mode
     // and with the player's settings, but for those that change the game.

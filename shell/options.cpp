@@ -15,6 +15,12 @@ std::optional<Options> parseOptions(std::span<const std::string_view> arguments)
     };
     for (std::size_t i = 0; i < count; ++i) {
         const std::string_view arg = arguments[i];
+        // Asked anywhere on the line, they answer alone (as GNU programs do).
+        if (arg == "--help" || arg == "-h" || arg == "--version") {
+            Options asked;
+            (arg == "--version" ? asked.version : asked.help) = true;
+            return asked;
+        }
         if (arg == "--seed" && i + 1 < count) {
             const std::string_view text = arguments[++i];
             std::uint32_t seed = 0;

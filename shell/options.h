@@ -23,6 +23,9 @@ struct Options {
     std::optional<bool> fullScreen;
     // --speed: 1, 2 or 4 for this run, not saved; none for the saved speed.
     std::optional<int> speed;
+    // --help or --version: say so on standard output and play nothing.
+    bool help = false;
+    bool version = false;
 };
 
 inline constexpr const char* usage =
@@ -31,6 +34,7 @@ inline constexpr const char* usage =
     "              [--record FILE]\n"
     "              [--scene-log FILE]\n"
     "       kirari [--window | --full-screen] [--speed 1|2|4] --replay FILE\n"
+    "       kirari --help | --version\n"
     "Alt+Enter switches between full screen and a window at any time.\n";
 
 // The arguments after the program's name, as given; nothing (after saying

@@ -42,6 +42,7 @@ void startUp(App& app, float displayScale) {
     app.rulesScreen = openRulesAtLocalRule;
     WindowSettings window;
     window.title = windowTitle;
+    window.iconPath = windowIconPath;
     window.savedFolder = app.state.savedFolder;
     // A mode asked for at launch is the player's choice as much as a switch.
     if (app.fullScreenAsked) {

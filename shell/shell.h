@@ -9,6 +9,8 @@
 namespace kirari {
 
 inline constexpr const char* windowTitle = "きらりかーど ～大富豪～";
+// The program's icon as the desktop's menus show it too.
+inline constexpr const char* windowIconPath = "data/res/icon/kirari64.png";
 
 void startUp(App& app, float displayScale);
 [[noreturn]] void runSceneLoop(App& app);

@@ -13,7 +13,8 @@ game_packages=(
 # What only the tests, benchmarks and fuzzers need.
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev jq
-    xvfb xauth libxtst-dev
+    xvfb xauth libxtst-dev x11-utils
+    desktop-file-utils appstream lintian dpkg-dev groff-base
     clang libclang-rt-dev
 )
 

@@ -15,6 +15,7 @@
 #include "build_settings.h"
 #include "platform/little_endian.h"
 #include "platform/replace_file.h"
+#include "program_version.h"
 #include "state/game_history.h"
 #include "state/saved_file_format.h"
 
@@ -29,6 +30,7 @@ constexpr const char* usage =
     "       kirari-data save-show FILE\n"
     "       kirari-data save-write FILE (progress|config|options) [NAME=VALUE ...]\n"
     "       kirari-data history PATH [--csv]\n"
+    "       kirari-data --help | --version\n"
     "\n"
     "cat       write a resource to standard output, read as the game reads it\n"
     "list      list the files inside an archive with their sizes\n"
@@ -383,6 +385,10 @@ int main(int argc, char** argv) {
     std::string command = argc > 1 ? argv[1] : "";
     if (command == "--help" || command == "-h" || command == "help") {
         std::fputs(usage, stdout);
+        return 0;
+    }
+    if (command == "--version") {
+        std::printf("kirari-data %s\n", settings::programVersion);
         return 0;
     }
     struct Command {

@@ -52,6 +52,7 @@
 #include "opponents/strategies.h"
 #include "platform/recording_platform.h"
 #include "position.h"
+#include "program_version.h"
 #include "rules/cards.h"
 #include "rules/local_rules.h"
 #include "rules/play_check.h"
@@ -417,7 +418,16 @@ int run(const std::vector<std::string>& args) {
         "       kirari-sim config DIR\n"
         "       kirari-sim arena --agent A --deals N [--seed S] [--field F1,F2,F3]\n"
         "                        [--games-per-deal K] [--shard K/N] [--threads T] [--json]\n"
-        "       kirari-sim arena-merge FILE... [--json]";
+        "       kirari-sim arena-merge FILE... [--json]\n"
+        "       kirari-sim --help | --version";
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+        std::cout << usage << '\n';
+        return 0;
+    }
+    if (!args.empty() && args[0] == "--version") {
+        std::cout << "kirari-sim " << settings::programVersion << '\n';
+        return 0;
+    }
     if (!args.empty() && args[0] == "series") return runSeriesCommand(args);
     if (!args.empty() && args[0] == "replay") return runReplayCommand(args);
     if (!args.empty() && args[0] == "arena") return arenaCommand(args, std::cout, std::cerr);

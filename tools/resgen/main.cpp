@@ -65,11 +65,12 @@ int main(int argc, char** argv) {
     std::vector<resgen::Picture> pictures = resgen::gamePictures();
     for (auto& picture : resgen::screenPictures(music)) pictures.push_back(std::move(picture));
     for (auto& picture : resgen::rulesPictures()) pictures.push_back(std::move(picture));
+    for (auto& picture : resgen::iconPictures()) pictures.push_back(std::move(picture));
 
     // The areas written here are cleared first, so a file the generator no
     // longer makes cannot linger and be packed; anything else stays.
-    for (const char* area :
-         {"system", "fps", "game", "title", "config", "listen", "circle", "pause", "rules"}) {
+    for (const char* area : {"system", "fps", "game", "title", "config", "listen", "circle",
+                             "pause", "rules", "icon"}) {
         std::error_code error;
         fs::remove_all(root / area, error);
     }

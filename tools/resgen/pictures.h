@@ -18,6 +18,8 @@ std::vector<Picture> gamePictures();
 std::vector<Picture> screenPictures(const std::vector<MusicTitle>& music);
 // The rules screen's pages and the links to it.
 std::vector<Picture> rulesPictures();
+// The program's icon at the sizes the window and the desktop use.
+std::vector<Picture> iconPictures();
 // chara.png: the three characters, one 164 x 200 cell each, stacked.
 Canvas characterSheet();
 // One picture of everything with its cells outlined, for review.

@@ -1,0 +1,90 @@
+// Where an installed copy and a copy run from its build find their data,
+// and where an installed copy keeps its saved files: never beside itself.
+#include "services/game_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "services/saved_files.h"
+#include "temp_folder.h"
+
+namespace kirari {
+namespace {
+
+namespace fs = std::filesystem;
+
+void touch(const fs::path& file) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << "x";
+}
+
+TEST(GameFolderTest, DataBesideTheProgramComesFirstThenTheInstallationsShare) {
+    TempFolder folder;
+    const fs::path root = folder.path();
+    // A build: the archive beside the program.
+    touch(root / "build/data/res.am");
+    // An installation, moved to another prefix: the program in games/ or
+    // bin/, the archive in share/games/kirari.
+    touch(root / "moved/prefix/share/games/kirari/data/res.am");
+    // A plain resource tree with no archive counts as data too.
+    touch(root / "tree/data/res/nerio.als");
+    struct Case {
+        const char* executable;
+        const char* folder;
+        GameFolderKind kind;
+    };
+    const Case cases[] = {
+        {"build/kirari", "build", GameFolderKind::BesideExecutable},
+        {"moved/prefix/games/kirari", "moved/prefix/share/games/kirari", GameFolderKind::Installed},
+        {"moved/prefix/bin/kirari-sim", "moved/prefix/share/games/kirari",
+         GameFolderKind::Installed},
+        {"tree/kirari", "tree", GameFolderKind::BesideExecutable},
+        // Nowhere: the program's own folder, where the missing data is named.
+        {"empty/kirari", "empty", GameFolderKind::BesideExecutable},
+    };
+    for (const Case& c : cases) {
+        const GameFolder found = findGameFolder(root / c.executable);
+        EXPECT_EQ(found.path, root / c.folder) << c.executable;
+        EXPECT_EQ(found.kind, c.kind) << c.executable;
+    }
+}
+
+// Even where the installation could be written (as root), an installed copy
+// keeps its saved files in the user's data folder, in silence; when that
+// folder cannot be written it says so and writes nowhere else.
+TEST(GameFolderTest, AnInstalledCopyKeepsItsSavedFilesInTheUserDataFolder) {
+    TempFolder folder;
+    const std::string home = folder / "home";
+    const auto anywhere = [](const fs::path&) { return true; };
+    const auto nowhere = [](const fs::path&) { return false; };
+    struct Case {
+        const char* name;
+        std::string dataHome;
+        std::string home;
+        bool writable;
+        std::string chosen;
+        bool said;
+    };
+    const Case cases[] = {
+        {"XDG_DATA_HOME", folder / "xdg", home, true, folder / "xdg/kirari/sd", false},
+        {"HOME", "", home, true, home + "/.local/share/kirari/sd", false},
+        {"a relative XDG_DATA_HOME is ignored", "rel", home, true, home + "/.local/share/kirari/sd",
+         false},
+        {"unwritable", "", home, false, home + "/.local/share/kirari/sd", true},
+        {"no folder at all", "", "", true, "/dev/null/kirari-sd", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStderr();
+        const std::string chosen = c.writable ? installedSavedFolder(c.dataHome, c.home, anywhere)
+                                              : installedSavedFolder(c.dataHome, c.home, nowhere);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(chosen, c.chosen);
+        EXPECT_EQ(!said.empty(), c.said) << said;
+    }
+}
+
+}  // namespace
+}  // namespace kirari
