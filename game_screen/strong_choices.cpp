@@ -181,16 +181,17 @@ void drawHints(App& app) {
                         white, font);
     }
     if (state.hintPassFrames > 0 && state.currentSeat == 0) {
-        // Above the buttons, fading over its last third.
+        // Just above the hint's button, fading over its last third.
         const int alpha = std::min(255, state.hintPassFrames * 255 / (hintPassShown / 3));
-        const int x = hintButton.x, y = hintButton.y - 58;
+        const int centre = hintButton.x + hintButton.width / 2, y = hintButton.y - 26;
+        const int x1 = centre - 56, x2 = centre + 56;
         screen.setBrightness(passRed);
         screen.setBlendAlpha(alpha * 230 / 255);
-        screen.drawBox(x, y, x + 92, y + 24, passRed, true);
+        screen.drawBox(x1, y, x2, y + 24, passRed, true);
         screen.setBrightness(white);
         screen.setBlendAlpha(alpha);
-        screen.drawBox(x, y, x + 92, y + 24, white, false);
-        screen.drawText(x + 46 - screen.textWidth("ヒント：パス", font) / 2, y + 3, "ヒント：パス",
+        screen.drawBox(x1, y, x2, y + 24, white, false);
+        screen.drawText(centre - screen.textWidth("ヒント：パス", font) / 2, y + 3, "ヒント：パス",
                         white, font);
     }
 }

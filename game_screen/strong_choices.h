@@ -42,9 +42,10 @@ void takeStrongTurn(OpponentsContext& ctx, const GameChronicle& chronicle);
 // A character's 10捨て or exchange gift at 本気, marked.
 void chooseStrongCards(OpponentsContext& ctx, const GameChronicle& chronicle);
 
-// The small ヒント button beside パス.
+// The small ヒント button above 出す and パス, clear of the hand and of the
+// prompt.
 struct HintButton {
-    int x = 301, y = 439, width = 56, height = 25;
+    int x = 217, y = 382, width = 80, height = 24;
     bool contains(float px, float py) const {
         return px >= static_cast<float>(x) && px < static_cast<float>(x + width) &&
                py >= static_cast<float>(y) && py < static_cast<float>(y + height);

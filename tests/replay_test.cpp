@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -12,6 +15,7 @@
 #include "build_settings.h"
 #include "platform/recording_platform.h"
 #include "scene_driver.h"
+#include "services/history_file.h"
 #include "services/saved_files.h"
 #include "services/shut_down.h"
 #include "shell/shell.h"
@@ -230,6 +234,7 @@ protected:
             input.mouseX = 40 + (frame * 37) % 560;
             input.mouseY = frame % 3 == 0 ? 330 : 420;
             input.mouseButtons = clickEvery > 0 && frame % clickEvery == 0 ? mouseLeftMask : 0;
+            if (hintEvery > 0 && frame % hintEvery < 2) input.keys.insert(35);  // H
             recorder.inputFrom(frame, input);
         };
         auto drive = recorder.onFlip;
@@ -280,6 +285,8 @@ protected:
     bool recordingFailed = false;
     // At the table; 0 for no clicks there.
     int clickEvery = 8;
+    // H held for two frames this often at the table; 0 never.
+    int hintEvery = 0;
 };
 
 // Sets an environment variable for one test.
@@ -312,6 +319,38 @@ TEST_F(ReplaySessionTest, ARecordedSessionReplaysToTheSameState) {
 
     // Another deal is another state.
     EXPECT_NE(record(6, 3000), recorded);
+}
+
+// A session at 本気, the player asking for hints with H now and then: the
+// recording carries the strength and the key, and replays to the same
+// state; the games it played say they were at 本気 with hints.
+TEST_F(ReplaySessionTest, ASessionAtFullStrengthWithHintsReplaysToTheSameState) {
+    TempFolder folder;
+    const std::string saved = folder / "sd";
+    {
+        RecordingPlatform writer(&files);
+        App app{writer.platform(), {}};
+        app.state.savedFolder = saved;
+        app.state.options.strongOpponents = true;
+        writeOptions(app);
+    }
+    hintEvery = 40;
+    const std::uint64_t recorded = record(5, 6000, 0, saved);
+    ASSERT_GE(gamesPlayed, 1);
+    std::string failure;
+    const auto decoded = decodeReplay(bytes, settings::buildId, failure);
+    ASSERT_TRUE(decoded) << failure;
+    EXPECT_TRUE(decoded->header.options.strongOpponents);
+    const ReplayOutcome played = replay();
+    EXPECT_EQ(played.status, 0) << played.failure;
+    EXPECT_EQ(hashText(played.hash), hashText(recorded));
+
+    std::ifstream in(std::filesystem::path(saved) / historyFile);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const HistoryRead history = readHistory(std::vector<std::uint8_t>(text.begin(), text.end()));
+    ASSERT_FALSE(history.records.empty());
+    EXPECT_TRUE(history.records.front().strongOpponents);
+    EXPECT_GT(history.records.front().hints, 0);
 }
 
 TEST_F(ReplaySessionTest, AKilledRecordingStillReplaysWhatItWrote) {
