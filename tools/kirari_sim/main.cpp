@@ -3,10 +3,11 @@
 //   kirari-sim check POSITION.json [--play CARD...]
 //     what the rules make of the current seat playing those cards (none: a
 //     pass);
-//   kirari-sim decide POSITION.json... [--choose N]
+//   kirari-sim decide POSITION.json... [--choose N] [--agent strong]
 //     how the character in the current seat groups and scores its hand and
 //     what it plays, or which N cards it gives or throws away; several
-//     positions are answered in turn;
+//     positions are answered in turn; with --agent strong, the strong
+//     agent's choice on the game model of the position instead;
 //   kirari-sim series --seed S --games N [--seat0 C] [--log FILE] [--progress DIR]
 //     N games of the real game scene, headless, seat 0 played through the
 //     mouse by character C's procedure: a line per game, then a summary;
@@ -50,10 +51,12 @@
 #include "build_settings.h"
 #include "game_screen/game_table.h"
 #include "opponents/strategies.h"
+#include "opponents/strong_agent.h"
 #include "platform/recording_platform.h"
 #include "position.h"
 #include "program_version.h"
 #include "rules/cards.h"
+#include "rules/game_model.h"
 #include "rules/local_rules.h"
 #include "rules/play_check.h"
 #include "series_run.h"
@@ -209,6 +212,30 @@ void printGroups(const GameState& state, const RuleState& rules, int seat, bool 
     if (seat == 2 && !choosing && state.fieldCount() > 0) {
         std::cout << "mean: " << floatText(meanScore(seat2.valueScores, groups.count)) << '\n';
     }
+}
+
+// The strong agent's choice for the current seat (any seat: it reads no
+// other hand). A position does not say which of the cards in no hand were
+// played and which were never dealt, so all of them count as played.
+int runStrongDecide(const std::string& path, int choose) {
+    auto table = loadTable(path);
+    GameState& state = table->app.state;
+    std::uint64_t inHands = 0;
+    for (const Hand& hand : state.hands) {
+        for (Card card : hand) {
+            if (card != emptySlot) inHands |= std::uint64_t{1} << card;
+        }
+    }
+    const std::uint64_t everyCard = (std::uint64_t{1} << deckSize) - 1;
+    state.discardCount = choose;
+    const GameModel model = GameModel::atChoice(
+        state, choose > 0 ? ModelStage::Discards : ModelStage::Turn, everyCard & ~inHands);
+    ModelWorkspace workspace;
+    const ModelChoice choice = strongChoice(model, StrongAgentSettings{}, workspace);
+    std::string cards;
+    for (Card card : choice.chosen()) cards += " " + std::to_string(card);
+    std::cout << "choice:" << (cards.empty() ? " pass" : cards) << '\n';
+    return 0;
 }
 
 int runDecide(const std::string& path, int choose) {
@@ -410,7 +437,7 @@ int runConfig(const std::string& folder) {
 int run(const std::vector<std::string>& args) {
     const std::string usage =
         "usage: kirari-sim check POSITION.json [--play CARD...]\n"
-        "       kirari-sim decide POSITION.json... [--choose N]\n"
+        "       kirari-sim decide POSITION.json... [--choose N] [--agent strong]\n"
         "       kirari-sim series --seed S --games N [--seat0 C] [--log FILE] [--progress DIR]\n"
         "       kirari-sim replay FILE\n"
         "       kirari-sim progress DIR\n"
@@ -448,18 +475,24 @@ int run(const std::vector<std::string>& args) {
         // Several positions answer one after another, as separate calls would.
         std::vector<std::string> positions;
         int n = 0;
+        bool strong = false;
         for (std::size_t i = 1; i < args.size(); ++i) {
-            if (args[i] != "--choose") {
+            if (args[i] == "--agent" && i + 1 < args.size()) {
+                if (args[++i] != "strong") throw BadInput{"--agent: decide knows only strong"};
+                strong = true;
+            } else if (args[i] == "--choose" && i + 1 < args.size()) {
+                n = parseNumber(args[++i], 1, handSlots);
+                if (n < 0)
+                    throw BadInput{"--choose: \"" + args[i] + "\" is not a count from 1 to 13"};
+            } else if (args[i].starts_with("--")) {
+                throw BadInput{usage};
+            } else {
                 positions.push_back(args[i]);
-                continue;
             }
-            if (i + 2 != args.size() || positions.empty()) throw BadInput{usage};
-            n = parseNumber(args[i + 1], 1, handSlots);
-            if (n < 0)
-                throw BadInput{"--choose: \"" + args[i + 1] + "\" is not a count from 1 to 13"};
-            break;
         }
-        for (const std::string& position : positions) runDecide(position, n);
+        if (positions.empty()) throw BadInput{usage};
+        for (const std::string& position : positions)
+            strong ? runStrongDecide(position, n) : runDecide(position, n);
         return 0;
     }
     if (args[0] != "check") throw BadInput{usage};
