@@ -337,9 +337,11 @@ GameModel sampleDeal(const GameModel& model, const Knowledge& knowledge, const R
 
 // The chooser's place (0 first .. 3 last) when the quick policy plays the
 // game on for every seat.
-int playOut(GameModel& model, int me, std::uint64_t random, ModelWorkspace& workspace) {
+// Each move it plays counts into `moves`.
+int playOut(GameModel& model, int me, std::uint64_t random, ModelWorkspace& workspace,
+            long& moves) {
     constexpr int stepLimit = 400;
-    for (int step = 0; step < stepLimit; ++step) {
+    for (int step = 0; step < stepLimit; ++step, ++moves) {
         const RulesState& table = model.table();
         int out = 0;
         for (int seat = 0; seat < seatCount; ++seat)
@@ -512,23 +514,28 @@ ModelChoice strongChoice(const GameModel& model, const StrongAgentSettings& sett
     };
 
     // Successive halving: every round the surviving candidates play the same
-    // deals with the same dice, and the worse half is dropped.
+    // deals with the same dice, and the worse half is dropped. A round ends
+    // once its share of the moves is spent, so long games early on get fewer
+    // playouts than short ones near the end, at about the same cost.
     const int count = static_cast<int>(candidates.size());
     std::vector<int> alive(count);
     std::iota(alive.begin(), alive.end(), 0);
     std::vector<long> placeSums(count, 0);
     int played = 0;
     const int rounds = std::max(1, static_cast<int>(std::ceil(std::log2(count))));
-    const int budget = std::max(settings.playouts, 2 * count);
     for (int round = 0; round < rounds && alive.size() > 1; ++round) {
-        const int each = std::max(1, budget / (rounds * static_cast<int>(alive.size())));
-        for (int i = played; i < played + each; ++i) {
+        const long roundMoves = settings.moves / rounds;
+        const int most = std::max(1, settings.playouts / (rounds * static_cast<int>(alive.size())));
+        long moves = 0;
+        int each = 0;
+        for (; each < most && (each == 0 || moves < roundMoves); ++each) {
+            const int i = played + each;
             const GameModel& deal = sample(i);
             const std::uint64_t dice = mixed(~std::uint64_t{settings.seed}, i);
             for (int c : alive) {
                 GameModel game = deal;
                 placeSums[c] += game.apply(candidates[c], workspace)
-                                    ? playOut(game, me, dice, workspace)
+                                    ? playOut(game, me, dice, workspace, moves)
                                     : seatCount;
             }
         }

@@ -8,8 +8,8 @@
 // of its candidate choices is played on in every such deal by a quick
 // policy for all four seats, and the choice with the best mean place wins.
 // Candidates that fall behind early are dropped, so the playouts go to the
-// close ones. The work is a fixed number of playouts, never a time, so the
-// same knowledge and seed always give the same choice.
+// close ones. The work is a count of playouts and moves, never a time, so
+// the same knowledge and seed always give the same choice.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +22,11 @@ struct StrongAgentSettings {
     // The search's own generator; the same seed and the same knowledge give
     // the same choice.
     std::uint32_t seed = 1;
-    // Playouts one decision may spend, over all its candidates.
-    int playouts = 240;
+    // The most playouts one decision may spend, over all its candidates.
+    int playouts = 480;
+    // The moves its playouts may make, over all its candidates: what bounds
+    // a decision's time.
+    long moves = 12000;
 };
 
 // The choice of the model's chooser, always one the rules take. It reads of
