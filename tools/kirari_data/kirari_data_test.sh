@@ -65,7 +65,7 @@ decideBit 4
 cancelBit 11
 CONFIG
 "$tool" save-write opt.am options speed=4 autoPass=1 musicVolume=0
-check "options size" test "$(stat -c %s opt.am)" = 112
+check "options size" test "$(stat -c %s opt.am)" = 116
 check "options fields" diff <("$tool" save-show opt.am) - <<'OPTIONS'
 speed 4
 automaticMessages 0
@@ -76,6 +76,7 @@ fourColourSuits 0
 showInstructions 1
 showFrameRate 1
 recapAtNormalSpeedOnly 0
+strongOpponents 0
 OPTIONS
 # A value the game would refuse is named, not printed.
 for refused in "progress finishPlace.2=9:finishPlace\[2\] holds 9" \
