@@ -437,12 +437,13 @@ bool stepPage(App& app, StatisticsView& view, const HistoryStatsLoader& load) {
 
 StatisticsBox spanTab(HistorySpan span) {
     const int i = static_cast<int>(span);
-    return {100 + 150 * i, 66, 240 + 150 * i, 94};
+    // Three tabs from the left; the hints' switch ends the row.
+    return {60 + 140 * i, 66, 190 + 140 * i, 94};
 }
 
 std::string hintsSwitchText(bool withoutHints, int gamesWithHints) {
-    return std::string(withoutHints ? "ヒント使用: 除く " : "ヒント使用: 含む ") +
-           gamesText(gamesWithHints);
+    return std::string(withoutHints ? "ヒント除く (" : "ヒント込み (") +
+           std::to_string(gamesWithHints) + ")";
 }
 
 std::string rateText(long long count, long long games) {

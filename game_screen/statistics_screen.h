@@ -38,10 +38,10 @@ struct StatisticsBox {
 };
 StatisticsBox spanTab(HistorySpan span);
 inline constexpr StatisticsBox pastGamesButton{418, 440, 630, 472};
-// The switch for the games with hints, in the top left corner.
-inline constexpr StatisticsBox hintsSwitch{14, 24, 214, 52};
+// The switch for the games with hints, at the end of the tabs' row.
+inline constexpr StatisticsBox hintsSwitch{480, 66, 630, 94};
 // What the switch says: whether the games with hints are counted, and how
-// many there are in the span ("ヒント使用: 除く (3ゲーム)").
+// many there are in the span ("ヒント除く (3)").
 std::string hintsSwitchText(bool withoutHints, int gamesWithHints);
 
 // The figures as the pages write them. A rate always carries the games it

@@ -251,10 +251,10 @@ TEST_F(StatisticsPagesTest, TheGamesWithHintsAreLeftOutByHOrTheSwitch) {
     key(60, 35);
     key(70, keyX);
     run(history);
-    EXPECT_TRUE(shows(38, "ヒント使用: 含む (1ゲーム)") && shows(38, "4"));
-    EXPECT_TRUE(shows(48, "ヒント使用: 除く (1ゲーム)") && shows(48, "3"));
-    EXPECT_TRUE(shows(58, "ヒント使用: 含む (1ゲーム)") && shows(58, "- 成績 -"));
-    EXPECT_TRUE(shows(68, "ヒント使用: 除く (1ゲーム)") && shows(68, "3"));
+    EXPECT_TRUE(shows(38, "ヒント込み (1)") && shows(38, "4"));
+    EXPECT_TRUE(shows(48, "ヒント除く (1)") && shows(48, "3"));
+    EXPECT_TRUE(shows(58, "ヒント込み (1)") && shows(58, "- 成績 -"));
+    EXPECT_TRUE(shows(68, "ヒント除く (1)") && shows(68, "3"));
     EXPECT_EQ(asked, (std::vector<HistorySpan>{HistorySpan::All, HistorySpan::All}));
     EXPECT_EQ(askedWithoutHints, (std::vector<bool>{false, true}));
 }

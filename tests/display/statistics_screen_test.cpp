@@ -38,7 +38,8 @@ protected:
 
     // `count` games, four hours apart up to now, so that the last 30 days
     // hold fewer than all and more than the last 100: seat 0 a little
-    // better than the others, the rules fired now and then.
+    // better than the others, the rules fired now and then, a hint asked
+    // in every seventh game.
     void writeHistory(int count) {
         const fs::path saved = folder / "game" / "data" / "sd";
         fs::create_directories(saved);
@@ -79,6 +80,7 @@ protected:
             record.totalPoints = totals;
             record.frames = 3000 + static_cast<int>(random() % 2000);
             record.seed = static_cast<std::uint32_t>(random());
+            record.hints = n % 7 == 0 ? 1 : 0;
             out << kirari::encodeHistoryLine(record) << '\n';
             titles = places;
         }
@@ -108,6 +110,10 @@ TEST_F(StatisticsWindowTest, AFewHundredGamesPageBySpanAndPage) {
     keys({XK_Right}, 400ms);
     look("3-summary-last-30-days");
     keys({XK_Left, XK_Left}, 400ms);
+    // H leaves out the games with hints, and counts them again.
+    keys({XK_h}, 400ms);
+    look("3a-summary-all-without-hints");
+    keys({XK_h}, 400ms);
     keys({XK_z}, 400ms);
     look("4-recent-games");
     keys({XK_z}, 400ms);
