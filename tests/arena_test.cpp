@@ -128,6 +128,7 @@ ArenaSettings smallArena(ArenaAgent agent) {
     settings.gamesPerDeal = 2;
     settings.seed = 42;
     settings.countedTime = true;
+    settings.strong.moves = 1500;
     return settings;
 }
 

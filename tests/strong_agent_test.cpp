@@ -98,7 +98,7 @@ TEST(StrongAgent, ChoosesAlikeHoweverTheUnseenCardsLie) {
             if (sameHands(model, other)) continue;
             ModelWorkspace workspace;
             for (std::uint32_t searchSeed : {1u, 99u}) {
-                const StrongAgentSettings settings{searchSeed, 120};
+                const StrongAgentSettings settings{searchSeed, 120, 3000};
                 EXPECT_EQ(strongChoice(model, settings, workspace),
                           strongChoice(other, settings, workspace))
                     << "position " << i << " of series " << seed;
@@ -117,7 +117,7 @@ TEST(StrongAgent, EveryChoiceIsTakenByTheRules) {
         for (std::size_t i = 0; i < positions.size(); i += 3) {
             GameModel model = positions[i];
             const ModelChoice choice =
-                strongChoice(model, StrongAgentSettings{seed, 40}, workspace);
+                strongChoice(model, StrongAgentSettings{seed, 40, 1500}, workspace);
             EXPECT_TRUE(model.apply(choice, workspace))
                 << "position " << i << " of series " << seed << ", stage "
                 << static_cast<int>(positions[i].stage());

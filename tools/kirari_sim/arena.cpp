@@ -55,7 +55,7 @@ std::array<Card, deckSize> shuffledDeck(std::uint32_t seed, int deal, int game) 
 }
 
 ModelChoice choiceOf(ArenaAgent agent, const GameModel& model, std::uint64_t& random,
-                     std::uint64_t strongSeed, ModelWorkspace& workspace) {
+                     StrongAgentSettings strong, ModelWorkspace& workspace) {
     switch (agent) {
         case ArenaAgent::Random:
             return randomChoice(model, random);
@@ -67,8 +67,7 @@ ModelChoice choiceOf(ArenaAgent agent, const GameModel& model, std::uint64_t& ra
             return characterChoice(
                 model, static_cast<int>(agent) - static_cast<int>(ArenaAgent::Character1) + 1);
         case ArenaAgent::Strong:
-            return strongChoice(model, StrongAgentSettings{static_cast<std::uint32_t>(strongSeed)},
-                                workspace);
+            return strongChoice(model, strong, workspace);
     }
     return ModelChoice{};
 }
@@ -224,12 +223,13 @@ DealResult playDeal(const ArenaSettings& settings, int deal, ModelWorkspace& wor
             while (model.stage() != ModelStage::Over) {
                 const int seat = model.chooser();
                 const ArenaAgent agent = seat == 0 ? settings.agent : settings.field[seat - 1];
-                const std::uint64_t strongSeed =
+                StrongAgentSettings strong = settings.strong;
+                strong.seed = static_cast<std::uint32_t>(
                     seedOf({settings.seed, static_cast<std::uint64_t>(deal),
                             static_cast<std::uint64_t>(rotation), static_cast<std::uint64_t>(game),
-                            static_cast<std::uint64_t>(step++)});
+                            static_cast<std::uint64_t>(step++)}));
                 const auto start = std::chrono::steady_clock::now();
-                const ModelChoice choice = choiceOf(agent, model, random, strongSeed, workspace);
+                const ModelChoice choice = choiceOf(agent, model, random, strong, workspace);
                 if (seat == 0) {
                     times.add(settings.countedTime
                                   ? static_cast<double>(model.legalChoices().size()) *
@@ -360,6 +360,7 @@ nlohmann::json shardJson(const ArenaSettings& settings, const ArenaRun& run) {
     nlohmann::json json = figuresJson(figuresOf(agentName(settings.agent), run));
     json["shard"] = {settings.shard, settings.shards};
     json["settings"] = {{"seed", settings.seed},
+                        {"strongMoves", settings.strong.moves},
                         {"field", fieldText(settings.field)},
                         {"gamesPerDeal", settings.gamesPerDeal},
                         {"deals", settings.deals}};
@@ -471,6 +472,8 @@ int arenaCommand(const std::vector<std::string>& args, std::ostream& out, std::o
                     settings.field[seat] = parseAgent(option, names[seat]);
             } else if (option == "--games-per-deal") {
                 settings.gamesPerDeal = parseCount(option, value, 1, 1000);
+            } else if (option == "--strong-moves") {
+                settings.strong.moves = parseCount(option, value, 1, 100'000'000);
             } else if (option == "--threads") {
                 settings.threads = parseCount(option, value, 1, 1024);
             } else if (option == "--shard") {

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "opponents/strong_agent.h"
 #include "rules/game_model.h"
 
 namespace kirari {
@@ -42,6 +43,8 @@ struct ArenaSettings {
     int deals = 1;
     std::uint32_t seed = 1;
     int gamesPerDeal = 5;
+    // The strong agent's search (its seed is drawn for every decision).
+    StrongAgentSettings strong;
     // This run plays the deals d with d mod shards == shard.
     int shard = 0;
     int shards = 1;

@@ -23,7 +23,8 @@
 //   kirari-sim config DIR
 //     the configuration kept in DIR: "decideBit D cancelBit C", or "absent";
 //   kirari-sim arena --agent A --deals N [--seed S] [--field F1,F2,F3]
-//                    [--games-per-deal K] [--shard K/N] [--threads T] [--json]
+//                    [--games-per-deal K] [--strong-moves M] [--shard K/N]
+//                    [--threads T] [--json]
 //     agent A at seat 0 against the field on N duplicate deals (arena.h);
 //   kirari-sim arena-merge FILE... [--json]
 //     the figures of the shards' --json results together, as one run.
@@ -444,7 +445,8 @@ int run(const std::vector<std::string>& args) {
         "       kirari-sim write-config DIR --times N\n"
         "       kirari-sim config DIR\n"
         "       kirari-sim arena --agent A --deals N [--seed S] [--field F1,F2,F3]\n"
-        "                        [--games-per-deal K] [--shard K/N] [--threads T] [--json]\n"
+        "                        [--games-per-deal K] [--strong-moves M] [--shard K/N]\n"
+        "                        [--threads T] [--json]\n"
         "       kirari-sim arena-merge FILE... [--json]\n"
         "       kirari-sim --help | --version";
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
