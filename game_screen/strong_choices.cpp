@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "rules/cards.h"
+#include "rules/play_check.h"
 #include "rules/round_flow.h"
 #include "services/frame_services.h"
 
@@ -212,6 +213,8 @@ void judgeChoice(GameTable& table, const std::optional<RulesState>& before) {
                            : before->gamePhase == ChooseDiscards ? CarryOutDiscards
                                                                  : CarryOutExchange;
     if (state.gamePhase != carriedOut || state.currentSeat != 0) return;
+    // A pass with nothing that could be played was no choice.
+    if (before->gamePhase == TurnStart && !hasLegalPlay(*before)) return;
     const ModelChoice agent = strongChoiceAt(*before, *choiceStage(*before), state.chronicle);
     ++state.choicesJudged;
     if (marksMake(state, agent)) ++state.choicesAgreed;

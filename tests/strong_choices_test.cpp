@@ -126,30 +126,70 @@ TEST_F(StrongChoicesTest, NoHintOutsideTheirOwnChoice) {
 }
 
 // The player's choice as it goes out is held up to the agent's: the pair
-// that goes out agrees, a single does not; an autoplayed seat 0 is not
-// judged at all.
+// that goes out agrees, a single does not; a pass forced by a hand that
+// cannot answer is no choice, and an autoplayed seat 0 is not judged at
+// all.
 TEST_F(StrongChoicesTest, ThePlayersChoiceIsHeldUpToTheAgents) {
+    const std::vector<Card> threes{cardOf(3, 0), cardOf(3, 2)};
+    const std::vector<Card> singles{cardOf(3, 0), cardOf(7, 1), cardOf(9, 2)};
+    const std::vector<Card> twos{cardOf(2, 0), cardOf(2, 1)};
     struct Case {
         const char* name;
-        std::vector<Card> played;
+        std::vector<Card> mine, field, played;  // none played: パス
         bool autoplayed;
         int judged, agreed;
     };
     const Case cases[] = {
-        {"the pair", {cardOf(3, 0), cardOf(3, 2)}, false, 1, 1},
-        {"a single", {cardOf(3, 2)}, false, 1, 0},
-        {"autoplayed", {cardOf(3, 0), cardOf(3, 2)}, true, 0, 0},
+        {"the pair", threes, {}, threes, false, 1, 1},
+        {"a single", threes, {}, {cardOf(3, 2)}, false, 1, 0},
+        {"a forced pass", singles, twos, {}, false, 0, 0},
+        {"autoplayed", threes, {}, threes, true, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         app.frameHook = c.autoplayed ? [](App&) {} : std::function<void(App&)>{};
-        seat0ToPlay({cardOf(3, 0), cardOf(3, 2)}, {});
+        seat0ToPlay(c.mine, c.field);
         state.choicesJudged = state.choicesAgreed = 0;
         choose(c.played);
-        clickPlay();
+        if (c.played.empty()) {
+            clickAt(250, 450);
+        } else {
+            clickPlay();
+        }
         EXPECT_NE(state.gamePhase, TurnStart);
         EXPECT_EQ(state.choicesJudged, c.judged);
         EXPECT_EQ(state.choicesAgreed, c.agreed);
+    }
+}
+
+// At the 10捨て and at the exchange as 大富豪 or 富豪 a hint marks exactly
+// as many cards as are to be thrown or given.
+TEST_F(StrongChoicesTest, AHintMarksAsManyCardsAsTheChoiceTakes) {
+    struct Case {
+        const char* name;
+        int phase;
+        int discardCount;
+        std::array<int, seatCount> places;
+        std::size_t marked;
+    };
+    const Case cases[] = {
+        {"10捨て of one", ChooseDiscards, 1, {-1, -1, -1, -1}, 1},
+        {"10捨て of three", ChooseDiscards, 3, {-1, -1, -1, -1}, 3},
+        {"大富豪 gives two", ChooseExchange, 0, {0, 2, 1, 3}, 2},
+        {"富豪 gives one", ChooseExchange, 0, {1, 0, 3, 2}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        toPlay(0, {cardOf(4, 0), cardOf(6, 1), cardOf(8, 2), cardOf(11, 3), cardOf(13, 0)}, {});
+        state.finishPlace = c.places;
+        state.discardCount = c.discardCount;
+        state.messageQueue.clear();
+        enterPhase(state, c.phase);
+        frameWith({});  // the choice begins: the buttons come up
+        ASSERT_TRUE(hintOffered(state));
+        frameWith({{keyH}, 0, 0, 0, 0});
+        EXPECT_EQ(chosenCards().size(), c.marked);
+        EXPECT_EQ(state.gamePhase, c.phase);
     }
 }
 
