@@ -24,9 +24,11 @@ inline constexpr std::uint16_t earlierReplayFormatVersion = 2;
 // The saved files a replay carries are a few hundred bytes; more is damage.
 inline constexpr std::size_t replaySavedFileLimit = 4096;
 
-// The keys the game reads, in the order of FrameInput::keys' bits; the
-// earlier format holds the first eight.
-inline constexpr int replayKeys[] = {1, 44, 45, 200, 203, 205, 208, 53, 35};
+// Every key the game reads, in the order of FrameInput::keys' bits (a key
+// left out would never reach a recorded session); the earlier format holds
+// the first eight. Then H, Enter, P, Space, Tab, Home and End.
+inline constexpr int replayKeys[] = {1,  44, 45, 200, 203, 205, 208, 53,
+                                     35, 28, 25, 57,  15,  199, 207};
 
 // One frame's input as the game saw it.
 struct FrameInput {

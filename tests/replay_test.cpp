@@ -165,6 +165,38 @@ TEST(ReplayFormat, RefusesWhatItCannotPlay) {
     }
 }
 
+// Every key the game reads goes through a recorded session as it is held,
+// and comes back in its replay: the table's Enter, P, Space, Tab and H, the
+// past games' Home and End among them.
+TEST(SessionKeys, EveryKeyTheGameReadsIsRecordedAndReplayed) {
+    const int keys[] = {keyEscape, keyZ, keyX,     keyUp,  keyLeft, keyRight, keyDown, keySlash,
+                        keyEnter,  keyP, keySpace, keyTab, keyHome, keyEnd,   35};
+    for (const int key : keys) {
+        SCOPED_TRACE(key);
+        RecordingPlatform recorder;
+        std::vector<std::uint8_t> file;
+        ReplayHeader header;
+        header.buildId = settings::buildId;
+        SessionInput session = SessionInput::recording(
+            recorder.platform(), header, [&file](std::span<const std::uint8_t> out) {
+                file.insert(file.end(), out.begin(), out.end());
+                return true;
+            });
+        recorder.inputFrom(0, ScriptedInput{{key}, 0, 0, 0, 0});
+        ASSERT_TRUE(session.platform().system.pumpMessages());
+        EXPECT_TRUE(session.platform().input.keyHeld(key));
+        session.finish();
+
+        std::string failure;
+        const auto replay = decodeReplay(file, settings::buildId, failure);
+        ASSERT_TRUE(replay) << failure;
+        RecordingPlatform player;
+        SessionInput replayed = SessionInput::replaying(player.platform(), *replay);
+        ASSERT_TRUE(replayed.platform().system.pumpMessages());
+        EXPECT_TRUE(replayed.platform().input.keyHeld(key));
+    }
+}
+
 // Cut anywhere: inside the header or a record it is refused; between records
 // it plays what it holds, unfinished.
 TEST(ReplayFormat, ACutFilePlaysOnlyWhenCutBetweenRecords) {
