@@ -39,7 +39,7 @@ int cardsIn(const Hand& hand) {
         std::count_if(hand.begin(), hand.end(), [](Card card) { return card != emptySlot; }));
 }
 
-// A set of the chooser's slots, always kept in slot order.
+// A set of the chooser's slots; a choice made of it lists them in slot order.
 struct SlotSet {
     std::array<int, handSlots> slots{};
     int count = 0;
