@@ -23,40 +23,18 @@ namespace {
 using nlohmann::json;
 using nlohmann::ordered_json;
 
-// The model's story in the words of the series log.
-class StoryTeller final : public RoundObserver {
+// The model's story in the words of the series log, line by line.
+class StoryTeller final : public MomentLog {
 public:
-    int game = 0;
+    StoryTeller() : MomentLog(nullptr) {}
+    void startGame(int game) {
+        game_ = game;
+        lines.clear();
+    }
     std::vector<std::string> lines;
 
-    void moveResolved(int seat, std::span<const Card> cards,
-                      std::span<const MessageCode> messages) override {
-        ordered_json codes = ordered_json::array();
-        for (MessageCode code : messages) codes.push_back(static_cast<int>(code));
-        add({{"event", "move"},
-             {"game", game},
-             {"seat", seat},
-             {"cards", list(cards)},
-             {"messages", std::move(codes)}});
-    }
-    void discarded(int seat, std::span<const Card> cards) override {
-        add({{"event", "discard"}, {"game", game}, {"seat", seat}, {"cards", list(cards)}});
-    }
-    void exchanged(std::span<const ExchangeMove> moves) override {
-        ordered_json moveList = ordered_json::array();
-        for (const ExchangeMove& move : moves)
-            moveList.push_back({{"from", move.from}, {"to", move.to}, {"card", move.card}});
-        add({{"event", "exchange"}, {"game", game}, {"moves", std::move(moveList)}});
-    }
-    void finished(int seat, int place) override {
-        add({{"event", "finish"}, {"game", game}, {"seat", seat}, {"place", place}});
-    }
-
 private:
-    static ordered_json list(std::span<const Card> cards) {
-        return ordered_json(std::vector<Card>(cards.begin(), cards.end()));
-    }
-    void add(const ordered_json& line) { lines.push_back(line.dump()); }
+    void write(const ordered_json& line) override { lines.push_back(line.dump()); }
 };
 
 ModelChoice choiceOf(ModelChoice::Kind kind, const json& cards) {
@@ -108,8 +86,7 @@ void expectTheModelRetells(const std::string& log, int expectedGames) {
             continue;
         }
         if (event == "dealt") {
-            story.game = game;
-            story.lines.clear();
+            story.startGame(game);
             told = 0;
             model = GameModel::afterDeal(openingOf(start, line), workspace);
             continue;

@@ -34,11 +34,12 @@ ordered_json cardList(std::span<const Card> cards) {
     return list;
 }
 
-class SeriesDriver final : public RoundObserver {
+class SeriesDriver final : public MomentLog {
 public:
     SeriesDriver(App& app, RecordingPlatform& platform, const SeriesOptions& options,
                  std::ostream* gameLines, std::ostream* log)
-        : state_(app.state),
+        : MomentLog(log),
+          state_(app.state),
           platform_(platform),
           options_(options),
           gameLines_(gameLines),
@@ -108,40 +109,7 @@ public:
         if (log_ && options_.logPositions) choicePosition_ = positionOf(state_);
     }
 
-    void moveResolved(int seat, std::span<const Card> cards,
-                      std::span<const MessageCode> messages) override {
-        ordered_json codes = ordered_json::array();
-        for (MessageCode code : messages) codes.push_back(static_cast<int>(code));
-        ordered_json line{{"event", "move"}, {"game", game_}, {"seat", seat}};
-        if (options_.logPositions) line["position"] = choicePosition_;
-        line["cards"] = cardList(cards);
-        line["messages"] = std::move(codes);
-        write(line);
-    }
-
-    void discarded(int seat, std::span<const Card> cards) override {
-        ordered_json line{{"event", "discard"}, {"game", game_}, {"seat", seat}};
-        if (options_.logPositions) line["position"] = choicePosition_;
-        line["cards"] = cardList(cards);
-        write(line);
-    }
-
-    void exchanged(std::span<const ExchangeMove> moves) override {
-        ordered_json list = ordered_json::array();
-        for (const ExchangeMove& move : moves)
-            list.push_back({{"from", move.from}, {"to", move.to}, {"card", move.card}});
-        write({{"event", "exchange"}, {"game", game_}, {"moves", std::move(list)}});
-    }
-
-    void finished(int seat, int place) override {
-        write({{"event", "finish"}, {"game", game_}, {"seat", seat}, {"place", place}});
-    }
-
 private:
-    void write(const ordered_json& line) {
-        if (log_) *log_ << line.dump() << '\n';
-    }
-
     std::array<int, seatCount> totals() const {
         std::array<int, seatCount> points{};
         for (int seat = 0; seat < seatCount; ++seat) points[seat] = state_.totalPoints(seat);
@@ -216,15 +184,42 @@ private:
 
     bool stopping_ = false;
     bool inGame_ = false;
-    int game_ = 0;
     long long framesThisGame_ = 0;
     TableInvariants invariants_;
-    ordered_json choicePosition_;
 
     Autoplayer autoplayer_;
 };
 
 }  // namespace
+
+void MomentLog::moveResolved(int seat, std::span<const Card> cards,
+                             std::span<const MessageCode> messages) {
+    ordered_json codes = ordered_json::array();
+    for (MessageCode code : messages) codes.push_back(static_cast<int>(code));
+    ordered_json line{{"event", "move"}, {"game", game_}, {"seat", seat}};
+    if (choicePosition_) line["position"] = *choicePosition_;
+    line["cards"] = cardList(cards);
+    line["messages"] = std::move(codes);
+    write(line);
+}
+
+void MomentLog::discarded(int seat, std::span<const Card> cards) {
+    ordered_json line{{"event", "discard"}, {"game", game_}, {"seat", seat}};
+    if (choicePosition_) line["position"] = *choicePosition_;
+    line["cards"] = cardList(cards);
+    write(line);
+}
+
+void MomentLog::exchanged(std::span<const ExchangeMove> moves) {
+    ordered_json list = ordered_json::array();
+    for (const ExchangeMove& move : moves)
+        list.push_back({{"from", move.from}, {"to", move.to}, {"card", move.card}});
+    write({{"event", "exchange"}, {"game", game_}, {"moves", std::move(list)}});
+}
+
+void MomentLog::finished(int seat, int place) {
+    write({{"event", "finish"}, {"game", game_}, {"seat", seat}, {"place", place}});
+}
 
 SeriesResult runSeries(const SeriesOptions& options, std::ostream* gameLines, std::ostream* log) {
     std::optional<ScratchFolder> scratch;

@@ -4,12 +4,44 @@
 
 #include <array>
 #include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 
+#include "rules/rules_context.h"
 #include "state/rules_state.h"
 
 namespace kirari {
+
+// The series log's lines for what happens in a game: moves (with the
+// messages their carrying out posted), 10捨て throws, the exchange and the
+// finishes, one JSON object each. The series writes its log through it, and
+// whatever else plays a game (the game model) can tell it in the same words.
+class MomentLog : public RoundObserver {
+public:
+    explicit MomentLog(std::ostream* out) : out_(out) {}
+
+    void moveResolved(int seat, std::span<const Card> cards,
+                      std::span<const MessageCode> messages) override;
+    void discarded(int seat, std::span<const Card> cards) override;
+    void exchanged(std::span<const ExchangeMove> moves) override;
+    void finished(int seat, int place) override;
+
+protected:
+    virtual void write(const nlohmann::ordered_json& line) {
+        if (out_) *out_ << line.dump() << '\n';
+    }
+
+    // The game the lines belong to, counted from 1.
+    int game_ = 0;
+    // Moves and throws carry the table as the choice saw it, when set.
+    std::optional<nlohmann::ordered_json> choicePosition_;
+
+private:
+    std::ostream* out_;
+};
 
 struct SeriesOptions {
     std::uint32_t seed = 1;
