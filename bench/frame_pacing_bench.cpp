@@ -155,7 +155,6 @@ int main(int argc, char** argv) {
         kirari::Platform{real.screen, real.sound, real.input, clock, real.system, files}, {}};
     kirari::WindowSettings settings;
     settings.title = kirari::windowTitle;
-    settings.allowSecondCopy = true;
     std::string failure;
     if (!real.system.init(settings, failure)) {
         std::fprintf(stderr, "frame_pacing_bench: %s\n", failure.c_str());

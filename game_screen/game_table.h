@@ -8,10 +8,6 @@
 
 namespace kirari {
 
-// Beside the history: the line of the game whose progress record is being
-// written, until the history holds it.
-inline constexpr const char* pendingHistoryFile = "history.pending";
-
 // Tells every moment to the table's own chronicler and then to a watcher
 // from outside, when there is one.
 class ObserverPair final : public RoundObserver {

@@ -160,18 +160,13 @@ struct WindowSettings {
     std::function<void(bool fullScreen)> modeSwitched;
     bool waitForVerticalBlank = false;
     bool runWhileInactive = true;
-    // The folder the saved files go to: one copy of the game at a time may
-    // run on it, whichever installation it is; allowSecondCopy lifts that.
-    std::string savedFolder;
-    bool allowSecondCopy = false;
 };
 
 // The window and the process.
 class System {
 public:
     virtual ~System() = default;
-    // Opens the window; false with a reason when it cannot (another copy
-    // runs, no display).
+    // Opens the window; false with a reason when it cannot (no display).
     virtual bool init(const WindowSettings& settings, std::string& failure) = 0;
     virtual void end() = 0;
     // Handles pending window events; false when the window is closing.

@@ -6,7 +6,6 @@
 namespace kirari {
 
 bool SdlSystem::init(const WindowSettings& settings, std::string& failure) {
-    if (!settings.allowSecondCopy && !lock_.take(settings.savedFolder, failure)) return false;
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, settings.waitForVerticalBlank ? "1" : "0");
@@ -47,7 +46,6 @@ void SdlSystem::end() {
         SDL_Quit();
         started_ = false;
     }
-    lock_.release();
 }
 
 void SdlSystem::switchDisplayMode(bool fullScreen) {

@@ -1,5 +1,5 @@
-// The process and the window's life on SDL: the single-copy lock, SDL's
-// start and end, and the message pump that feeds the input.
+// The process and the window's life on SDL: SDL's start and end, and the
+// message pump that feeds the input.
 #pragma once
 
 #include <functional>
@@ -7,7 +7,6 @@
 
 #include "platform/platform.h"
 #include "platform/sdl_input.h"
-#include "platform/sdl_lock.h"
 #include "platform/sdl_screen.h"
 #include "platform/sdl_sound.h"
 
@@ -20,7 +19,7 @@ public:
     ~SdlSystem() override { end(); }
 
     bool init(const WindowSettings& settings, std::string& failure) override;
-    // Closes the sound, the pad and the window, stops SDL and lets the lock go.
+    // Closes the sound, the pad and the window and stops SDL.
     void end() override;
     bool pumpMessages() override;
     void switchDisplayMode(bool fullScreen) override;
@@ -29,7 +28,6 @@ private:
     SdlScreen& screen_;
     SdlSound& sound_;
     SdlInput& input_;
-    SingleCopyLock lock_;
     bool started_ = false;
     bool closing_ = false;
     std::function<void(bool)> modeSwitched_;

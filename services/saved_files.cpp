@@ -2,16 +2,18 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "build_settings.h"
 #include "platform/replace_file.h"
-#include "services/history_file.h"
+#include "platform/user_folders.h"
 #include "services/shut_down.h"
 
 namespace kirari {
@@ -19,10 +21,6 @@ namespace kirari {
 namespace {
 
 constexpr const char* folderBesideGame = "data/sd";
-// The history goes with the progress record it follows; its running
-// totals are rebuilt from it where they are missing.
-constexpr const char* savedFiles[] = {progressRecordFile, padButtonConfigFile, scoreFile,
-                                      displayModeFile,    optionsFile,         historyFile};
 
 std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -33,28 +31,21 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::pa
     return bytes;
 }
 
-// A game folder that cannot be written may still hold the player's saved
-// files (an installation made read-only after it was played): a user folder
-// with none of its own takes copies of the readable ones, so the series goes
-// on where it was. The names copied, separated by spaces.
-std::string copySavedFiles(const std::filesystem::path& from, const std::filesystem::path& to) {
+// Copies the file when it is a regular one that reads; a write that fails is said.
+bool copyOne(const std::filesystem::path& from, const std::filesystem::path& to) {
     std::error_code error;
-    for (const char* file : savedFiles) {
-        if (std::filesystem::exists(to / file, error)) return {};
-    }
-    std::string copied;
-    for (const char* file : savedFiles) {
-        if (!std::filesystem::is_regular_file(from / file, error)) continue;
-        const auto bytes = readWholeFile(from / file);
-        if (!bytes) continue;
-        std::string failure;
-        if (!replaceFile(to / file, *bytes, failure)) {
-            std::fprintf(stderr, "kirari: %s\n", failure.c_str());
-            continue;
-        }
-        copied += copied.empty() ? file : std::string(" ") + file;
-    }
-    return copied;
+    if (!std::filesystem::is_regular_file(from, error)) return false;
+    const auto bytes = readWholeFile(from);
+    if (!bytes) return false;
+    std::string failure;
+    if (replaceFile(to, *bytes, failure)) return true;
+    std::fprintf(stderr, "kirari: %s\n", failure.c_str());
+    return false;
+}
+
+// $XDG_DATA_HOME, or HOME/.local/share; empty when neither is known.
+std::filesystem::path userDataHome(std::string_view dataHome, const std::filesystem::path& home) {
+    return baseFolder(dataHome, home, ".local/share");
 }
 
 [[noreturn]] void refuseSavedFile(App& app, const std::string& path, const std::string& why) {
@@ -63,65 +54,96 @@ std::string copySavedFiles(const std::filesystem::path& from, const std::filesys
 
 }  // namespace
 
+bool isSavedFileName(std::string_view name) {
+    return std::any_of(std::begin(savedFileNames), std::end(savedFileNames),
+                       [name](const SavedFileName& saved) { return name == saved.name; });
+}
+
 bool canWriteIn(const std::filesystem::path& folder) {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) return false;
-    std::string probe = (folder / ".kirari-write-check-XXXXXX").string();
-    int descriptor = mkstemp(probe.data());
+    namespace fs = std::filesystem;
+    fs::path at = folder;
+    for (;;) {
+        std::error_code error;
+        const fs::file_status status = fs::status(at.empty() ? fs::path(".") : at, error);
+        if (status.type() == fs::file_type::directory) break;
+        // Missing (or under a file, which is told the same way): the folder
+        // would be made in the one above.
+        if (status.type() != fs::file_type::not_found || !at.has_relative_path()) return false;
+        at = at.parent_path();
+    }
+    std::string probe = ((at.empty() ? fs::path(".") : at) / ".kirari-write-check-XXXXXX").string();
+    const int descriptor = mkstemp(probe.data());
     if (descriptor < 0) return false;
     ::close(descriptor);
-    std::filesystem::remove(probe, error);
+    std::error_code error;
+    fs::remove(probe, error);
     return true;
 }
 
-namespace {
-
-// $XDG_DATA_HOME, or HOME/.local/share; empty when neither is known. A
-// relative $XDG_DATA_HOME is to be ignored, as an unset one is.
-std::filesystem::path userDataHome(std::string_view dataHome, std::string_view home) {
-    std::filesystem::path base = dataHome;
-    if (base.is_absolute()) return base;
-    if (home.empty()) return {};
-    return std::filesystem::path(home) / ".local" / "share";
-}
-
-}  // namespace
-
-std::string installedSavedFolder(
-    std::string_view dataHome, std::string_view home,
+SavedFolderChoice installedSavedFolder(
+    std::string_view dataHome, const std::filesystem::path& home,
     const std::function<bool(const std::filesystem::path&)>& canWrite) {
     const std::filesystem::path base = userDataHome(dataHome, home);
     const std::filesystem::path userFolder = base / "kirari" / "sd";
-    if (!base.empty() && canWrite(userFolder)) return userFolder.string();
-    std::fprintf(stderr, "kirari: %s cannot be written; saved files will not be kept\n",
-                 base.empty() ? "no data folder (neither XDG_DATA_HOME nor HOME is set)"
-                              : userFolder.c_str());
-    // Nothing is written beside an installed copy, even where it could be:
-    // with no data folder at all, a folder that can never exist.
-    return base.empty() ? std::string("/dev/null/kirari-sd") : userFolder.string();
+    if (!base.empty() && canWrite(userFolder)) return {.folder = userFolder.string()};
+    // Nothing is written beside an installed copy, even where it could be.
+    return {.said = "kirari: " +
+                    (base.empty() ? std::string("no folder for saved files (no XDG_DATA_HOME "
+                                                "and no home folder)")
+                                  : userFolder.string() + " cannot be written") +
+                    "; saved files will not be kept"};
 }
 
-std::string chooseSavedFolder(std::string_view dataHome, std::string_view home,
-                              const std::function<bool(const std::filesystem::path&)>& canWrite) {
-    if (canWrite(folderBesideGame)) return folderBesideGame;
+SavedFolderChoice chooseSavedFolder(
+    std::string_view dataHome, const std::filesystem::path& home,
+    const std::function<bool(const std::filesystem::path&)>& canWrite) {
+    if (canWrite(folderBesideGame)) return {.folder = folderBesideGame};
     const std::filesystem::path base = userDataHome(dataHome, home);
     const std::filesystem::path userFolder = base / "kirari" / "sd";
+    // Either way what data/sd holds goes on: kept in the user's folder, or
+    // played on for this run alone.
     if (base.empty() || !canWrite(userFolder)) {
-        std::fprintf(stderr,
-                     "kirari: neither %s beside the game nor %s can be written; "
-                     "saved files will not be kept\n",
-                     folderBesideGame, base.empty() ? "a data folder" : userFolder.c_str());
-        return folderBesideGame;
+        return {.copiedFrom = folderBesideGame,
+                .said = std::string("kirari: neither ") + folderBesideGame +
+                        " beside the game nor " +
+                        (base.empty() ? std::string("a data folder (there is no home folder)")
+                                      : userFolder.string()) +
+                        " can be written; saved files will not be kept"};
     }
-    std::fprintf(stderr,
-                 "kirari: %s beside the game cannot be written; saved files are kept in %s\n",
-                 folderBesideGame, userFolder.c_str());
-    if (const std::string copied = copySavedFiles(folderBesideGame, userFolder); !copied.empty()) {
-        std::fprintf(stderr, "kirari: the saved files of %s (%s) were copied to %s\n",
-                     folderBesideGame, copied.c_str(), userFolder.c_str());
+    return {.folder = userFolder.string(),
+            .copiedFrom = folderBesideGame,
+            .said = std::string("kirari: ") + folderBesideGame +
+                    " beside the game cannot be written; saved files are kept in " +
+                    userFolder.string()};
+}
+
+std::string copySavedFiles(const std::filesystem::path& from, const std::filesystem::path& to,
+                           bool preferencesOnly) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (from.empty()) return {};
+    for (const SavedFileName& saved : savedFileNames) {
+        if (fs::exists(fs::symlink_status(to / saved.name, error))) return {};
     }
-    return userFolder.string();
+    std::string copied;
+    const auto add = [&copied](const std::string& name) {
+        copied += copied.empty() ? name : " " + name;
+    };
+    for (const SavedFileName& saved : savedFileNames) {
+        if (preferencesOnly && !saved.preference) continue;
+        if (!saved.folder) {
+            if (copyOne(from / saved.name, to / saved.name)) add(saved.name);
+            continue;
+        }
+        // The games kept to watch again, one file each.
+        int games = 0;
+        for (fs::directory_iterator entry(from / saved.name, error), end; !error && entry != end;
+             entry.increment(error)) {
+            games += copyOne(entry->path(), to / saved.name / entry->path().filename());
+        }
+        if (games > 0) add(std::string(saved.name) + "/ (" + std::to_string(games) + ")");
+    }
+    return copied;
 }
 
 std::string savedFilePath(const App& app, std::string_view file) {

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "services/history_file.h"
+#include "services/review_store.h"
 #include "state/game_state.h"
 #include "state/saved_file_format.h"
 
@@ -22,29 +24,80 @@ inline constexpr const char* progressRecordFile = "sd0.am";
 inline constexpr const char* scoreFile = "sd.am";
 inline constexpr const char* displayModeFile = "disp.am";
 inline constexpr const char* optionsFile = "opt.am";
+// Beside the history: the line of the game whose progress record is being
+// written, until the history holds it.
+inline constexpr const char* pendingHistoryFile = "history.pending";
 
-// Whether files can be made in the folder (made when missing). Permission
-// bits don't tell (root passes them, a read-only mount refuses everyone), so
-// a file is made there and removed.
+// What a folder of saved files holds: the one list that says what goes
+// with the series when it moves to another folder, what the folder's lock
+// keeps a second writer off, and what is opened only as the player's own.
+struct SavedFileName {
+    const char* name;
+    bool folder = false;  // review/: a folder of the games kept to watch again
+    // A setting of the player's rather than the series: a staged run (a
+    // seeded autoplay, screenshots) plays with a copy of these alone.
+    bool preference = false;
+};
+inline constexpr SavedFileName savedFileNames[] = {
+    {.name = progressRecordFile},
+    {.name = padButtonConfigFile, .preference = true},
+    {.name = scoreFile},
+    {.name = displayModeFile, .preference = true},
+    {.name = optionsFile, .preference = true},
+    {.name = historyFile},
+    {.name = pendingHistoryFile},
+    {.name = historyTotalsFile},
+    {.name = reviewFolderName, .folder = true},
+};
+// Whether `name` (a file's name, no folder) is one of them.
+bool isSavedFileName(std::string_view name);
+
+// Whether files can be made in the folder, which is not made: a probe file
+// is made there (or, while the folder is missing, in the nearest folder
+// above it, where it would be made) and removed. Permission bits don't tell
+// (root passes them, a read-only mount refuses everyone).
 bool canWriteIn(const std::filesystem::path& folder);
 
-// Decides once, at start, where this run keeps its saved files and returns
-// that folder: data/sd beside the game when canWrite says it can be written;
-// otherwise DATA_HOME/kirari/sd, where DATA_HOME is dataHome ($XDG_DATA_HOME)
-// when that is an absolute path and home/.local/share otherwise, and the
-// choice is said on standard error. Saved files left in data/sd are copied
-// to a DATA_HOME folder that holds none of its own yet, which is said too.
-std::string chooseSavedFolder(
-    std::string_view dataHome, std::string_view home,
+// Where a run keeps its saved files, decided at start without writing
+// anything: the folder is made, and files copied into it, only once its
+// lock is held.
+struct SavedFolderChoice {
+    // Empty when no folder can be written (no home folder, a read-only
+    // one): the run keeps no saved files.
+    std::string folder{};
+    // A folder whose saved files the chosen one (or, with none, the run's
+    // own) takes copies of when it holds none of its own; empty for none.
+    std::string copiedFrom{};
+    // The one line to say on standard error about the choice; empty for none.
+    std::string said{};
+    // Where the player's saved files are found now, to be read.
+    const std::string& playersFolder() const { return folder.empty() ? copiedFrom : folder; }
+};
+
+// The saved folder of a copy of the game that is not installed: data/sd
+// beside the game when canWrite says it can be written; otherwise
+// DATA_HOME/kirari/sd, where DATA_HOME is dataHome ($XDG_DATA_HOME) when
+// that is an absolute path and home/.local/share otherwise (home an absolute
+// path to a folder that is there), which is said, data/sd's saved files to
+// be copied there; otherwise none, which is said.
+SavedFolderChoice chooseSavedFolder(
+    std::string_view dataHome, const std::filesystem::path& home,
     const std::function<bool(const std::filesystem::path&)>& canWrite = canWriteIn);
 
 // An installed copy never writes beside itself, even where it could (as
 // root): its saved files are in DATA_HOME/kirari/sd (as above) from the
-// first start, in silence. When that cannot be written it is said, and the
-// folder returned keeps nothing (every write fails and is reported).
-std::string installedSavedFolder(
-    std::string_view dataHome, std::string_view home,
+// first start, in silence. When that cannot be written there is none,
+// which is said.
+SavedFolderChoice installedSavedFolder(
+    std::string_view dataHome, const std::filesystem::path& home,
     const std::function<bool(const std::filesystem::path&)>& canWrite = canWriteIn);
+
+// Copies the saved files of `from` that can be read (review/'s games too;
+// with preferencesOnly the preferences alone) into `to` when `to` holds none
+// of its own, so that the series goes on where it was. A file that cannot be
+// copied is said on standard error. The names copied, separated by spaces.
+std::string copySavedFiles(const std::filesystem::path& from, const std::filesystem::path& to,
+                           bool preferencesOnly = false);
 
 // The path of the saved file named `file` in state.savedFolder.
 std::string savedFilePath(const App& app, std::string_view file);

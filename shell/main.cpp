@@ -1,9 +1,6 @@
 // The entry point: find data/ (beside the executable or installed), decide
-// where saved files go, open the platform and run the scene loop until
-// something ends the program.
-#include <pwd.h>
-#include <unistd.h>
-
+// where saved files go, take their lock, open the platform and run the
+// scene loop until something ends the program.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +16,10 @@
 
 #include "archive/archive_file_access.h"
 #include "build_settings.h"
+#include "platform/scratch_folder.h"
 #include "platform/sdl_platform.h"
+#include "platform/single_copy_lock.h"
+#include "platform/user_folders.h"
 #include "program_version.h"
 #include "services/game_folder.h"
 #include "services/saved_files.h"
@@ -35,14 +35,10 @@ std::string environment(const char* name) {
     return value ? value : "";
 }
 
-// $HOME, or the account's home folder when it is not set.
-std::string homeFolder() {
-    std::string home = environment("HOME");
-    if (home.empty()) {
-        if (const passwd* account = getpwuid(getuid()); account && account->pw_dir)
-            home = account->pw_dir;
-    }
-    return home;
+// A staged run (an autoplay from a seed, or one keeping screenshots) plays
+// a series of its own, as a replay does: nothing of it joins the player's.
+bool stagedRun(const kirari::Options& options) {
+    return options.autoplay != 0 && (options.seed || !options.screenshots.empty());
 }
 
 // Plays a replay file in the window and prints the state it ends in.
@@ -89,6 +85,45 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kirari: cannot find the folder of the executable\n");
         return 1;
     }
+    // First the folder is chosen, then its lock taken, and only then is
+    // anything written: a copy refused for another on the same folder
+    // leaves it as it found it.
+    const kirari::SavedFolderChoice choice =
+        gameFolder->kind == kirari::GameFolderKind::Installed
+            ? kirari::installedSavedFolder(environment("XDG_DATA_HOME"), kirari::homeFolder())
+            : kirari::chooseSavedFolder(environment("XDG_DATA_HOME"), kirari::homeFolder());
+    const bool staged = stagedRun(*options);
+    kirari::SingleCopyLock lock;
+    std::optional<kirari::ScratchFolder> scratch;
+    // A replay only reads the player's settings here: it plays in a folder
+    // of its own.
+    std::string savedFolder = choice.playersFolder();
+    if (options->replay.empty()) {
+        if (!staged && !choice.said.empty()) std::fprintf(stderr, "%s\n", choice.said.c_str());
+        if (staged || choice.folder.empty()) {
+            // Nothing this run writes is kept: it plays on a copy of the
+            // player's settings (staged) or of what it cannot save, with no
+            // lock, since no other copy can reach its folder.
+            scratch.emplace("", "kirari-run");
+            if (scratch->path().empty()) {
+                std::fprintf(stderr, "kirari: cannot make a folder for this run's saved files\n");
+                return 1;
+            }
+            kirari::copySavedFiles(choice.playersFolder(), scratch->path(), staged);
+            savedFolder = scratch->path();
+        } else {
+            std::string failure;
+            if (!lock.take(choice.folder, failure)) {
+                std::fprintf(stderr, "kirari: %s\n", failure.c_str());
+                return 1;
+            }
+            if (const std::string copied = kirari::copySavedFiles(choice.copiedFrom, choice.folder);
+                !copied.empty()) {
+                std::fprintf(stderr, "kirari: the saved files of %s (%s) were copied to %s\n",
+                             choice.copiedFrom.c_str(), copied.c_str(), choice.folder.c_str());
+            }
+        }
+    }
     // Resources come from the archives beside data/res when they are there.
     kirari::ArchiveFileAccess files;
     files.setArchiveAccess(true);
@@ -107,15 +142,12 @@ int main(int argc, char** argv) {
     app->fixedSeed = options->seed;
     app->fullScreenAsked = options->fullScreen;
     app->speedAsked = options->speed;
-    app->state.savedFolder =
-        gameFolder->kind == kirari::GameFolderKind::Installed
-            ? kirari::installedSavedFolder(environment("XDG_DATA_HOME"), homeFolder())
-            : kirari::chooseSavedFolder(environment("XDG_DATA_HOME"), homeFolder());
-    // A replay keeps its saved files apart from the player's (a switch while
-    // it plays is not remembered), but it opens in the player's display mode
-    // and with the player's settings, but for those that change the game.
+    app->state.savedFolder = savedFolder;
+    // A replay keeps its saved files apart from the player's (a mode asked
+    // for or switched to while it plays is not remembered), but it opens in
+    // the player's display mode and with the player's settings, but for
+    // those that change the game.
     if (!options->replay.empty()) {
-        if (options->fullScreen) kirari::writeDisplayMode(*app, *options->fullScreen);
         const bool fullScreen =
             options->fullScreen ? *options->fullScreen : kirari::readDisplayMode(*app);
         kirari::GameOptions playerOptions = kirari::readOptions(*app);
@@ -152,7 +184,6 @@ int main(int argc, char** argv) {
                              path.c_str(), std::strerror(errno));
                 return false;
             }));
-        const std::string savedFolder = app->state.savedFolder;
         app = std::make_unique<kirari::App>(kirari::App{session->platform(), {}});
         app->fixedSeed = options->seed;
         app->fullScreenAsked = options->fullScreen;

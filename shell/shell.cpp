@@ -43,14 +43,7 @@ void startUp(App& app, float displayScale) {
     WindowSettings window;
     window.title = windowTitle;
     window.iconPath = windowIconPath;
-    window.savedFolder = app.state.savedFolder;
-    // A mode asked for at launch is the player's choice as much as a switch.
-    if (app.fullScreenAsked) {
-        app.state.fullScreen = *app.fullScreenAsked;
-        writeDisplayMode(app, app.state.fullScreen);
-    } else {
-        app.state.fullScreen = readDisplayMode(app);
-    }
+    app.state.fullScreen = app.fullScreenAsked ? *app.fullScreenAsked : readDisplayMode(app);
     window.fullScreen = app.state.fullScreen;
     window.modeSwitched = [&app](bool fullScreen) {
         app.state.fullScreen = fullScreen;
@@ -59,6 +52,9 @@ void startUp(App& app, float displayScale) {
     app.state.displayScale = displayScale;
     std::string failure;
     if (!app.platform.system.init(window, failure)) shutDown(app, failure);
+    // A mode asked for at launch is the player's choice as much as a switch;
+    // kept once the window is open in it, not by a start that failed.
+    if (app.fullScreenAsked) writeDisplayMode(app, app.state.fullScreen);
 
     if (!resourceCheckPasses(app)) {
         shutDown(app, "data/res/nerio.als is missing or does not match this build");

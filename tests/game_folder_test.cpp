@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
 
+#include "platform/user_folders.h"
 #include "services/saved_files.h"
 #include "temp_folder.h"
 
@@ -53,10 +57,13 @@ TEST(GameFolderTest, DataBesideTheProgramComesFirstThenTheInstallationsShare) {
 
 // Even where the installation could be written (as root), an installed copy
 // keeps its saved files in the user's data folder, in silence; when that
-// folder cannot be written it says so and writes nowhere else.
+// folder cannot be written it has none, and says so. A home that is
+// relative (the game works from its own folder, inside the installation) or
+// not there is no home.
 TEST(GameFolderTest, AnInstalledCopyKeepsItsSavedFilesInTheUserDataFolder) {
     TempFolder folder;
     const std::string home = folder / "home";
+    fs::create_directory(home);
     const auto anywhere = [](const fs::path&) { return true; };
     const auto nowhere = [](const fs::path&) { return false; };
     struct Case {
@@ -64,25 +71,50 @@ TEST(GameFolderTest, AnInstalledCopyKeepsItsSavedFilesInTheUserDataFolder) {
         std::string dataHome;
         std::string home;
         bool writable;
-        std::string chosen;
-        bool said;
+        std::string chosen;  // empty: none
     };
     const Case cases[] = {
-        {"XDG_DATA_HOME", folder / "xdg", home, true, folder / "xdg/kirari/sd", false},
-        {"HOME", "", home, true, home + "/.local/share/kirari/sd", false},
-        {"a relative XDG_DATA_HOME is ignored", "rel", home, true, home + "/.local/share/kirari/sd",
-         false},
-        {"unwritable", "", home, false, home + "/.local/share/kirari/sd", true},
-        {"no folder at all", "", "", true, "/dev/null/kirari-sd", true},
+        {"XDG_DATA_HOME", folder / "xdg", home, true, folder / "xdg/kirari/sd"},
+        {"HOME", "", home, true, home + "/.local/share/kirari/sd"},
+        {"a relative XDG_DATA_HOME is ignored", "rel", home, true,
+         home + "/.local/share/kirari/sd"},
+        {"unwritable", "", home, false, ""},
+        {"no folder at all", "", "", true, ""},
+        {"a relative HOME", "", "relhome", true, ""},
+        {"a HOME that is not there", "", folder / "gone", true, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        testing::internal::CaptureStderr();
-        const std::string chosen = c.writable ? installedSavedFolder(c.dataHome, c.home, anywhere)
-                                              : installedSavedFolder(c.dataHome, c.home, nowhere);
-        const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(chosen, c.chosen);
-        EXPECT_EQ(!said.empty(), c.said) << said;
+        const SavedFolderChoice choice = c.writable
+                                             ? installedSavedFolder(c.dataHome, c.home, anywhere)
+                                             : installedSavedFolder(c.dataHome, c.home, nowhere);
+        EXPECT_EQ(choice.folder, c.chosen);
+        // Nothing beside the installation is ever read or copied.
+        EXPECT_EQ(choice.copiedFrom, "");
+        EXPECT_EQ(choice.said.empty(), !c.chosen.empty()) << choice.said;
+        if (c.chosen.empty()) {
+            EXPECT_NE(choice.said.find("will not be kept"), std::string::npos) << choice.said;
+        }
+    }
+}
+
+// One answer to where the user's home is, for the saved files and the lock
+// alike: HOME when it is an absolute path, else the account's own.
+TEST(GameFolderTest, TheHomeFolderIsAnAbsolutePathOrNone) {
+    const char* before = std::getenv("HOME");
+    const std::optional<std::string> previous =
+        before ? std::optional<std::string>(before) : std::nullopt;
+    setenv("HOME", "/somewhere/else", 1);
+    EXPECT_EQ(homeFolder(), "/somewhere/else");
+    for (const char* relative : {"relhome", "", "./home"}) {
+        setenv("HOME", relative, 1);
+        const fs::path home = homeFolder();
+        EXPECT_TRUE(home.empty() || home.is_absolute()) << relative << ": " << home;
+    }
+    if (previous) {
+        setenv("HOME", previous->c_str(), 1);
+    } else {
+        unsetenv("HOME");
     }
 }
 

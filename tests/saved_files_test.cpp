@@ -376,46 +376,56 @@ TEST_F(SavedFilesTest, ASeriesAtTheLimitsOfEveryCountPlaysOnAndReadsBack) {
 
 // Where saved files go when data/sd beside the game cannot be made: here
 // data/sd is a plain file, which stops even root from making the folder.
+// The choice itself writes nothing (the folder is made, and data/sd's files
+// copied, once its lock is held) and says one line, which the game prints.
+// With no folder to write, data/sd's files are still played on, unkept.
 TEST_F(SavedFilesTest, AnUnusableDataFolderSendsSavedFilesToTheUserDataFolder) {
     writeBytes("data/sd", bytesOf("not a folder"));
     writeBytes(folder / "blocked", bytesOf("not a folder either"));
     const std::string home = folder / "home";
+    std::filesystem::create_directory(home);
     const std::string share = home + "/.local/share/kirari/sd";
     struct Case {
         const char* name;
         std::string dataHome;
         std::string home;
-        std::string chosen;
+        std::string chosen;  // empty: none
         const char* said;
     };
     const Case cases[] = {
         {"XDG_DATA_HOME", folder / "xdg", home, folder / "xdg/kirari/sd", "are kept in"},
         {"no XDG_DATA_HOME", "", home, share, "are kept in"},
         {"a relative XDG_DATA_HOME is ignored", "relative", home, share, "are kept in"},
-        {"nowhere to write", folder / "blocked", "", "data/sd", "will not be kept"},
+        {"nowhere to write", folder / "blocked", "", "", "will not be kept"},
+        {"a relative HOME is no home", "", "relhome", "", "will not be kept"},
+        {"a HOME that is not there", "", folder / "gone", "", "will not be kept"},
+        {"a HOME under a plain file", "", folder / "blocked/home", "", "will not be kept"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testing::internal::CaptureStderr();
-        const std::string chosen = chooseSavedFolder(c.dataHome, c.home);
-        std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(chosen, c.chosen);
-        EXPECT_NE(said.find(c.said), std::string::npos) << said;
-        EXPECT_EQ(said.find('\n'), said.size() - 1) << said;  // one line
-        if (c.chosen != "data/sd") {
-            EXPECT_NE(said.find(c.chosen), std::string::npos) << said;
+        const SavedFolderChoice choice = chooseSavedFolder(c.dataHome, c.home);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(choice.folder, c.chosen);
+        EXPECT_EQ(choice.copiedFrom, "data/sd");
+        EXPECT_NE(choice.said.find(c.said), std::string::npos) << choice.said;
+        EXPECT_EQ(choice.said.find('\n'), std::string::npos) << choice.said;  // one line
+        if (!c.chosen.empty()) {
+            EXPECT_NE(choice.said.find(c.chosen), std::string::npos) << choice.said;
+            EXPECT_FALSE(std::filesystem::exists(c.chosen));
         }
     }
     EXPECT_TRUE(std::filesystem::is_regular_file("data/sd"));
-    EXPECT_FALSE(std::filesystem::exists("relative"));
+    EXPECT_TRUE(std::filesystem::is_empty(home));
+    for (const char* made : {"relative", "relhome", "gone"})
+        EXPECT_FALSE(std::filesystem::exists(made)) << made;
+    EXPECT_FALSE(std::filesystem::exists(folder / "gone"));
 }
 
 TEST_F(SavedFilesTest, SavedFilesInTheUserDataFolderAreReadFromThereNextRun) {
     writeBytes("data/sd", bytesOf("not a folder"));
     const std::string dataHome = folder / "xdg";
-    testing::internal::CaptureStderr();
-    app.state.savedFolder = chooseSavedFolder(dataHome, "");
-    testing::internal::GetCapturedStderr();
+    app.state.savedFolder = chooseSavedFolder(dataHome, "").folder;
     ProgressRecord record;
     record.totalPoints = {120, -40, 0, 75};
     record.finishPlace = {2, 0, 3, 1};
@@ -426,9 +436,7 @@ TEST_F(SavedFilesTest, SavedFilesInTheUserDataFolderAreReadFromThereNextRun) {
     EXPECT_EQ(std::filesystem::file_size(dataHome + "/kirari/sd/cfg.am"), 84u);
 
     App next{recording.platform(), {}};
-    testing::internal::CaptureStderr();
-    next.state.savedFolder = chooseSavedFolder(dataHome, "");
-    testing::internal::GetCapturedStderr();
+    next.state.savedFolder = chooseSavedFolder(dataHome, "").folder;
     readPadButtonConfigAtStartUp(next);
     EXPECT_EQ(next.state.padButtons.decideBit, 7);
     EXPECT_EQ(next.state.padButtons.cancelBit, 8);
@@ -442,17 +450,18 @@ TEST_F(SavedFilesTest, AReadOnlyGameFolderSendsSavedFilesToTheUserDataFolder) {
     std::filesystem::create_directory("data");
     ASSERT_EQ(chmod("data", 0555), 0);
     const std::string dataHome = folder / "xdg";
-    testing::internal::CaptureStderr();
-    const std::string chosen = chooseSavedFolder(dataHome, "");
-    std::string said = testing::internal::GetCapturedStderr();
+    const SavedFolderChoice choice = chooseSavedFolder(dataHome, "");
     chmod("data", 0755);
-    EXPECT_EQ(chosen, dataHome + "/kirari/sd");
-    EXPECT_NE(said.find(dataHome), std::string::npos) << said;
+    EXPECT_EQ(choice.folder, dataHome + "/kirari/sd");
+    EXPECT_NE(choice.said.find(dataHome), std::string::npos) << choice.said;
 }
 
-// An installed game's data/sd may hold a player's progress it can no longer
-// write: the series goes on from it in the user's data folder. Here data/sd
-// is taken as unwritable, as root could write into it whatever its bits say.
+// An installed game's data/sd may hold a player's series it can no longer
+// write: the series goes on from it in the user's data folder, every saved
+// file of it, the games waiting for the history and those kept to watch
+// again too. A staged run takes a copy of the player's preferences alone.
+// Here data/sd is taken as unwritable, as root could write into it
+// whatever its bits say.
 TEST_F(SavedFilesTest, SavedFilesOfAReadOnlyGameFolderAreCopiedToAnEmptyUserDataFolder) {
     ProgressRecord record;
     record.totalPoints = {300, 0, -40, 1200};
@@ -468,24 +477,37 @@ TEST_F(SavedFilesTest, SavedFilesOfAReadOnlyGameFolderAreCopiedToAnEmptyUserData
     played.places = {1, 0, 3, 2};
     std::set<std::string> saidFailures;
     ASSERT_TRUE(appendHistory("data/sd", played, saidFailures));
+    writeBytes("data/sd/history.pending", bytesOf("the line of game 32\n"));
+    writeBytes("data/sd/review/rv30.am", bytesOf("game 30 to watch again"));
+    writeBytes("data/sd/review/rv31.am", bytesOf("game 31 to watch again"));
     const auto gameFolderReadOnly = [](const std::filesystem::path& candidate) {
         return candidate != "data/sd" && canWriteIn(candidate);
     };
     const std::string dataHome = folder / "xdg";
     const std::string userFolder = dataHome + "/kirari/sd";
+    const std::vector<std::string> series = {"sd0.am",
+                                             "cfg.am",
+                                             "disp.am",
+                                             "opt.am",
+                                             "history.jsonl",
+                                             "history.pending",
+                                             "history_totals.json",
+                                             "review/rv30.am",
+                                             "review/rv31.am"};
 
-    testing::internal::CaptureStderr();
-    app.state.savedFolder = chooseSavedFolder(dataHome, "", gameFolderReadOnly);
-    std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(app.state.savedFolder, userFolder);
-    EXPECT_NE(said.find("copied"), std::string::npos) << said;
-    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;  // and where they are kept
-    for (const char* file :
-         {progressRecordFile, padButtonConfigFile, displayModeFile, optionsFile, historyFile}) {
+    const SavedFolderChoice choice = chooseSavedFolder(dataHome, "", gameFolderReadOnly);
+    EXPECT_EQ(choice.folder, userFolder);
+    EXPECT_EQ(choice.copiedFrom, "data/sd");
+    EXPECT_FALSE(std::filesystem::exists(userFolder));  // not before its lock is held
+    const std::string copied = copySavedFiles(choice.copiedFrom, choice.folder);
+    EXPECT_EQ(copied,
+              "sd0.am cfg.am disp.am opt.am history.jsonl history.pending history_totals.json "
+              "review/ (2)");
+    for (const std::string& file : series) {
         SCOPED_TRACE(file);
-        EXPECT_NE(said.find(file), std::string::npos) << said;
-        EXPECT_EQ(readBytes(pathOf(file)), readBytes(std::string("data/sd/") + file));
+        EXPECT_EQ(readBytes(userFolder + "/" + file), readBytes("data/sd/" + file));
     }
+    app.state.savedFolder = userFolder;
     EXPECT_FALSE(savedFileExists(app, scoreFile));  // there was none to copy
     EXPECT_EQ(readProgressRecord(app), record);
     readPadButtonConfigAtStartUp(app);
@@ -498,21 +520,27 @@ TEST_F(SavedFilesTest, SavedFilesOfAReadOnlyGameFolderAreCopiedToAnEmptyUserData
     later.gamesPlayed = 32;
     writeProgressRecord(app, later);
     std::filesystem::remove(pathOf(padButtonConfigFile));
-    testing::internal::CaptureStderr();
-    app.state.savedFolder = chooseSavedFolder(dataHome, "", gameFolderReadOnly);
-    said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(said.find("copied"), std::string::npos) << said;
+    EXPECT_EQ(copySavedFiles(choice.copiedFrom, choice.folder), "");
     EXPECT_EQ(readProgressRecord(app), later);
     EXPECT_FALSE(savedFileExists(app, padButtonConfigFile));
+
+    // A staged run's own folder: the settings, not the series.
+    TempFolder staged;
+    EXPECT_EQ(copySavedFiles("data/sd", staged.path(), true), "cfg.am disp.am opt.am");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(staged.path()),
+                            std::filesystem::directory_iterator()),
+              3);
 }
 
 TEST_F(SavedFilesTest, AWritableGameFolderKeepsDataSdAndSaysNothing) {
-    testing::internal::CaptureStderr();
-    app.state.savedFolder = chooseSavedFolder(folder / "xdg", folder / "home");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(app.state.savedFolder, "data/sd");
-    EXPECT_TRUE(std::filesystem::is_empty("data/sd"));  // the write check leaves nothing
-    EXPECT_FALSE(std::filesystem::exists(folder / "xdg"));
+    const SavedFolderChoice choice = chooseSavedFolder(folder / "xdg", folder / "home");
+    EXPECT_EQ(choice.said, "");
+    EXPECT_EQ(choice.folder, "data/sd");
+    EXPECT_EQ(choice.copiedFrom, "");
+    // Not even data/sd is made: that waits for the lock; the write check
+    // leaves nothing either.
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+    app.state.savedFolder = choice.folder;
     writeProgressRecord(app, {});
     EXPECT_TRUE(std::filesystem::exists("data/sd/sd0.am"));
 }

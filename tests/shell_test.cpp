@@ -45,7 +45,6 @@ TEST_F(ShellTest, StartUpOpensTheWindowAndShowsOneBlackFrame) {
     EXPECT_TRUE(recorder.windowSettings.fullScreen);
     EXPECT_FALSE(recorder.windowSettings.waitForVerticalBlank);
     EXPECT_TRUE(recorder.windowSettings.runWhileInactive);
-    EXPECT_FALSE(recorder.windowSettings.allowSecondCopy);
     EXPECT_EQ(app.state.displayScale, 1.0f);
 
     // A black box before the flip and again after it.
@@ -192,6 +191,17 @@ TEST_F(ShellTest, GameSceneCountsMousePresses) {
         EXPECT_EQ(thisApp.state.mouseLeftCounter, c.left) << "closed at " << c.closeAt;
         EXPECT_EQ(thisApp.state.mouseRightCounter, 0);
     }
+}
+
+// A start that fails (no display) keeps nothing of it: the mode asked for
+// at launch is remembered only once the window is open in it.
+TEST_F(ShellTest, AModeAskedForIsNotRememberedByAStartThatFails) {
+    TempFolder saved;
+    app.state.savedFolder = saved.path().string();
+    app.fullScreenAsked = false;
+    recorder.initSucceeds = false;
+    EXPECT_EQ(endOf([&] { startUp(app, 1.0f); }).status, 1);
+    EXPECT_FALSE(savedFileExists(app, displayModeFile));
 }
 
 // The window opens in the mode asked for at launch, which is then

@@ -123,7 +123,8 @@ TEST_F(GameProcessTest, ADamagedSavedFileStopsStartUpAndIsKept) {
 }
 
 // The lock is kept in each installation's saved folder: a second copy of one
-// installation is refused, another installation runs beside it.
+// installation is refused, another installation runs beside it. The copy
+// refused writes nothing first, not even the mode it was asked to open in.
 TEST_F(GameProcessTest, EachInstallationRunsOnceAndTwoRunSideBySide) {
     const std::string first = install("first");
     const std::string second = install("second");
@@ -132,9 +133,10 @@ TEST_F(GameProcessTest, EachInstallationRunsOnceAndTwoRunSideBySide) {
     EXPECT_TRUE(startsAndRuns(one)) << fileText(folder / "one.txt");
     EXPECT_TRUE(startsAndRuns(other)) << fileText(folder / "other.txt");
 
-    Finished again = run(first, folder / "again.txt");
+    Finished again = run(first, folder / "again.txt", {}, {"--window"});
     EXPECT_NE(again.status, 0);
     EXPECT_NE(again.errors.find("already running"), std::string::npos) << again.errors;
+    EXPECT_FALSE(fs::exists(folder / "first" / "data" / "sd" / "disp.am"));
 
     for (const char* installation : {"first", "second"}) {
         const fs::path lock = folder / installation / "data" / "sd" / ".kirari.lock";
@@ -195,6 +197,39 @@ TEST_F(GameProcessTest, StartsFromAFolderItCannotWrite) {
         << fileText(folder / "second.txt");
 }
 
+// With nowhere to keep saved files (no data/sd beside the game, a home under
+// a plain file, where not even root makes a folder) the game plays all the
+// same, with nothing to guard and nothing kept, and says so in one line.
+TEST_F(GameProcessTest, PlaysWithoutSavingWhenNothingCanBeWritten) {
+    const std::string game = install("homeless");
+    std::ofstream(folder / "homeless" / "data" / "sd") << "not a folder";
+    std::ofstream(folder / "file") << "not a folder either";
+    const fs::path temporary = folder / "tmp";
+    fs::create_directories(temporary);
+    const fs::path scenes = folder / "scenes.txt";
+    const Environment environment{{"HOME", (folder / "file" / "home").string()},
+                                  {"XDG_DATA_HOME", ""},
+                                  {"XDG_CACHE_HOME", ""},
+                                  {"TMPDIR", temporary.string()}};
+    const pid_t pid = startGame(game, folder / "errors.txt", environment,
+                                {"--window", "--scene-log", scenes.string()});
+    const bool started =
+        eventually([&] { return fileText(scenes).find("logo\n") != std::string::npos; },
+                   std::chrono::seconds(60));
+    // Its saved files go to a folder of the run's own while it plays.
+    const bool playing = started && !fs::is_empty(temporary);
+    kill(pid, SIGTERM);
+    int status = waitForGame(pid, std::chrono::seconds(10));
+    if (status < 0) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
+    const std::string errors = fileText(folder / "errors.txt");
+    EXPECT_TRUE(playing) << errors;
+    EXPECT_EQ(status, 0) << errors;
+    EXPECT_EQ(occurrences(errors, "\n"), 1u) << errors;
+    EXPECT_NE(errors.find("saved files will not be kept"), std::string::npos) << errors;
+    EXPECT_TRUE(fs::is_empty(temporary));
+    EXPECT_TRUE(fs::is_regular_file(folder / "homeless" / "data" / "sd"));
+}
+
 // A link planted where the lock goes is not followed: the game refuses to
 // start rather than create or lock the file it points to.
 TEST_F(GameProcessTest, ALinkInPlaceOfTheLockIsNotFollowed) {
@@ -225,14 +260,18 @@ TEST_F(GameProcessTest, AutoplayPlaysAWholeGameThroughTheWindow) {
     const fs::path shots = fs::path(KIRARI_BINARY_DIR) / "autoplay_shots";
     fs::remove_all(shots);
     fs::create_directories(shots);
+    const fs::path temporary = folder / "tmp";
+    fs::create_directories(temporary);
     const pid_t pid =
-        startGame(game, folder / "autoplay.txt", {},
+        startGame(game, folder / "autoplay.txt", {{"TMPDIR", temporary.string()}},
                   {"--seed", "5", "--autoplay", "1", "--screenshots", shots.string()});
     const int status = waitForGame(pid, std::chrono::seconds(240));
     if (status < 0) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
     ASSERT_EQ(status, 0) << fileText(folder / "autoplay.txt");
-    // It wrote the series' progress beside itself, as a player's game does.
-    EXPECT_TRUE(fs::exists(folder / "autoplay" / "data" / "sd" / "sd0.am"));
+    // A staged game is a series of its own, kept nowhere: the player's
+    // saved folder is not even made, and the run's own went at its end.
+    EXPECT_FALSE(fs::exists(folder / "autoplay" / "data" / "sd"));
+    EXPECT_TRUE(fs::is_empty(temporary));
     for (const char* name : {"deal.bmp", "rule.bmp", "records.bmp"}) {
         SDL_Surface* shot = SDL_LoadBMP((shots / name).c_str());
         ASSERT_NE(shot, nullptr) << name;

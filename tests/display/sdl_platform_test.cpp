@@ -20,8 +20,6 @@
 #include <sstream>
 #include <string>
 
-#include "platform/sdl_lock.h"
-
 namespace kirari {
 namespace {
 
@@ -37,7 +35,6 @@ protected:
         writePicture();
         WindowSettings settings;
         settings.title = "test";
-        settings.allowSecondCopy = true;  // the game itself may run beside these tests
         std::string failure;
         ASSERT_TRUE(system().init(settings, failure)) << failure;
         clear();
@@ -309,15 +306,12 @@ TEST_F(SdlPlatformTest, PicturesAndSoundsThatDoNotDecodeAreInvalid) {
     EXPECT_NE(screen().loadImage(png), invalidHandle);
 }
 
-// Platforms the test starts itself, as the game does: one copy at a time on
-// a saved folder. Locks in the cache go to the test's own folder.
+// Platforms the test starts itself, as the game does.
 class SdlStartTest : public testing::Test {
 protected:
     void SetUp() override {
         folder = fs::temp_directory_path() / ("kirari_sdl_start_" + std::to_string(::getpid()));
-        fs::create_directories(folder / "saved");
-        fs::create_directories(folder / "tmp");
-        setVariable("XDG_CACHE_HOME", (folder / "cache").string());
+        fs::create_directories(folder);
     }
     void TearDown() override {
         for (const auto& [name, value] : previous) {
@@ -344,11 +338,10 @@ protected:
     }
 
     // Empty when it started, else why not.
-    static std::string start(SdlPlatform& sdl, const fs::path& savedFolder) {
+    static std::string start(SdlPlatform& sdl) {
         WindowSettings settings;
         settings.title = "start test";
         settings.fullScreen = false;
-        settings.savedFolder = savedFolder.string();
         std::string failure;
         return sdl.platform().system.init(settings, failure) ? "" : failure + " ";
     }
@@ -357,79 +350,6 @@ protected:
     std::map<std::string, std::optional<std::string>> previous;
     PlainFileAccess files;
 };
-
-// Two installations on one saved folder would write the same files in
-// turns: whatever path leads to the folder, a copy running on it (here its
-// lock) keeps another from starting; another folder starts beside it. A
-// folder that cannot hold its lock has it kept in the user's cache instead.
-TEST_F(SdlStartTest, OneCopyRunsOnEachSavedFolder) {
-    const fs::path saved = folder / "saved";
-    fs::create_directory_symlink(saved, folder / "link");
-    const fs::path missing = folder / "missing" / "sd";  // cannot be written, even by root
-    struct Case {
-        const char* name;
-        fs::path running, starting;
-        bool refused;
-    };
-    const Case cases[] = {
-        {"the same folder", saved, saved, true},
-        {"another path to it", saved, folder / "tmp" / ".." / "saved", true},
-        {"a link to it", saved, folder / "link", true},
-        {"another folder", saved, folder / "tmp", false},
-        {"an unwritable folder", missing, missing, true},
-        {"another path to an unwritable folder", missing, folder / "missing" / "." / "sd", true},
-        {"another unwritable folder", missing, folder / "missing" / "other", false},
-        {"a writable folder beside an unwritable one", missing, saved, false},
-    };
-    for (const Case& c : cases) {
-        SingleCopyLock running;
-        std::string failure;
-        ASSERT_TRUE(running.take(c.running.string(), failure)) << c.name << ": " << failure;
-        SdlPlatform sdl(files);
-        const std::string refusal = start(sdl, c.starting);
-        if (c.refused) {
-            EXPECT_NE(refusal.find("already running"), std::string::npos)
-                << c.name << ": " << refusal;
-        } else {
-            EXPECT_EQ(refusal, "") << c.name;
-        }
-        sdl.platform().system.end();
-    }
-    EXPECT_FALSE(fs::exists(folder / "missing"));
-    const fs::path privateFolder = folder / "cache" / "kirari";
-    EXPECT_EQ(fs::status(privateFolder).permissions() & fs::perms::all, fs::perms::owner_all);
-    EXPECT_EQ(std::distance(fs::directory_iterator(privateFolder), fs::directory_iterator()), 2);
-}
-
-// The game ends its platform and a replay or a test starts another.
-TEST_F(SdlStartTest, AnEndedPlatformLetsTheNextStart) {
-    SdlPlatform first(files), second(files);
-    ASSERT_EQ(start(first, folder / "saved"), "");
-    EXPECT_NE(start(second, folder / "saved"), "");
-    first.platform().system.end();
-    EXPECT_EQ(start(second, folder / "saved"), "");
-    second.platform().system.end();
-}
-
-// Lock files under names anyone can work out in the shared temporary folder
-// (a link, another user's file) once kept the game from starting for good.
-TEST_F(SdlStartTest, LocksPlantedInTheTemporaryFolderDoNotMatter) {
-    setVariable("XDG_RUNTIME_DIR", std::nullopt);
-    setVariable("TMPDIR", (folder / "tmp").string());
-    // Named after the folder of the executable, hashed with FNV-1a.
-    const std::string installation = fs::read_symlink("/proc/self/exe").parent_path().string();
-    std::uint64_t hash = 0xcbf29ce484222325u;
-    for (const char c : installation)
-        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
-    char name[64];
-    std::snprintf(name, sizeof name, "kirari-%u-%016llx.lock", static_cast<unsigned>(getuid()),
-                  static_cast<unsigned long long>(hash));
-    fs::create_symlink(folder / "elsewhere", folder / "tmp" / name);
-    SdlPlatform sdl(files);
-    EXPECT_EQ(start(sdl, folder / "saved"), "");
-    sdl.platform().system.end();
-    EXPECT_FALSE(fs::exists(folder / "elsewhere"));
-}
 
 // Without a sound card, alsa-lib's own complaints stay off the terminal;
 // the game still says in its one line that it plays silently.
@@ -443,7 +363,7 @@ TEST_F(SdlStartTest, NoSoundCardIsOneLineOfTheGamesOwn) {
     dup2(file, 2);
     ::close(file);
     SdlPlatform sdl(files);
-    const std::string refusal = start(sdl, folder / "saved");
+    const std::string refusal = start(sdl);
     // Whatever needs the device waits for it to open.
     sdl.platform().sound.loadSound((folder / "missing.ogg").string(), 1, false);
     sdl.platform().system.end();

@@ -4,7 +4,7 @@
 # menu entry and the metainfo as their validators read them, the icons'
 # sizes, the three programs' command lines, and the installed game played
 # in its own window by a user whose home is a fresh folder, keeping its
-# progress there and nothing in the installation.
+# progress there and nothing in the installation, nor with a relative HOME.
 set -euo pipefail
 build=$1
 with_display=$2
@@ -49,6 +49,7 @@ done
 before=$(find "$prefix" | sort | md5sum)
 mkdir "$work/home"
 "$with_display" "$here/plays_until_saved.sh" "$prefix/games/kirari" "$work/home"
+"$with_display" "$here/relative_home.sh" "$prefix/games/kirari" "$work"
 after=$(find "$prefix" | sort | md5sum)
 [ "$before" = "$after" ] || { echo "the game wrote into its installation" >&2; exit 1; }
 echo "installed, validated and played: progress in $work/home/.local/share/kirari/sd"

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # plays_until_saved.sh GAME HOME: runs an installed game in its own window
 # (inside with_display.sh) as a user whose home is HOME, one character's
-# procedure playing seat 0 at ×4, until the first game's progress record is
+# procedure playing seat 0 at ×4 (unseeded: a seeded one plays a series of
+# its own, kept nowhere), until the first game's progress record is
 # written under HOME; the table is pictured on the way. Nothing may be
 # written anywhere else.
 set -euo pipefail
 game=$1
 home=$2
 saved="$home/.local/share/kirari/sd"
-env -u XDG_DATA_HOME HOME="$home" "$game" --window --seed 5 --autoplay 1 --speed 4 \
+env -u XDG_DATA_HOME HOME="$home" "$game" --window --autoplay 1 --speed 4 \
     > "$home/game.out" 2> "$home/game.err" &
 pid=$!
 trap 'kill $pid 2> /dev/null || true' EXIT

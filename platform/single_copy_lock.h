@@ -16,10 +16,12 @@ public:
     SingleCopyLock(const SingleCopyLock&) = delete;
     SingleCopyLock& operator=(const SingleCopyLock&) = delete;
 
-    // Locks `savedFolder` (the current folder when empty): in it where it
-    // can be written, else in a private folder under the user's cache folder
-    // ($XDG_CACHE_HOME or ~/.cache), named after its canonical path. False
-    // with a reason when another copy holds it or the lock is not safe to use.
+    // Locks `savedFolder` (the current folder when empty; made when missing):
+    // in it where it can be written, else in a private folder under the
+    // user's cache folder ($XDG_CACHE_HOME or ~/.cache), named after its
+    // canonical path. False with a reason when another copy holds it or the
+    // lock is not safe to use. Plain POSIX: the tools that write a saved
+    // folder take it too.
     bool take(const std::string& savedFolder, std::string& failure);
     void release();
 

@@ -1,7 +1,6 @@
-#include "platform/sdl_lock.h"
+#include "platform/single_copy_lock.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,11 +8,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <utility>
+
+#include "platform/user_folders.h"
 
 namespace kirari {
 
@@ -51,17 +51,9 @@ bool cannotWrite(int error) {
            error == ENOTDIR;
 }
 
-// $XDG_CACHE_HOME when absolute, else ~/.cache; empty when there is no home.
+// $XDG_CACHE_HOME, or ~/.cache; empty when there is no home.
 fs::path cacheFolder() {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    if (cache && cache[0] == '/') return cache;
-    std::string home;
-    if (const char* value = std::getenv("HOME"); value && value[0] == '/') {
-        home = value;
-    } else if (const passwd* account = getpwuid(geteuid()); account && account->pw_dir) {
-        home = account->pw_dir;
-    }
-    return home.empty() ? fs::path() : fs::path(home) / ".cache";
+    return baseFolder("XDG_CACHE_HOME", ".cache");
 }
 
 // The user's private folder for locks of saved folders that cannot hold
@@ -95,6 +87,10 @@ int openPrivateFolder(std::string& failure) {
 bool SingleCopyLock::take(const std::string& savedFolder, std::string& failure) {
     release();
     const fs::path saved = savedFolder.empty() ? fs::path(".") : fs::path(savedFolder);
+    // The lock lives in the folder, so a folder not made yet is made now:
+    // the next copy finds it there, not in the cache.
+    std::error_code made;
+    fs::create_directories(saved, made);
     // Not through a link someone planted in place of the lock.
     constexpr int flags = O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     fs::path path = saved / lockInSavedFolder;
