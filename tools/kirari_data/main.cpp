@@ -15,7 +15,9 @@
 #include "build_settings.h"
 #include "platform/little_endian.h"
 #include "platform/replace_file.h"
+#include "platform/single_copy_lock.h"
 #include "program_version.h"
+#include "services/saved_files.h"
 #include "state/game_history.h"
 #include "state/saved_file_format.h"
 
@@ -292,6 +294,14 @@ int saveWriteCommand(const Arguments& arguments) {
         encodeSavedFile(payloadOf(info->kind, values),
                         static_cast<std::uint32_t>(std::time(nullptr)), random, settings::buildId);
     std::string failure;
+    // A saved file goes into its folder as a game writes it there: under the
+    // folder's lock, so not while a game (or a tool) holds it.
+    SingleCopyLock lock;
+    const std::filesystem::path target(path);
+    if (isSavedFileName(target.filename().string()) &&
+        !lock.take(target.parent_path().string(), failure)) {
+        return fail(failure);
+    }
     if (!replaceFile(path, file, failure)) return fail(failure);
     return 0;
 }

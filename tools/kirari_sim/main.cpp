@@ -54,6 +54,7 @@
 #include "opponents/strategies.h"
 #include "opponents/strong_agent.h"
 #include "platform/recording_platform.h"
+#include "platform/single_copy_lock.h"
 #include "position.h"
 #include "program_version.h"
 #include "rules/cards.h"
@@ -412,6 +413,12 @@ int runProgress(const std::string& folder) {
 constexpr PadButtonConfig writtenConfigs[2] = {{4, 5}, {9, 2}};
 
 int runWriteConfig(const std::string& folder, int times) {
+    // Held as a game holds it, so that it and a game never write in turns.
+    SingleCopyLock lock;
+    if (std::string failure; !lock.take(folder, failure)) {
+        std::cerr << "kirari-sim: " << failure << '\n';
+        return savedFileFailed;
+    }
     SavedFolder saved(folder);
     for (int i = 0; i < times; ++i) {
         saved.app.state.padButtons = writtenConfigs[i % 2];

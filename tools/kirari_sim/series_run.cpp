@@ -13,6 +13,7 @@
 #include "game_screen/autoplayer.h"
 #include "platform/recording_platform.h"
 #include "platform/scratch_folder.h"
+#include "platform/single_copy_lock.h"
 #include "position.h"
 #include "rules/round_flow.h"
 #include "rules/table_geometry.h"
@@ -223,18 +224,21 @@ void MomentLog::finished(int seat, int place) {
 
 SeriesResult runSeries(const SeriesOptions& options, std::ostream* gameLines, std::ostream* log) {
     std::optional<ScratchFolder> scratch;
+    // A kept folder may be a game's: held as the game holds it (and made
+    // when missing), it is written by one of them at a time.
+    SingleCopyLock lock;
     std::string folder = options.progressFolder;
     if (folder.empty()) {
         // A folder of its own for the progress record, never the player's.
         folder = scratch.emplace(options.scratchParent, "kirari-series").path();
-    } else {
-        std::error_code error;
-        std::filesystem::create_directories(folder, error);
-        if (error) {
-            SeriesResult result;
-            result.failure = "cannot make the progress folder " + folder + ": " + error.message();
-            return result;
-        }
+    } else if (std::string failure; !lock.take(folder, failure)) {
+        SeriesResult result;
+        result.failure = failure;
+        return result;
+    } else if (std::error_code error; !std::filesystem::is_directory(folder, error)) {
+        SeriesResult result;
+        result.failure = "cannot make the progress folder " + folder;
+        return result;
     }
     if (folder.empty()) {
         SeriesResult result;
