@@ -217,9 +217,6 @@ bool showPauseMenu(App& app) {
     deletePictures(screen, {rulesLink, parts, cursor, menu, banner, picture});
     state.paused = false;
     if (state.pauseSelection == backToTitle) state.returnToTitle = true;
-    // Ending over the settings keeps what was chosen there, as leaving them
-    // would: the program ends before the settings screen could save.
-    if (state.pauseSelection == endProgram && state.settingsOpen) writeOptions(app);
     return state.pauseSelection == endProgram;
 }
 

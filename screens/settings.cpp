@@ -319,6 +319,7 @@ void showSettings(App& app) {
     // its volume can be heard as it is set. Over a game, the game's goes on.
     if (state.music.musicState != MusicState::Playing) playMusic(app, titleMusic);
     state.settingsOpen = true;
+    state.settingsOpenedWith = optionsToSave(state);
     state.settingsSelection = 0;
     auto screen = [&] {
         for (int i = 0; i < 15; ++i) {
@@ -340,6 +341,7 @@ void showSettings(App& app) {
     };
     screen();
     state.settingsOpen = false;
+    state.settingsOpenedWith.reset();
     // Back to the title through the pause menu keeps the changes too. A
     // file that cannot be written is said on standard error; the settings
     // still apply for this run.

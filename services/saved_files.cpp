@@ -323,11 +323,20 @@ void readOptionsAtStartUp(App& app) {
     }
 }
 
+GameOptions optionsToSave(const GameState& state) {
+    GameOptions options = state.options;
+    if (state.savedSpeed) options.speed = *state.savedSpeed;
+    return options;
+}
+
 void writeOptions(App& app) {
-    GameOptions options = app.state.options;
-    if (app.state.savedSpeed) options.speed = *app.state.savedSpeed;
     SharedRandom random;
-    writeSavedFile(app, optionsFile, encodeOptions(options), random);
+    writeSavedFile(app, optionsFile, encodeOptions(optionsToSave(app.state)), random);
+}
+
+void saveChangedSettings(App& app) {
+    const std::optional<GameOptions> before = std::exchange(app.state.settingsOpenedWith, {});
+    if (before && *before != optionsToSave(app.state)) writeOptions(app);
 }
 
 }  // namespace kirari

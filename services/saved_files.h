@@ -154,8 +154,13 @@ GameOptions readOptions(const App& app, std::string& failure);
 // kept in state.savedSpeed; a replay's recorded options take the place of
 // the saved ones.
 void readOptionsAtStartUp(App& app);
-// state.options into opt.am, with state.savedSpeed as the speed when set:
-// a speed asked for at launch is not saved.
+// state.options as opt.am keeps them: with state.savedSpeed as the speed
+// when set, since a speed asked for at launch is not saved.
+GameOptions optionsToSave(const GameState& state);
+// optionsToSave into opt.am.
 void writeOptions(App& app);
+// The settings screen's changes when the program ends over it: written when
+// they differ from what it opened with, else nothing is.
+void saveChangedSettings(App& app);
 
 }  // namespace kirari

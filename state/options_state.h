@@ -43,6 +43,10 @@ struct OptionsState {
     // The speed kept in opt.am when this run's speed was set at launch
     // (--speed), which is not saved: what the settings screen writes back.
     std::optional<int> savedSpeed;
+    // While the settings screen is up: the settings as opt.am was to keep
+    // them when it opened, so that the program ending over it (a closed
+    // window as well as the pause menu) saves what changed, and only then.
+    std::optional<GameOptions> settingsOpenedWith;
 };
 
 }  // namespace kirari

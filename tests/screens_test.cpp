@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include "game_screen/game_resources.h"
@@ -1072,18 +1073,51 @@ TEST_F(ScreensTest, TheTitlesSettingsItemOpensTheSettingsAndComesBackToTheTitle)
     EXPECT_EQ(readOptions(app, failure).speed, fastSpeed);
 }
 
+// However the program ends over the settings, what was chosen there is
+// kept as leaving them would keep it; with nothing changed, nothing is
+// written.
 TEST_F(ScreensTest, EndingTheProgramOverTheSettingsKeepsWhatWasChosen) {
     // Right at 20 sets ×2; Escape at 30, Up wraps to the end at 32, Z at 34.
-    tapKeys(recorder, {{20, keyRight}, {30, keyEscape}, {32, keyUp}, {34, keyZ}});
-    try {
-        showSettings(app);
-        FAIL() << "the program went on";
-    } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.status, 0);
+    const std::map<int, int> endFromThePauseMenu = {{30, keyEscape}, {32, keyUp}, {34, keyZ}};
+    struct Case {
+        const char* name;
+        bool changed;
+        bool windowClosed;  // at frame 30, else the pause menu's end
+    };
+    const Case cases[] = {
+        {"the pause menu's end", true, false},
+        {"the window closed", true, true},
+        {"the pause menu's end, nothing changed", false, false},
+        {"the window closed, nothing changed", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder caseFolder;
+        RecordingPlatform thisRecorder(&files);
+        App thisApp{thisRecorder.platform(), {}};
+        thisApp.state.savedFolder = caseFolder / "sd";
+        thisApp.pauseMenu = showPauseMenu;
+        std::map<int, int> keys;
+        if (c.changed) keys[20] = keyRight;
+        if (c.windowClosed) {
+            thisRecorder.closeAtFrame = 30;
+        } else {
+            keys.insert(endFromThePauseMenu.begin(), endFromThePauseMenu.end());
+        }
+        tapKeys(thisRecorder, keys);
+        try {
+            showSettings(thisApp);
+            ADD_FAILURE() << "the program went on";
+        } catch (const ProgramEnd& end) {
+            EXPECT_EQ(end.status, 0);
+        }
+        EXPECT_EQ(savedFileExists(thisApp, optionsFile), c.changed);
+        std::string failure;
+        if (c.changed) {
+            EXPECT_EQ(readOptions(thisApp, failure).speed, fastSpeed);
+            EXPECT_EQ(failure, "");
+        }
     }
-    std::string failure;
-    EXPECT_EQ(readOptions(app, failure).speed, fastSpeed);
-    EXPECT_EQ(failure, "");
 }
 
 TEST_F(ScreensTest, ThePauseMenusSettingsOverTheSettingsOnlyCloseTheMenu) {
