@@ -148,9 +148,12 @@ int main(int argc, char** argv) {
     // the player's display mode and with the player's settings, but for
     // those that change the game.
     if (!options->replay.empty()) {
-        const bool fullScreen =
-            options->fullScreen ? *options->fullScreen : kirari::readDisplayMode(*app);
-        kirari::GameOptions playerOptions = kirari::readOptions(*app);
+        // A player with no saved folder has the defaults.
+        const bool hasFolder = !savedFolder.empty();
+        const bool fullScreen = options->fullScreen ? *options->fullScreen
+                                                    : !hasFolder || kirari::readDisplayMode(*app);
+        kirari::GameOptions playerOptions =
+            hasFolder ? kirari::readOptions(*app) : kirari::GameOptions{};
         if (options->speed) playerOptions.speed = *options->speed;
         return replayInWindow(sdl, options->replay, fullScreen, playerOptions);
     }
