@@ -35,15 +35,19 @@ void drawCentred(App& app, int y, std::string_view text, FontHandle font) {
 
 // One page: draws every frame until the player moves on (a fresh left
 // click, Decide or Cancel, once the fade-in is over) or the scene ends.
+// The watcher is told the page's moment when it begins to take them.
 template <class Draw>
-void runPage(App& app, ImageHandle scoreBack, Draw draw) {
+void runPage(App& app, ImageHandle scoreBack, std::string_view moment, Draw draw) {
     GameState& state = app.state;
+    bool ready = false;
     while (!state.returnToTitle) {
         frameServices(app);
         drawRecordsBackground(app, scoreBack);
         draw();
         updateMouseCounters(app);
         if (!fadeRunning(state)) {
+            if (!ready && app.sceneEntered) app.sceneEntered(moment);
+            ready = true;
             bool leave = false;
             if (state.mouseLeftCounter == 1) {
                 playSystemSound(app, SystemSound::Select);
@@ -65,7 +69,7 @@ void showAchievements(App& app, ImageHandle scoreBack) {
     const GameState& state = app.state;
     const GameResources& res = state.resources;
     const int width = app.platform.screen.textWidth(achievementsTitle, res.titleFont);
-    runPage(app, scoreBack, [&] {
+    runPage(app, scoreBack, "records page 1", [&] {
         drawText(app, 320 - width / 2, 20, achievementsTitle, white, res.titleFont);
         // Three columns of ten, each in two blocks of five.
         for (int i = 0; i < achievementCount; ++i) {
@@ -85,7 +89,7 @@ void showStandings(App& app, ImageHandle scoreBack) {
     const Standings standings = formatStandings(app.state);
     // Each seat's block sits in its quarter of the table.
     constexpr std::array<std::array<int, 2>, seatCount> blocks{{{50, 350}, {50, 110}, {370, 110}, {370, 350}}};
-    runPage(app, scoreBack, [&] {
+    runPage(app, scoreBack, "records page 2", [&] {
         drawCentred(app, 20, standings.gameHeader, res.titleFont);
         drawCentred(app, 70, standings.streakHeader, res.lineFont);
         for (int seat = 0; seat < seatCount; ++seat) {

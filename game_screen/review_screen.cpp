@@ -4,6 +4,7 @@
 #include <ctime>
 #include <deque>
 #include <string>
+#include <utility>
 
 #include "game_screen/game_resources.h"
 #include "game_screen/messages.h"
@@ -326,6 +327,8 @@ void watchGame(App& app, const ReviewEntry& entry) {
     int step = 0;
     std::size_t windowsTaken = 0;
     KeyPress home{keyHome}, end{keyEnd};
+    // The watcher is told each step, and each rule window taken away.
+    std::string told;
     while (!state.returnToTitle) {
         frameServices(app);
         updateMouseCounters(app);
@@ -353,6 +356,11 @@ void watchGame(App& app, const ReviewEntry& entry) {
             step = next;
             windowsTaken = 0;
             playSystemSound(app, SystemSound::Select);
+        }
+        if (app.sceneEntered) {
+            std::string moment = "past game step " + std::to_string(step);
+            if (windowsTaken > 0) moment += ", windows taken " + std::to_string(windowsTaken);
+            if (moment != told) app.sceneEntered(told = std::move(moment));
         }
         layOut(state, entry, step, windowsTaken);
         sayRules(state, reviewPositionAt(chronicle, step));
@@ -404,6 +412,8 @@ void showPastGames(App& app) {
     int chosen = 0;
     int top = 0;
     MousePoint lastMouse = mouseOnCanvas(app);
+    // Told when the list takes keys: after the fade-in, and back from a game.
+    bool listTold = false;
     startFadeIn(state);
     while (!state.returnToTitle) {
         frameServices(app);
@@ -447,6 +457,8 @@ void showPastGames(App& app) {
         stepGameCursor(app);
         drawGameCursor(app);
         if (fadeRunning(state)) continue;
+        if (!listTold && app.sceneEntered) app.sceneEntered("past games list");
+        listTold = true;
 
         if (pressed(state, PadInput::Cancel) || state.mouseRightCounter == 1) {
             playSystemSound(app, SystemSound::Cancel);
@@ -466,6 +478,7 @@ void showPastGames(App& app) {
         if (pressed(state, PadInput::Decide) || (state.mouseLeftCounter == 1 && pointed >= 0)) {
             playSystemSound(app, SystemSound::Ok);
             watchGame(app, past.games[static_cast<std::size_t>(chosen)]);
+            listTold = false;
             static_cast<RulesState&>(state) = kept;
             static_cast<OpponentsState&>(state) = keptOpponents;
         }

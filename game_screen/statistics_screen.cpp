@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "game_screen/messages.h"
 #include "game_screen/records_screen.h"
@@ -433,6 +435,18 @@ bool stepPage(App& app, StatisticsView& view, const HistoryStatsLoader& load) {
     return false;
 }
 
+// The page on show in plain words, for the watcher of the scenes.
+std::string pageMoment(const StatisticsView& view) {
+    if (!view.anyHistory) return "statistics page, no history";
+    constexpr std::array<std::string_view, spans.size()> spanWords{"all games", "last 100 games",
+                                                                   "last 30 days"};
+    std::string moment = "statistics page " + std::to_string(view.page + 1) + ", " +
+                         std::string(spanWords[static_cast<std::size_t>(view.span)]);
+    if (view.withoutHints) moment += ", without hints";
+    if (view.buttonFocused) moment += ", past games marked";
+    return moment;
+}
+
 }  // namespace
 
 StatisticsBox spanTab(HistorySpan span) {
@@ -477,6 +491,7 @@ void runStatisticsPages(App& app, const HistoryStatsLoader& load,
     StatisticsView view;
     chooseSpan(view, 0, load);
     view.anyHistory = view.stats().totals.games > 0 || view.stats().damagedLines > 0;
+    std::string told;
     startFadeIn(state);
     while (!state.returnToTitle && !view.leaving) {
         frameServices(app);
@@ -494,8 +509,17 @@ void runStatisticsPages(App& app, const HistoryStatsLoader& load,
         drawPage(app, view);
         stepGameCursor(app);
         drawGameCursor(app);
+        // Each page is told as it comes to take keys: after the fade-in,
+        // and after every change.
+        if (!fadeRunning(state) && !openList && !view.leaving && app.sceneEntered) {
+            if (std::string moment = pageMoment(view); moment != told) {
+                told = std::move(moment);
+                app.sceneEntered(told);
+            }
+        }
         if (openList) {
             openPastGames(app);
+            told.clear();
             if (!state.returnToTitle) startFadeIn(state);
         }
     }

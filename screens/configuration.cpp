@@ -89,6 +89,7 @@ void showConfiguration(App& app) {
     // The `refused` button (Decide's, when asking for Cancel) is no answer:
     // its press plays the Cancel sound once and the question stays.
     auto ask = [&](int question, std::int32_t& answer, int refused) {
+        if (app.sceneEntered) app.sceneEntered(question == 0 ? "pad question 1" : "pad question 2");
         bool refusedHeld = false;
         for (;;) {
             if (!nextFrame(app)) return Step::BackToTitle;

@@ -97,6 +97,7 @@ void showMusicRoom(App& app) {
             playMusic(app, entries[0].path);
             playing = 0;
         }
+        if (app.sceneEntered) app.sceneEntered("music room list");
         for (;;) {
             if (!nextFrame(app)) return;
             fillScreen(screen, black);

@@ -145,6 +145,7 @@ void showRulesScreen(App& app, int page) {
             draw(i * 255 / 10);
         }
         notePointer(app);
+        if (app.sceneEntered) app.sceneEntered("rules pages");
         for (;;) {
             if (!nextFrame(app)) return;
             const bool leaving = rulesScreenInput(app);

@@ -327,6 +327,7 @@ void showSettings(App& app) {
             drawSettings(app, pictures, 17 * i);
         }
         notePointer(app);
+        if (app.sceneEntered) app.sceneEntered("settings rows");
         for (;;) {
             if (!nextFrame(app)) return;
             const bool leaving = settingsInput(app);

@@ -111,6 +111,7 @@ MenuChoice showTitleMenu(App& app) {
     }
     for (;;) {
         bool opened = false;
+        if (app.sceneEntered) app.sceneEntered("title prompt");
         for (int frame = 0; frame < promptFrames && !opened; ++frame) {
             if (!nextFrame(app)) return MenuChoice::Interrupted;
             background();
@@ -129,6 +130,7 @@ MenuChoice showTitleMenu(App& app) {
         MenuChoice choice = MenuChoice::Interrupted;
         state.menuSelection = 0;
         notePointer(app);
+        if (app.sceneEntered) app.sceneEntered("title menu");
         for (int frame = 0; frame < menuFrames; ++frame) {
             if (!nextFrame(app)) return MenuChoice::Interrupted;
             background();
@@ -171,13 +173,17 @@ void showInstructions(App& app) {
     // A page waits for a fresh press or click: a button still held from the
     // title does not skip the first one. The link opens the rules explained
     // and comes back to the page.
-    auto wait = [&](ImageHandle picture) {
+    auto wait = [&](ImageHandle picture, std::string_view moment) {
+        if (app.sceneEntered) app.sceneEntered(moment);
         for (;;) {
             if (!nextFrame(app)) return false;
             if (rulesAsked(app)) {
                 playSystemSound(app, SystemSound::Ok);
                 showRulesScreen(app, 0);
-                if (app.sceneEntered) app.sceneEntered("instructions");
+                if (app.sceneEntered) {
+                    app.sceneEntered("instructions");
+                    app.sceneEntered(moment);
+                }
                 continue;
             }
             page(picture);
@@ -189,7 +195,7 @@ void showInstructions(App& app) {
             if (!nextFrame(app)) return;
             page(howTo, grey(i * 255 / 10));
         }
-        if (!wait(howTo)) return;
+        if (!wait(howTo, "instructions page 1")) return;
         playSystemSound(app, SystemSound::Ok);
         for (int j = 0; j < 10; ++j) {
             if (!nextFrame(app)) return;
@@ -198,7 +204,7 @@ void showInstructions(App& app) {
             drawPicture(screen, purpose, 0, 0, white, a);
             drawPicture(screen, rulesLink, rulesLinkX, rulesLinkY);
         }
-        if (!wait(purpose)) return;
+        if (!wait(purpose, "instructions page 2")) return;
         playSystemSound(app, SystemSound::Ok);
         for (int i = 9; i >= 0; --i) {
             if (!nextFrame(app)) return;

@@ -83,7 +83,9 @@ struct App {
     // and would turn other pages than the recording did.
     bool historyHidden = false;
     // Told the name of each scene as it begins ("title", "table", "pause
-    // menu"...), for tools that watch a session from outside.
+    // menu"...), and of the moments a screen begins to take keys after its
+    // opening ("title menu", "settings rows"), for tools that watch a
+    // session from outside and press keys into it.
     std::function<void(std::string_view scene)> sceneEntered{};
 };
 

@@ -1068,7 +1068,10 @@ TEST_F(ScreensTest, TheTitlesSettingsItemOpensTheSettingsAndComesBackToTheTitle)
         EXPECT_EQ(end.status, 0);
     }
     EXPECT_EQ(recorder.frame(), 302 + 10 + 15);
-    EXPECT_EQ(scenes, (std::vector<std::string>{"logo", "title", "settings", "title"}));
+    // Each screen says when it begins to take keys, after its opening.
+    EXPECT_EQ(scenes, (std::vector<std::string>{"logo", "title", "title prompt", "title menu",
+                                                "settings", "settings rows", "title",
+                                                "title prompt", "title menu"}));
     std::string failure;
     EXPECT_EQ(readOptions(app, failure).speed, fastSpeed);
 }
@@ -1133,7 +1136,7 @@ TEST_F(ScreensTest, ThePauseMenusSettingsOverTheSettingsOnlyCloseTheMenu) {
         {{20, keyEscape}, {22, keyDown}, {24, keyDown}, {26, keyZ}, {30, keyRight}, {40, keyX}});
     showSettings(app);
     EXPECT_EQ(recorder.frame(), 40 + 15);
-    EXPECT_EQ(scenes, (std::vector<std::string>{"settings", "pause menu"}));
+    EXPECT_EQ(scenes, (std::vector<std::string>{"settings", "settings rows", "pause menu"}));
     EXPECT_EQ(app.state.options.speed, fastSpeed);
     EXPECT_FALSE(app.state.returnToTitle);
 }
