@@ -144,9 +144,16 @@ void runGameScene(App& app, RoundObserver* observer) {
         if (app.sceneEntered) app.sceneEntered("table");
         playMusic(app, "data/res/game/bgm.ogg");
         state.tableShowing = true;
+        bool overSaid = false;
         while (!state.returnToTitle) {
             frameServices(app);
             runTableFrame(table);
+            // The game is over: its last window waits for the click that
+            // goes on.
+            if (!overSaid && state.gamePhase == GameOver && state.messageQueue.empty()) {
+                overSaid = true;
+                if (app.sceneEntered) app.sceneEntered("game over");
+            }
             if (state.gameOver) break;
         }
         state.tableShowing = false;

@@ -19,7 +19,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x960x24 -nolisten tcp 3> "$work/display" 2> "$work/server.log" &
+# -noreset: the server would otherwise reset whenever its last client
+# leaves (a test closing its connection as its game ends), and refuse the
+# next test's connection while it does.
+Xvfb -displayfd 3 -screen 0 1280x960x24 -nolisten tcp -noreset 3> "$work/display" 2> "$work/server.log" &
 server=$!
 for _ in $(seq 100); do
     [ -s "$work/display" ] && break

@@ -13,7 +13,7 @@ game_packages=(
 # What only the tests, benchmarks and fuzzers need.
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev jq
-    xvfb xauth libxtst-dev x11-utils
+    xvfb xauth libxtst-dev libxdamage-dev x11-utils
     desktop-file-utils appstream lintian dpkg-dev groff-base
     clang libclang-rt-dev
 )

@@ -274,35 +274,42 @@ TEST_F(DamagedResourcesTest, StopsAtTheCheckOrGoesOnButNeverCrashes) {
     const auto errorsOf = [&](std::size_t i) { return folder / (std::to_string(i) + ".txt"); };
     // The autoplayer's first picture of the table shows a game was dealt.
     const auto dealShotOf = [&](std::size_t i) { return folder / std::to_string(i) / "deal.bmp"; };
+    const auto scenesOf = [&](std::size_t i) { return folder / (std::to_string(i) + "-scenes.txt"); };
     std::vector<pid_t> games;
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const std::string game = install(i, cases[i], archive);
-        std::vector<std::string> arguments;
+        std::vector<std::string> arguments{"--scene-log", scenesOf(i).string()};
         if (cases[i].atTable) {
-            arguments = {"--seed",        "5",
-                         "--autoplay",    "1",
-                         "--screenshots", dealShotOf(i).parent_path().string()};
+            arguments.insert(arguments.end(),
+                             {"--seed", "5", "--autoplay", "1", "--screenshots",
+                              dealShotOf(i).parent_path().string()});
         }
         games.push_back(startGame(game, errorsOf(i), {}, arguments));
     }
-    const auto started = std::chrono::steady_clock::now();
     std::vector<int> statuses(cases.size(), stillRunning);
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        if (cases[i].expect == Expect::StopsAtTheCheck) statuses[i] = waitForGame(games[i], 20s);
+        if (cases[i].expect == Expect::StopsAtTheCheck)
+            statuses[i] = waitForGame(games[i], answerLimit);
     }
-    // Long enough for the logo (about two seconds) and well into the title.
-    std::this_thread::sleep_until(started + 6s);
+    // Through the logo and on to the title's prompt, or ended on the way.
     for (std::size_t i = 0; i < cases.size(); ++i) {
         if (cases[i].expect == Expect::GoesOn && !cases[i].atTable) {
-            statuses[i] = waitForGame(games[i], 1ms);
+            eventually(
+                [&] {
+                    return linesSaying(fileText(scenesOf(i)), "title prompt") > 0 ||
+                           (statuses[i] = waitForGame(games[i], 1ms)) != stillRunning;
+                },
+                answerLimit);
+            if (statuses[i] == stillRunning) statuses[i] = waitForGame(games[i], 1ms);
             kill(games[i], SIGTERM);
         }
     }
     // The records come first, page after page: the deal follows some
     // fifteen seconds in.
+    const auto limit = std::chrono::steady_clock::now() + 2 * answerLimit;
     for (std::size_t i = 0; i < cases.size(); ++i) {
         if (!cases[i].atTable) continue;
-        while (!fs::exists(dealShotOf(i)) && std::chrono::steady_clock::now() < started + 60s &&
+        while (!fs::exists(dealShotOf(i)) && std::chrono::steady_clock::now() < limit &&
                (statuses[i] = waitForGame(games[i], 100ms)) == stillRunning) {
         }
         if (statuses[i] == stillRunning) statuses[i] = waitForGame(games[i], 1ms);
@@ -312,7 +319,7 @@ TEST_F(DamagedResourcesTest, StopsAtTheCheckOrGoesOnButNeverCrashes) {
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].what);
         int ended = statuses[i];
-        if (ended == stillRunning) ended = waitForGame(games[i], 5s);
+        if (ended == stillRunning) ended = waitForGame(games[i], answerLimit);
         if (ended == stillRunning) kill(games[i], SIGKILL), waitpid(games[i], nullptr, 0);
         const std::string errors = fileText(errorsOf(i));
         if (cases[i].expect == Expect::StopsAtTheCheck) {

@@ -48,6 +48,10 @@ inline pid_t startGame(const std::string& game, const std::filesystem::path& err
 
 inline constexpr int stillRunning = -1;
 
+// How long the game may take to answer anything, on a machine as busy as
+// it may be: a limit past which a test fails, not a pace.
+inline constexpr std::chrono::seconds answerLimit{120};
+
 // Waits up to `limit` for the process: its exit status, 128 plus the signal
 // that ended it, or stillRunning.
 inline int waitForGame(pid_t pid, std::chrono::milliseconds limit) {
@@ -66,6 +70,21 @@ inline std::string fileText(const std::filesystem::path& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The lines of a scene log that read exactly `line`.
+inline std::size_t linesSaying(const std::string& text, const std::string& line) {
+    std::istringstream in(text);
+    std::size_t count = 0;
+    for (std::string each; std::getline(in, each);) count += each == line;
+    return count;
+}
+
+inline std::string lastLine(const std::string& text) {
+    std::istringstream in(text);
+    std::string last;
+    for (std::string each; std::getline(in, each);) last = each;
+    return last;
 }
 
 // Polls until `ready` holds or the time is up.
@@ -102,5 +121,22 @@ protected:
     std::filesystem::path folder;
     std::optional<std::string> previousRuntime;
 };
+
+// Waits until the game's scene log says its logo begins, which it does
+// once start-up is over and the lock is held: true if it does while the
+// game still runs. The game ending first, or answerLimit, is false.
+inline bool startsAndRuns(pid_t game, const std::filesystem::path& sceneLog) {
+    const bool began = eventually(
+        [&] {
+            if (linesSaying(fileText(sceneLog), "logo") > 0) return true;
+            // Ended, and left for waitForGame to collect.
+            siginfo_t info{};
+            return waitid(P_PID, static_cast<id_t>(game), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                   info.si_pid == game;
+        },
+        answerLimit);
+    return began && linesSaying(fileText(sceneLog), "logo") > 0 &&
+           waitForGame(game, std::chrono::milliseconds(1)) == stillRunning;
+}
 
 }  // namespace kirari::game_process

@@ -35,7 +35,7 @@ struct Finished {
 Finished run(const std::string& game, const fs::path& errors, const Environment& environment = {},
              const std::vector<std::string>& arguments = {}, const fs::path& output = {}) {
     pid_t pid = startGame(game, errors, environment, arguments, output);
-    int status = waitForGame(pid, std::chrono::seconds(60));
+    int status = waitForGame(pid, answerLimit);
     if (status < 0) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
     return {status, fileText(errors), output.empty() ? "" : fileText(output)};
 }
@@ -59,19 +59,17 @@ protected:
         return (at / "kirari").string();
     }
 
-    // Lets the game start: true while it still runs after a while.
-    bool startsAndRuns(pid_t game) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        return waitForGame(game, std::chrono::milliseconds(1)) == -1;
+    // Where a game started as `name` tells its scenes.
+    fs::path scenes(const std::string& name) const { return folder / (name + "-scenes.txt"); }
+    std::vector<std::string> sceneLogOf(const std::string& name) const {
+        return {"--scene-log", scenes(name).string()};
     }
 };
 
 TEST_F(GameProcessTest, OneCopyRunsAndClosingItsWindowEndsItCleanly) {
-    pid_t first = startGame(KIRARI_GAME, folder / "first.txt");
-    // Give it time to open its window and take the lock.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    ASSERT_EQ(waitForGame(first, std::chrono::milliseconds(1)), -1)
-        << fileText(folder / "first.txt");
+    pid_t first = startGame(KIRARI_GAME, folder / "first.txt", {}, sceneLogOf("first"));
+    // Its window open and the lock taken.
+    ASSERT_TRUE(startsAndRuns(first, scenes("first"))) << fileText(folder / "first.txt");
 
     Finished second = run(KIRARI_GAME, folder / "second.txt");
     EXPECT_NE(second.status, 0);
@@ -79,7 +77,7 @@ TEST_F(GameProcessTest, OneCopyRunsAndClosingItsWindowEndsItCleanly) {
 
     // The window system asks the game to quit, as closing its window does.
     kill(first, SIGTERM);
-    EXPECT_EQ(waitForGame(first, std::chrono::seconds(5)), 0) << fileText(folder / "first.txt");
+    EXPECT_EQ(waitForGame(first, answerLimit), 0) << fileText(folder / "first.txt");
 }
 
 TEST_F(GameProcessTest, MissingOrForeignResourceCheckStopsStartUp) {
@@ -102,12 +100,11 @@ TEST_F(GameProcessTest, RunsFromThePackedArchiveAlone) {
     fs::copy_file(KIRARI_GAME, folder / "kirari");
     fs::create_directories(folder / "data");
     fs::copy_file(fs::path(KIRARI_BINARY_DIR) / "data" / "res.am", folder / "data" / "res.am");
-    pid_t game = startGame((folder / "kirari").string(), folder / "errors.txt");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    ASSERT_EQ(waitForGame(game, std::chrono::milliseconds(1)), -1)
-        << fileText(folder / "errors.txt");
+    pid_t game =
+        startGame((folder / "kirari").string(), folder / "errors.txt", {}, sceneLogOf("game"));
+    ASSERT_TRUE(startsAndRuns(game, scenes("game"))) << fileText(folder / "errors.txt");
     kill(game, SIGTERM);
-    EXPECT_EQ(waitForGame(game, std::chrono::seconds(5)), 0) << fileText(folder / "errors.txt");
+    EXPECT_EQ(waitForGame(game, answerLimit), 0) << fileText(folder / "errors.txt");
 }
 
 TEST_F(GameProcessTest, ADamagedSavedFileStopsStartUpAndIsKept) {
@@ -128,10 +125,10 @@ TEST_F(GameProcessTest, ADamagedSavedFileStopsStartUpAndIsKept) {
 TEST_F(GameProcessTest, EachInstallationRunsOnceAndTwoRunSideBySide) {
     const std::string first = install("first");
     const std::string second = install("second");
-    pid_t one = startGame(first, folder / "one.txt");
-    pid_t other = startGame(second, folder / "other.txt");
-    EXPECT_TRUE(startsAndRuns(one)) << fileText(folder / "one.txt");
-    EXPECT_TRUE(startsAndRuns(other)) << fileText(folder / "other.txt");
+    pid_t one = startGame(first, folder / "one.txt", {}, sceneLogOf("one"));
+    pid_t other = startGame(second, folder / "other.txt", {}, sceneLogOf("other"));
+    EXPECT_TRUE(startsAndRuns(one, scenes("one"))) << fileText(folder / "one.txt");
+    EXPECT_TRUE(startsAndRuns(other, scenes("other"))) << fileText(folder / "other.txt");
 
     Finished again = run(first, folder / "again.txt", {}, {"--window"});
     EXPECT_NE(again.status, 0);
@@ -148,8 +145,8 @@ TEST_F(GameProcessTest, EachInstallationRunsOnceAndTwoRunSideBySide) {
 
     kill(one, SIGTERM);
     kill(other, SIGTERM);
-    EXPECT_EQ(waitForGame(one, std::chrono::seconds(5)), 0) << fileText(folder / "one.txt");
-    EXPECT_EQ(waitForGame(other, std::chrono::seconds(5)), 0) << fileText(folder / "other.txt");
+    EXPECT_EQ(waitForGame(one, answerLimit), 0) << fileText(folder / "one.txt");
+    EXPECT_EQ(waitForGame(other, answerLimit), 0) << fileText(folder / "other.txt");
 }
 
 // A game in a folder it cannot write still starts, its saved files going to
@@ -174,13 +171,13 @@ TEST_F(GameProcessTest, StartsFromAFolderItCannotWrite) {
     const Environment environment{{"XDG_DATA_HOME", dataHome.string()},
                                   {"XDG_RUNTIME_DIR", ""},
                                   {"TMPDIR", temporary.string()}};
-    pid_t pid = startGame(game, folder / "errors.txt", environment);
-    bool running = startsAndRuns(pid);
+    pid_t pid = startGame(game, folder / "errors.txt", environment, sceneLogOf("game"));
+    bool running = startsAndRuns(pid, scenes("game"));
     pid_t second = startGame(other, folder / "second.txt", environment);
-    const int secondStatus = waitForGame(second, std::chrono::seconds(20));
+    const int secondStatus = waitForGame(second, answerLimit);
     if (secondStatus < 0) kill(second, SIGKILL), waitpid(second, nullptr, 0);
     kill(pid, SIGTERM);
-    int status = waitForGame(pid, std::chrono::seconds(5));
+    int status = waitForGame(pid, answerLimit);
     if (readOnly) {
         fs::permissions(installed, fs::perms::owner_write, fs::perm_options::add);
         fs::permissions(installed / "data", fs::perms::owner_write, fs::perm_options::add);
@@ -235,17 +232,17 @@ TEST_F(GameProcessTest, PlaysWithoutSavingWhenNothingCanBeWritten) {
 TEST_F(GameProcessTest, ALinkInPlaceOfTheLockIsNotFollowed) {
     const std::string game = install("installed");
     // A first run makes the saved folder and its lock.
-    pid_t first = startGame(game, folder / "first.txt");
-    ASSERT_TRUE(startsAndRuns(first)) << fileText(folder / "first.txt");
+    pid_t first = startGame(game, folder / "first.txt", {}, sceneLogOf("first"));
+    ASSERT_TRUE(startsAndRuns(first, scenes("first"))) << fileText(folder / "first.txt");
     kill(first, SIGTERM);
-    ASSERT_EQ(waitForGame(first, std::chrono::seconds(5)), 0) << fileText(folder / "first.txt");
+    ASSERT_EQ(waitForGame(first, answerLimit), 0) << fileText(folder / "first.txt");
     const fs::path lock = folder / "installed" / "data" / "sd" / ".kirari.lock";
     ASSERT_TRUE(fs::exists(lock));
 
     fs::remove(lock);
     fs::create_symlink(folder / "elsewhere", lock);
     pid_t second = startGame(game, folder / "second.txt");
-    int status = waitForGame(second, std::chrono::seconds(5));
+    int status = waitForGame(second, answerLimit);
     if (status < 0) kill(second, SIGKILL), waitpid(second, nullptr, 0);
     EXPECT_EQ(status, 1) << fileText(folder / "second.txt");
     EXPECT_NE(fileText(folder / "second.txt").find("lock file"), std::string::npos);
@@ -265,7 +262,7 @@ TEST_F(GameProcessTest, AutoplayPlaysAWholeGameThroughTheWindow) {
     const pid_t pid =
         startGame(game, folder / "autoplay.txt", {{"TMPDIR", temporary.string()}},
                   {"--seed", "5", "--autoplay", "1", "--screenshots", shots.string()});
-    const int status = waitForGame(pid, std::chrono::seconds(240));
+    const int status = waitForGame(pid, 5 * answerLimit);
     if (status < 0) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
     ASSERT_EQ(status, 0) << fileText(folder / "autoplay.txt");
     // A staged game is a series of its own, kept nowhere: the player's
@@ -296,7 +293,7 @@ TEST_F(GameProcessTest, ANewcomersGamesShowEveryPromptAndWindow) {
     const pid_t pid = startGame(
         game, folder / "newcomer.txt", {},
         {"--seed", "7", "--autoplay", "1", "--speed", "4", "--newcomer-shots", shots.string()});
-    const int status = waitForGame(pid, std::chrono::seconds(300));
+    const int status = waitForGame(pid, 5 * answerLimit);
     if (status < 0) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
     ASSERT_EQ(status, 0) << fileText(folder / "newcomer.txt");
     for (const char* name :
@@ -379,11 +376,12 @@ TEST_F(GameProcessTest, ReplaysAndSeriesEndAsTheyShouldWhateverTmpdirAndTheCalen
 // quit, which otherwise ends it with 0.
 TEST_F(GameProcessTest, ARecordingThatCannotBeWrittenIsSaidOnceAndEndsWithStatusOne) {
     const std::string game = install("recording");
-    const pid_t pid = startGame(game, folder / "errors.txt", {}, {"--record", "/dev/full"},
-                                folder / "output.txt");
-    EXPECT_TRUE(startsAndRuns(pid)) << fileText(folder / "errors.txt");
+    std::vector<std::string> arguments = sceneLogOf("game");
+    arguments.insert(arguments.end(), {"--record", "/dev/full"});
+    const pid_t pid = startGame(game, folder / "errors.txt", {}, arguments, folder / "output.txt");
+    EXPECT_TRUE(startsAndRuns(pid, scenes("game"))) << fileText(folder / "errors.txt");
     kill(pid, SIGTERM);
-    int status = waitForGame(pid, std::chrono::seconds(5));
+    int status = waitForGame(pid, answerLimit);
     if (status < 0) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
     const std::string errors = fileText(folder / "errors.txt");
     EXPECT_EQ(status, 1) << errors;

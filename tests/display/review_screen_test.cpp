@@ -26,9 +26,7 @@ using namespace std::chrono_literals;
 
 class ReviewScreenWindowTest : public WindowSessionTest {
 protected:
-    ReviewScreenWindowTest() : WindowSessionTest("kirari_review_test_", "review_screen") {
-        settleAfterScene = 800ms;
-    }
+    ReviewScreenWindowTest() : WindowSessionTest("kirari_review_test_", "review_screen") {}
 
     // Games played headless into the game's own saved files.
     void playGamesBefore(int games) {
@@ -47,40 +45,41 @@ TEST_F(ReviewScreenWindowTest, APastGameFromTheStatisticsPagesPlayByPlay) {
     playGamesBefore(14);
     std::ofstream(folder / "game" / "data" / "sd" / "review" / "rv05.am") << "not a game";
     start({"--window"});
-    ASSERT_TRUE(sceneBegins("title")) << fileText(sceneLog()) << failure();
+    ASSERT_TRUE(at("title prompt")) << story();
     // The title's second item, 戦績を見る; Z through the two records pages.
-    keys({XK_z}, 800ms);
-    keys({XK_Down, XK_z}, 300ms);
-    ASSERT_TRUE(sceneBegins("records")) << fileText(sceneLog()) << failure();
-    ASSERT_TRUE(zUntilScene("statistics", 1500ms, 30s)) << fileText(sceneLog()) << failure();
-    std::this_thread::sleep_for(1000ms);
+    ASSERT_TRUE(pressFor(XK_z, "title menu")) << story();
+    keys({XK_Down});
+    ASSERT_TRUE(pressFor(XK_z, "records page 1")) << story();
+    ASSERT_TRUE(pressFor(XK_z, "records page 2")) << story();
+    ASSERT_TRUE(pressFor(XK_z, "statistics page 1, all games")) << story();
     look("0-the-statistics");
     // Down to 過去のゲームを見る, and Z.
-    keys({XK_Down, XK_z}, 400ms);
-    ASSERT_TRUE(sceneBegins("past games")) << fileText(sceneLog()) << failure();
+    ASSERT_TRUE(pressFor(XK_Down, "statistics page 1, all games, past games marked")) << story();
+    ASSERT_TRUE(pressFor(XK_z, "past games list")) << story();
     look("1-the-list");
 
     // The newest game, at its deal: every hand face up.
-    keys({XK_z}, 600ms);
+    ASSERT_TRUE(pressFor(XK_z, "past game step 0")) << story();
     look("2-the-deal");
     // The exchange, then the first plays.
-    keys({XK_Right}, 400ms);
+    ASSERT_TRUE(pressFor(XK_Right, "past game step 1")) << story();
     look("3-the-exchange");
-    keys({XK_Right, XK_Right, XK_Right}, 400ms);
+    keys({XK_Right, XK_Right, XK_Right});
+    ASSERT_TRUE(momentCame("past game step 4")) << story();
     look("4-three-plays-in");
-    keys({XK_Down, XK_Down}, 400ms);
+    keys({XK_Down, XK_Down});
     look("5-two-tricks-on");
-    keys({XK_End}, 600ms);
+    keys({XK_End});
     look("6-the-end");
     // Z takes the rule windows of the last play away, as at the table.
-    keys({XK_z, XK_z, XK_z}, 300ms);
+    keys({XK_z, XK_z, XK_z});
     look("6-the-end-windows-taken");
-    keys({XK_Home}, 600ms);
+    ASSERT_TRUE(pressFor(XK_Home, "past game step 0")) << story();
     look("7-back-at-the-start");
     // X: the list again; X: the statistics pages.
-    keys({XK_x}, 600ms);
+    ASSERT_TRUE(pressFor(XK_x, "past games list")) << story();
     look("8-the-list-again");
-    keys({XK_x}, 1000ms);
+    ASSERT_TRUE(pressFor(XK_x, "statistics page 1, all games, past games marked")) << story();
     look("9-back-on-the-statistics");
     EXPECT_EQ(failure(), "");
 }

@@ -48,26 +48,20 @@ protected:
 
     // The title's menu from its prompt; the settings are its fifth item,
     // two up from the first.
-    void settingsFromTheTitle(std::size_t times, const std::string& menuPicture = "") {
-        ASSERT_TRUE(sceneBegins("title", times)) << fileText(sceneLog()) << failure();
-        std::this_thread::sleep_for(800ms);
-        keys({XK_z}, 800ms);
+    void settingsFromTheTitle(const std::string& menuPicture = "") {
+        ASSERT_TRUE(at("title prompt")) << story();
+        ASSERT_TRUE(pressFor(XK_z, "title menu")) << story();
         keys({XK_Up, XK_Up});
         if (!menuPicture.empty()) look(menuPicture);
-        keys({XK_z});
-        ASSERT_TRUE(sceneBegins("settings", times)) << fileText(sceneLog()) << failure();
-        // The fade-in.
-        std::this_thread::sleep_for(800ms);
+        ASSERT_TRUE(pressFor(XK_z, "settings rows")) << story();
     }
 
     // The game's end by its own Quit, the title menu's last item.
-    void quitFromTheTitle(std::size_t times) {
-        ASSERT_TRUE(sceneBegins("title", times)) << fileText(sceneLog()) << failure();
-        std::this_thread::sleep_for(800ms);
-        keys({XK_z}, 800ms);
+    void quitFromTheTitle() {
+        ASSERT_TRUE(at("title prompt")) << story();
+        ASSERT_TRUE(pressFor(XK_z, "title menu")) << story();
         keys({XK_Up, XK_z});
-        ASSERT_EQ(waitForGame(game, 15s), 0) << failure();
-        game = -1;
+        ASSERT_EQ(ended(), 0) << story();
     }
 
     template <std::size_t size>
@@ -102,7 +96,7 @@ TEST_F(SettingsScreenTest, EveryRowChangedByKeysAndByMouseIsSavedAndKeptAfterARe
 
     // From the title, with the keys, every row once.
     start({"--full-screen"});
-    settingsFromTheTitle(1, "0-title-menu");
+    settingsFromTheTitle("0-title-menu");
     look("1-from-the-title");
     keys({XK_Right,                              // ×2
           XK_Down,  XK_Right,                    // automatic messages
@@ -115,10 +109,8 @@ TEST_F(SettingsScreenTest, EveryRowChangedByKeysAndByMouseIsSavedAndKeptAfterARe
           XK_Down,  XK_Left,                     // no frame rate
           XK_Down,  XK_Right,                    // the recap at ×1 only
           XK_Down,  XK_Right});                  // the opponents at 本気
-    std::this_thread::sleep_for(500ms);
     look("2-every-row-changed-by-keys");
-    keys({XK_x}, 800ms);
-    ASSERT_TRUE(sceneBegins("title", 2)) << fileText(sceneLog()) << failure();
+    ASSERT_TRUE(pressFor(XK_x, "title prompt")) << story();
     kirari::GameOptions byKeys;
     byKeys.speed = kirari::fastSpeed;
     byKeys.automaticMessages = true;
@@ -133,19 +125,16 @@ TEST_F(SettingsScreenTest, EveryRowChangedByKeysAndByMouseIsSavedAndKeptAfterARe
     EXPECT_EQ(savedOptions(), byKeys);
     EXPECT_EQ(savedFullScreen(), false);
 
-    // To the table: Z through the title, its menu, the instruction pages and
-    // the records pages.
-    ASSERT_TRUE(zUntilScene("table", 400ms)) << fileText(sceneLog()) << failure();
-    std::this_thread::sleep_for(1500ms);
+    // To the table: Z through the title, its menu and the records pages.
+    ASSERT_TRUE(zUntil("table")) << story();
+    // A second and a half of the game's frames: the table fades in.
+    ASSERT_TRUE(x.framesPass(90)) << story();
     look("3-table-four-colours");
 
     // From the pause menu, with the mouse: 設定 is its third choice.
-    keys({XK_Escape}, 800ms);
-    ASSERT_TRUE(sceneBegins("pause menu")) << fileText(sceneLog()) << failure();
+    ASSERT_TRUE(pressFor(XK_Escape, "pause menu")) << story();
     look("4-pause-menu");
-    clicks({{400, 315}});
-    ASSERT_TRUE(sceneBegins("settings", 2)) << fileText(sceneLog()) << failure();
-    std::this_thread::sleep_for(800ms);
+    ASSERT_TRUE(clickFor(400, 315, "settings rows")) << story();
     look("5-from-the-pause-menu");
     clicks({{rightArrowX, rowMiddle(0)},    // ×4
             {valueX, rowMiddle(1)},         // click to go on
@@ -160,22 +149,18 @@ TEST_F(SettingsScreenTest, EveryRowChangedByKeysAndByMouseIsSavedAndKeptAfterARe
             {rightArrowX, rowMiddle(8)},    // the frame rate again
             {valueX, rowMiddle(9)},         // the recap always again
             {leftArrowX, rowMiddle(10)}});  // the opponents as they always were
-    std::this_thread::sleep_for(500ms);
     look("6-every-row-changed-by-mouse");
     // 戻る goes back to the pause menu; a right click there to the game.
-    clicks({{580, 451}});
-    ASSERT_TRUE(sceneBegins("pause menu", 2)) << fileText(sceneLog()) << failure();
-    std::this_thread::sleep_for(800ms);
+    ASSERT_TRUE(clickFor(580, 451, "pause menu")) << story();
     look("7-back-in-the-pause-menu");
-    x.click(320, 240, 3);
-    std::this_thread::sleep_for(1500ms);
+    EXPECT_TRUE(x.click(320, 240, 3));
+    ASSERT_TRUE(x.framesPass(90)) << story();
     look("8-the-game-goes-on-in-two-colours");
     EXPECT_EQ(waitForGame(game, 1ms), stillRunning) << failure();
-    EXPECT_EQ(occurrences(fileText(sceneLog()), "title\n"), 2u);
+    EXPECT_EQ(said("title"), 2u);
 
     kill(game, SIGTERM);
-    ASSERT_EQ(waitForGame(game, 10s), 0) << failure();
-    game = -1;
+    ASSERT_EQ(ended(), 0) << story();
     kirari::GameOptions byMouse;
     byMouse.speed = kirari::fastestSpeed;
     byMouse.automaticMessages = true;
@@ -191,10 +176,10 @@ TEST_F(SettingsScreenTest, EveryRowChangedByKeysAndByMouseIsSavedAndKeptAfterARe
     // back what the game holds, which is what it read.
     const fs::path replay = folder / "restart.rpl";
     start({"--record", replay.string()});
-    settingsFromTheTitle(1);
+    settingsFromTheTitle();
     look("9-after-a-restart");
-    keys({XK_x}, 800ms);
-    quitFromTheTitle(2);
+    ASSERT_TRUE(pressFor(XK_x, "title prompt")) << story();
+    quitFromTheTitle();
     EXPECT_EQ(savedOptions(), byMouse);
     EXPECT_EQ(savedFullScreen(), true);
     const std::string recorded = fileText(replay);
@@ -212,27 +197,29 @@ TEST_F(SettingsScreenTest, EveryRowChangedByKeysAndByMouseIsSavedAndKeptAfterARe
 TEST_F(SettingsScreenTest, TheDealFinishesOnZAndLeavingAGameAsksFirst) {
     ASSERT_TRUE(x.open());
     start({"--window"});
-    ASSERT_TRUE(sceneBegins("title")) << fileText(sceneLog()) << failure();
-    ASSERT_TRUE(zUntilScene("table", 400ms)) << fileText(sceneLog()) << failure();
-    std::this_thread::sleep_for(600ms);
+    ASSERT_TRUE(zUntil("table")) << story();
+    // The game's frames, not the clock: the announcement is up, the deal
+    // under way, the deal finished.
+    ASSERT_TRUE(x.framesPass(36)) << story();
     look("10-the-game-announced");
-    keys({XK_z}, 1200ms);
+    keys({XK_z});
+    ASSERT_TRUE(x.framesPass(60)) << story();
     look("11-the-deck-dealing");
-    keys({XK_z}, 700ms);
+    keys({XK_z});
+    ASSERT_TRUE(x.framesPass(30)) << story();
     look("12-the-deal-finished-by-z");
 
-    keys({XK_Escape}, 800ms);
-    ASSERT_TRUE(sceneBegins("pause menu")) << fileText(sceneLog()) << failure();
-    keys({XK_Down, XK_z}, 500ms);
+    ASSERT_TRUE(pressFor(XK_Escape, "pause menu")) << story();
+    keys({XK_Down, XK_z});
     look("13-the-question-before-the-title");
-    keys({XK_z}, 500ms);
+    keys({XK_z});
     look("14-still-in-the-pause-menu");
-    EXPECT_EQ(occurrences(fileText(sceneLog()), "title\n"), 1u);
-    keys({XK_z, XK_Left}, 500ms);
+    EXPECT_EQ(said("title"), 1u);
+    keys({XK_z, XK_Left});
     look("15-yes-chosen");
-    keys({XK_z}, 800ms);
-    ASSERT_TRUE(sceneBegins("title", 2)) << fileText(sceneLog()) << failure();
-    quitFromTheTitle(2);
+    ASSERT_TRUE(pressFor(XK_z, "title prompt")) << story();
+    EXPECT_EQ(said("title"), 2u);
+    quitFromTheTitle();
 }
 
 }  // namespace

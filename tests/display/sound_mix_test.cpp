@@ -109,7 +109,7 @@ TEST_F(SoundCaptureTest, AWholeGameNeverClips) {
         startGame((folder / "game" / "kirari").string(), folder / "errors.txt",
                   {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", capture.string()}},
                   {"--seed", "5", "--autoplay", "1", "--screenshots", (folder / "shots").string()});
-    const int status = waitForGame(pid, std::chrono::seconds(300));
+    const int status = waitForGame(pid, 5 * answerLimit);
     if (status < 0) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
     ASSERT_EQ(status, 0) << fileText(folder / "errors.txt");
 

@@ -31,10 +31,7 @@ using namespace std::chrono_literals;
 
 class StatisticsWindowTest : public WindowSessionTest {
 protected:
-    StatisticsWindowTest() : WindowSessionTest("kirari_statistics_test_", "statistics_screen") {
-        // Each screen is looked at once its fade-in is over.
-        settleAfterScene = 800ms;
-    }
+    StatisticsWindowTest() : WindowSessionTest("kirari_statistics_test_", "statistics_screen") {}
 
     // `count` games, four hours apart up to now, so that the last 30 days
     // hold fewer than all and more than the last 100: seat 0 a little
@@ -86,16 +83,12 @@ protected:
         }
     }
 
-    // From the title through 戦績を見る's two records pages, Z pressed
-    // until the statistics begin; then their fade-in is waited for.
-    bool reachStatistics() {
-        if (!sceneBegins("title")) return false;
-        keys({XK_z}, 800ms);
-        keys({XK_Down, XK_z});
-        if (!sceneBegins("records")) return false;
-        const bool reached = zUntilScene("statistics", 600ms, 30s);
-        std::this_thread::sleep_for(1200ms);
-        return reached;
+    // From the title through 戦績を見る's two records pages to the first
+    // statistics page, which the game tells as `page` once it takes keys.
+    bool reachStatistics(const std::string& page) {
+        return at("title prompt") && pressFor(XK_z, "title menu") && x.tap(XK_Down) &&
+               pressFor(XK_z, "records page 1") && pressFor(XK_z, "records page 2") &&
+               pressFor(XK_z, page);
     }
 };
 
@@ -103,46 +96,44 @@ TEST_F(StatisticsWindowTest, AFewHundredGamesPageBySpanAndPage) {
     ASSERT_TRUE(x.open());
     writeHistory(300);
     start({"--window"});
-    ASSERT_TRUE(reachStatistics()) << fileText(sceneLog()) << failure();
+    ASSERT_TRUE(reachStatistics("statistics page 1, all games")) << story();
     look("1-summary-all");
-    keys({XK_Right}, 400ms);
+    ASSERT_TRUE(pressFor(XK_Right, "statistics page 1, last 100 games")) << story();
     look("2-summary-last-100");
-    keys({XK_Right}, 400ms);
+    ASSERT_TRUE(pressFor(XK_Right, "statistics page 1, last 30 days")) << story();
     look("3-summary-last-30-days");
-    keys({XK_Left, XK_Left}, 400ms);
+    ASSERT_TRUE(pressFor(XK_Left, "statistics page 1, last 100 games")) << story();
+    ASSERT_TRUE(pressFor(XK_Left, "statistics page 1, all games")) << story();
     // H leaves out the games with hints, and counts them again.
-    keys({XK_h}, 400ms);
+    ASSERT_TRUE(pressFor(XK_h, "statistics page 1, all games, without hints")) << story();
     look("3a-summary-all-without-hints");
-    keys({XK_h}, 400ms);
-    keys({XK_z}, 400ms);
+    ASSERT_TRUE(pressFor(XK_h, "statistics page 1, all games")) << story();
+    ASSERT_TRUE(pressFor(XK_z, "statistics page 2, all games")) << story();
     look("4-recent-games");
-    keys({XK_z}, 400ms);
+    ASSERT_TRUE(pressFor(XK_z, "statistics page 3, all games")) << story();
     look("5-opponents");
-    keys({XK_z}, 400ms);
+    ASSERT_TRUE(pressFor(XK_z, "statistics page 4, all games")) << story();
     look("6-place-by-starting-title");
-    keys({XK_z}, 400ms);
+    ASSERT_TRUE(pressFor(XK_z, "statistics page 5, all games")) << story();
     look("7-rules");
     // 過去のゲームを見る: marked with Down, opened with Z, left with X.
-    keys({XK_Down}, 400ms);
+    ASSERT_TRUE(pressFor(XK_Down, "statistics page 5, all games, past games marked")) << story();
     look("8-past-games-marked");
-    keys({XK_z});
-    ASSERT_TRUE(sceneBegins("past games")) << fileText(sceneLog()) << failure();
+    ASSERT_TRUE(pressFor(XK_z, "past games list")) << story();
     look("9-past-games");
-    keys({XK_x}, 1200ms);
+    ASSERT_TRUE(pressFor(XK_x, "statistics page 5, all games, past games marked")) << story();
     look("10-back-on-the-rules");
     // X leaves for the title.
-    keys({XK_x});
-    ASSERT_TRUE(sceneBegins("title", 2)) << fileText(sceneLog()) << failure();
+    ASSERT_TRUE(pressFor(XK_x, "title prompt")) << story();
     EXPECT_EQ(failure().find("damaged"), std::string::npos) << failure();
 }
 
 TEST_F(StatisticsWindowTest, NoHistorySaysSo) {
     ASSERT_TRUE(x.open());
     start({"--window"});
-    ASSERT_TRUE(reachStatistics()) << fileText(sceneLog()) << failure();
+    ASSERT_TRUE(reachStatistics("statistics page, no history")) << story();
     look("0-no-history");
-    keys({XK_z});
-    ASSERT_TRUE(sceneBegins("title", 2)) << fileText(sceneLog()) << failure();
+    ASSERT_TRUE(pressFor(XK_z, "title prompt")) << story();
 }
 
 }  // namespace

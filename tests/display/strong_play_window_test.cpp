@@ -44,7 +44,9 @@ protected:
                    static_cast<std::streamsize>(bytes.size()));
     }
     // The game's end appends its history line.
-    bool gameOver() const { return fs::exists(savedFolder() / "history.jsonl"); }
+    bool historyWritten() const { return fs::exists(savedFolder() / "history.jsonl"); }
+    // The game is over and its recap waits for a click.
+    bool gameOver() const { return said("game over") > 0; }
 
     // A canvas pixel as the screen shows it; the window fills the screen,
     // letterboxed. 0xRRGGBB.
@@ -82,20 +84,20 @@ TEST_F(StrongPlayWindowTest, AHintAtEachChoiceMarksCardsThatArePlayedAndTheRecap
     options.strongOpponents = true;
     writeOptions(options);
     start({"--window", "--seed", "21"});
-    ASSERT_TRUE(zUntilScene("table", 400ms)) << fileText(sceneLog()) << failure();
+    ASSERT_TRUE(zUntil("table")) << story();
 
-    ASSERT_TRUE(eventually([&] { return hintOffered(); }, 90s)) << failure();
+    ASSERT_TRUE(eventually([&] { return hintOffered(); }, answerLimit)) << failure();
     look("0-seat-0-to-choose");
     const auto started = std::chrono::steady_clock::now();
     const auto since = [&] { return std::chrono::steady_clock::now() - started; };
     int hints = 0;
     bool passLooked = false;
-    while (!gameOver() && since() < 400s) {
+    while (!gameOver() && since() < 900s) {
         if (!hintOffered()) {
-            std::this_thread::sleep_for(200ms);
+            ASSERT_TRUE(x.framesPass(6)) << story();
             continue;
         }
-        keys({XK_h}, 400ms);
+        keys({XK_h});
         ++hints;
         // A hint to pass marks nothing and says パス above the button.
         const unsigned long flash = canvasPixel(215, 368);
@@ -106,16 +108,19 @@ TEST_F(StrongPlayWindowTest, AHintAtEachChoiceMarksCardsThatArePlayedAndTheRecap
         }
         if (hints <= 3) look(std::to_string(hints) + "-hint-marked");
         clicks({toPass ? std::pair{257, 452} : std::pair{257, 423}});
-        std::this_thread::sleep_for(600ms);
+        ASSERT_TRUE(x.framesPass(36)) << story();
         if (hints <= 3) look(std::to_string(hints) + "-after-play");
         // Whatever the rules refused goes away with a click, and seat 0 passes.
         if (hintOffered()) clicks({{320, 200}, {257, 452}});
-        std::this_thread::sleep_for(400ms);
+        ASSERT_TRUE(x.framesPass(24)) << story();
     }
-    ASSERT_TRUE(gameOver()) << failure();
+    ASSERT_TRUE(gameOver()) << story();
     EXPECT_GE(hints, 3);
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(x.framesPass(30)) << story();
     look("9-recap");
+    // A click goes on, and the game is kept in the history.
+    ASSERT_TRUE(clickFor(320, 240, "records page 1")) << story();
+    ASSERT_TRUE(eventually([&] { return historyWritten(); }, answerLimit)) << story();
 
     // The history line keeps the strength and the hints asked.
     std::ifstream history(savedFolder() / "history.jsonl");

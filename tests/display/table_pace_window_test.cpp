@@ -26,6 +26,7 @@
 #include <X11/keysym.h>
 
 #include "screen_picture.h"
+#include "window_session.h"
 
 namespace {
 
@@ -104,6 +105,8 @@ protected:
 
     const fs::path pictures = fs::path(KIRARI_BINARY_DIR) / "table_pace";
     Display* display = nullptr;
+    // The game's frames, counted.
+    XServer frames;
     pid_t game = 0;
 };
 
@@ -116,23 +119,25 @@ TEST_F(TablePaceWindowTest, FastForwardShowsItsMarkWhileHeldAndFourColoursReachT
                      {"--window", "--autoplay", "1", "--seed", "5", "--scene-log",
                       (folder / "scenes.txt").string()});
     ASSERT_TRUE(eventually(
-        [&] { return fileText(folder / "scenes.txt").find("table\n") != std::string::npos; }, 30s))
+        [&] { return linesSaying(fileText(folder / "scenes.txt"), "table") > 0; }, answerLimit))
         << fileText(folder / "errors.txt");
+    ASSERT_TRUE(frames.watchFrames());
     // The pointer over the window, so the keys go to it.
     XTestFakeMotionEvent(display, DefaultScreen(display), 640, 480, CurrentTime);
     XFlush(display);
 
     // Held through the deal and the first turns: the mark shows while the
-    // characters play (not while seat 0 chooses, which runs as ever).
+    // characters play (not while seat 0 chooses, which runs as ever). A
+    // look every nine of the game's frames, for six seconds of its time.
     space(true);
     int markShots = 0;
     for (int shot = 0; shot < 40 && markShots < 3; ++shot) {
-        std::this_thread::sleep_for(150ms);
+        ASSERT_TRUE(frames.framesPass(9));
         if (countColour(display, markGold, pictures / "fast_forward.png", true) > 20) ++markShots;
     }
     EXPECT_GE(markShots, 3) << "the fast-forward mark never showed";
     space(false);
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(frames.framesPass(18));
     EXPECT_EQ(countColour(display, markGold, pictures / "let_go.png", true), 0);
 
     // Dealt by now: the hand holds diamonds in blue or clubs in green.
@@ -143,7 +148,7 @@ TEST_F(TablePaceWindowTest, FastForwardShowsItsMarkWhileHeldAndFourColoursReachT
             green = countColour(display, clubGreen, pictures / "four_colour_hand.png");
             return blue > 100 || green > 100;
         },
-        20s))
+        answerLimit))
         << "blue " << blue << ", green " << green;
 }
 

@@ -42,7 +42,11 @@ protected:
                    static_cast<std::streamsize>(bytes.size()));
     }
     // The game's end appends its history line.
-    bool gameOver() const { return fs::exists(folder / "game" / "data" / "sd" / "history.jsonl"); }
+    bool historyWritten() const {
+        return fs::exists(folder / "game" / "data" / "sd" / "history.jsonl");
+    }
+    // The game is over and its recap waits for a click.
+    bool gameOver() const { return said("game over") > 0; }
 
     // Seat 0's front card shows: its hand is not empty. A rule window hides it for a moment. The
     // window fills the screen, letterboxed.
@@ -77,7 +81,6 @@ protected:
               std::pair{257, 452}}) {
             if (gameOver() || !handVisible()) return;
             x.click(canvasX, canvasY);
-            std::this_thread::sleep_for(200ms);
         }
     }
 };
@@ -90,43 +93,49 @@ TEST_F(TrickLogWindowTest, TheLogOpensOverTheTableAndTheRecapEndsTheGame) {
     options.autoPass = true;
     writeOptions(options);
     start({"--window", "--seed", "21"});
-    ASSERT_TRUE(zUntilScene("table", 400ms)) << fileText(sceneLog()) << failure();
+    ASSERT_TRUE(zUntil("table")) << story();
 
-    ASSERT_TRUE(eventually([&] { return handVisible(); }, 60s)) << failure();
+    ASSERT_TRUE(eventually([&] { return handVisible(); }, answerLimit)) << failure();
+    // The game's own time, in its frames (sixty a second); the clock only
+    // bounds the whole game, generously, as a limit to fail at.
+    const long firstFrame = x.framesShown();
+    const auto played = [&] { return std::chrono::seconds((x.framesShown() - firstFrame) / 60); };
     const auto started = std::chrono::steady_clock::now();
     const auto since = [&] { return std::chrono::steady_clock::now() - started; };
     bool tabOpened = false, buttonOpened = false, closedAgain = false;
     int hiddenProbes = 0;
-    while (!gameOver() && since() < 300s) {
+    while (!gameOver() && since() < 900s) {
         if (!handVisible()) {
-            std::this_thread::sleep_for(300ms);
+            ASSERT_TRUE(x.framesPass(18)) << story();
             if (++hiddenProbes % 40 == 0) look("hidden-" + std::to_string(hiddenProbes));
             continue;
         }
         tryTurn();
-        if (!tabOpened && since() > 30s) {
-            keys({XK_Tab}, 500ms);
+        if (!tabOpened && played() > 10s) {
+            keys({XK_Tab});
+            ASSERT_TRUE(x.framesPass(30)) << story();
             look("1-trick-log-open-by-tab");
-            keys({XK_Tab}, 300ms);
+            keys({XK_Tab});
+            ASSERT_TRUE(x.framesPass(18)) << story();
             look("2-trick-log-closed");
             tabOpened = closedAgain = true;
-        } else if (!buttonOpened && since() > 60s) {
+        } else if (!buttonOpened && played() > 20s) {
             clicks({{40, 18}});
-            std::this_thread::sleep_for(300ms);
+            ASSERT_TRUE(x.framesPass(18)) << story();
             look("3-trick-log-open-by-its-button");
-            keys({XK_Tab}, 300ms);
+            keys({XK_Tab});
             buttonOpened = true;
         }
     }
-    ASSERT_TRUE(gameOver()) << failure();
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(gameOver()) << story();
+    ASSERT_TRUE(x.framesPass(30)) << story();
     look("4-recap");
     EXPECT_TRUE(tabOpened && closedAgain && buttonOpened);
     // A click goes on: the table fades and the records pages come.
-    x.click(320, 240);
-    std::this_thread::sleep_for(3000ms);
+    ASSERT_TRUE(clickFor(320, 240, "records page 1")) << story();
     look("5-records-after-the-recap");
-    EXPECT_EQ(occurrences(fileText(sceneLog()), "table\n"), 1u);
+    EXPECT_EQ(said("table"), 1u);
+    EXPECT_TRUE(eventually([&] { return historyWritten(); }, answerLimit)) << story();
 }
 
 }  // namespace

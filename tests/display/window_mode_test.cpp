@@ -277,7 +277,7 @@ protected:
     // A click on the card, which then takes the given tint.
     void clickTheCard(Tint expected, const std::string& name) {
         clickOnCanvas(cardX, cardY);
-        EXPECT_TRUE(eventually([&] { return cardTint() == expected; }, 3s))
+        EXPECT_TRUE(eventually([&] { return cardTint() == expected; }, answerLimit))
             << name << ": the card under the click did not change as it should";
         ++clicks;
         look(name);
@@ -308,8 +308,8 @@ TEST_F(WindowModeTest, OpensAtTwiceTheCanvasSwitchesBothWaysAndClicksLandOnTheCa
     auto failure = [&] { return fileText(folder / "errors.txt"); };
 
     // 1280 x 960 fits 1920 x 1080 twice over but not three times; centred.
-    ASSERT_TRUE(eventually([&] { return x.gameWindow() != 0; }, 10s)) << failure();
-    EXPECT_TRUE(eventually([&] { return windowIs(320, 60, 1280, 960); }, 5s)) << describeWindow();
+    ASSERT_TRUE(eventually([&] { return x.gameWindow() != 0; }, answerLimit)) << failure();
+    EXPECT_TRUE(eventually([&] { return windowIs(320, 60, 1280, 960); }, answerLimit)) << describeWindow();
 
     // To the table: Z through the title, its menu, the instruction pages
     // and the records pages. The pointer over the window gives it the keys.
@@ -321,7 +321,7 @@ TEST_F(WindowModeTest, OpensAtTwiceTheCanvasSwitchesBothWaysAndClicksLandOnTheCa
             std::this_thread::sleep_for(400ms);
             return false;
         },
-        60s);
+        2 * answerLimit);
     ASSERT_TRUE(atTable) << fileText(sceneLog) << failure();
     // The player's turn, when the hand is tinted as open cards; the
     // messages on the way wait for a click.
@@ -332,21 +332,21 @@ TEST_F(WindowModeTest, OpensAtTwiceTheCanvasSwitchesBothWaysAndClicksLandOnTheCa
             std::this_thread::sleep_for(1000ms);
             return false;
         },
-        90s);
+        answerLimit);
     ASSERT_TRUE(playersTurn) << failure();
     look("1-window-2x");
 
     clickTheCard(Tint::Chosen, "2-window-chosen");
 
     switchMode();
-    EXPECT_TRUE(eventually([&] { return windowIs(0, 0, screenWidth, screenHeight); }, 5s))
+    EXPECT_TRUE(eventually([&] { return windowIs(0, 0, screenWidth, screenHeight); }, answerLimit))
         << "after Alt+Enter the window is " << describeWindow();
     std::this_thread::sleep_for(300ms);
     look("3-full-screen");
     clickTheCard(Tint::Open, "4-full-screen-unchosen");
 
     switchMode();
-    EXPECT_TRUE(eventually([&] { return windowIs(320, 60, 1280, 960); }, 5s))
+    EXPECT_TRUE(eventually([&] { return windowIs(320, 60, 1280, 960); }, answerLimit))
         << "after Alt+Enter again the window is " << describeWindow();
     std::this_thread::sleep_for(300ms);
     look("5-window-again");
@@ -355,13 +355,13 @@ TEST_F(WindowModeTest, OpensAtTwiceTheCanvasSwitchesBothWaysAndClicksLandOnTheCa
     // The player pulls the window to another shape: the canvas is
     // letterboxed in it, and the mouse follows.
     x.resize(x.gameWindow(), 1000, 1000);
-    EXPECT_TRUE(eventually([&] { return windowIs(320, 60, 1000, 1000); }, 5s)) << describeWindow();
+    EXPECT_TRUE(eventually([&] { return windowIs(320, 60, 1000, 1000); }, answerLimit)) << describeWindow();
     std::this_thread::sleep_for(300ms);
     clickTheCard(Tint::Open, "7-resized-unchosen");
 
     // Closing the window ends the session, which prints its state.
     kill(game, SIGTERM);
-    ASSERT_EQ(waitForGame(game, 10s), 0) << failure();
+    ASSERT_EQ(waitForGame(game, answerLimit), 0) << failure();
     game = -1;
 
     // The last mode the player chose is remembered: a window.
@@ -403,7 +403,7 @@ TEST_F(WindowModeTest, OpensAtTwiceTheCanvasSwitchesBothWaysAndClicksLandOnTheCa
     ASSERT_NE(at, std::string::npos) << text;
     const pid_t headless = startGame(KIRARI_SIM, folder / "sim-errors.txt", {},
                                      {"replay", replay.string()}, folder / "sim-output.txt");
-    EXPECT_EQ(waitForGame(headless, 60s), 0) << fileText(folder / "sim-errors.txt");
+    EXPECT_EQ(waitForGame(headless, answerLimit), 0) << fileText(folder / "sim-errors.txt");
     const std::string simText = fileText(folder / "sim-output.txt");
     const auto simAt = simText.rfind("state hash ");
     ASSERT_NE(simAt, std::string::npos) << simText;

@@ -1,11 +1,15 @@
 // A real window played as a player would: the X server as keyboard, mouse
 // and eyes, and a fixture that starts a copy of the game of its own with a
-// scene log. Include it after the other headers: it brings in Xlib's macros.
+// scene log. Nothing here waits a fixed time: a key goes in once the scene
+// log says the screen takes keys, and the next once the game has shown
+// frames enough to have read the first. Include it after the other
+// headers: it brings in Xlib's macros.
 #pragma once
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -32,29 +36,78 @@ inline std::size_t occurrences(const std::string& text, const std::string& part)
 }
 
 // The X server the game draws on (the suite's own, from with_display.sh),
-// as the player's keyboard, mouse and eyes.
+// as the player's keyboard, mouse and eyes. It counts the frames the game
+// shows: each one repaints the whole window, which the server reports.
 class XServer {
 public:
     XServer() : display_(XOpenDisplay(nullptr)) {
         // A window may go between listing it and asking about it.
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        int error = 0;
+        if (display_ && !XDamageQueryExtension(display_, &damageEvent_, &error)) {
+            XCloseDisplay(display_);
+            display_ = nullptr;
+        }
     }
     ~XServer() {
-        if (display_) XCloseDisplay(display_);
+        if (display_) {
+            if (damage_) XDamageDestroy(display_, damage_);
+            XCloseDisplay(display_);
+        }
     }
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
 
     bool open() const { return display_ != nullptr; }
 
-    // A key held long enough for a few of the game's frames to see it.
-    void tap(KeySym key) {
+    // Starts counting the frames of the game's window (false until it shows).
+    bool watchFrames() {
+        const Window window = gameWindow();
+        if (!window) return false;
+        if (damage_) XDamageDestroy(display_, damage_);
+        damage_ = XDamageCreate(display_, window, XDamageReportRawRectangles);
+        XSync(display_, False);
+        return true;
+    }
+
+    // The frames shown since watchFrames: repaints of most of the window
+    // (the pointer's own repaints are small).
+    long framesShown() {
+        XSync(display_, False);
+        while (XPending(display_)) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            if (event.type != damageEvent_ + XDamageNotify) continue;
+            const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
+            if (damage.area.width >= 300 && damage.area.height >= 200) ++frames_;
+        }
+        return frames_;
+    }
+
+    // Waits until the game has shown `count` more frames: what was sent
+    // before has been read. False if it shows none for answerLimit.
+    bool framesPass(long count = 3) {
+        const long target = framesShown() + count;
+        auto deadline = std::chrono::steady_clock::now() + answerLimit;
+        for (long last = frames_; framesShown() < target;) {
+            if (frames_ != last) {
+                last = frames_;
+                deadline = std::chrono::steady_clock::now() + answerLimit;
+            }
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+
+    // A key pressed and let go, the game's frames reading each before the
+    // next: two taps never meet in one frame, however slow the frames.
+    bool tap(KeySym key) {
         const ::KeyCode code = XKeysymToKeycode(display_, key);
         XTestFakeKeyEvent(display_, code, True, CurrentTime);
-        XFlush(display_);
-        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        const bool down = framesPass();
         XTestFakeKeyEvent(display_, code, False, CurrentTime);
-        XFlush(display_);
+        return framesPass() && down;
     }
 
     // The pointer to a canvas pixel, in whatever window or mode the game is.
@@ -65,27 +118,46 @@ public:
         XFlush(display_);
     }
 
-    void click(int canvasX, int canvasY, unsigned button = 1) {
+    bool click(int canvasX, int canvasY, unsigned button = 1) {
         pointAt(canvasX, canvasY);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        bool seen = framesPass();
         XTestFakeButtonEvent(display_, button, True, CurrentTime);
-        XFlush(display_);
-        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        seen = framesPass() && seen;
         XTestFakeButtonEvent(display_, button, False, CurrentTime);
-        XFlush(display_);
+        return framesPass() && seen;
     }
 
     bool gameWindowShown() { return gameWindow() != 0; }
 
-    void saveScreen(const std::filesystem::path& path) {
+    // The whole screen as a PNG; false when it is all black.
+    bool saveScreen(const std::filesystem::path& path) {
         const Window root = DefaultRootWindow(display_);
         XWindowAttributes attributes{};
         XGetWindowAttributes(display_, root, &attributes);
-        if (XImage* image = XGetImage(display_, root, 0, 0, attributes.width, attributes.height,
-                                      AllPlanes, ZPixmap)) {
-            savePicture(image, path);
+        XImage* image = XGetImage(display_, root, 0, 0, attributes.width, attributes.height,
+                                  AllPlanes, ZPixmap);
+        if (!image) return false;
+        bool lit = false;
+        for (int y = 0; y < image->height && !lit; y += 4) {
+            for (int x = 0; x < image->width && !lit; x += 4)
+                lit = (XGetPixel(image, x, y) & 0xffffff) != 0;
+        }
+        savePicture(image, path);
+        XDestroyImage(image);
+        return lit;
+    }
+
+    // A canvas pixel as the screen shows it, 0xRRGGBB.
+    unsigned long canvasPixel(int canvasX, int canvasY) {
+        int x = 0, y = 0;
+        onScreen(canvasX, canvasY, x, y);
+        unsigned long pixel = 0;
+        if (XImage* image =
+                XGetImage(display_, DefaultRootWindow(display_), x, y, 1, 1, AllPlanes, ZPixmap)) {
+            pixel = XGetPixel(image, 0, 0) & 0xffffff;
             XDestroyImage(image);
         }
+        return pixel;
     }
 
 private:
@@ -125,6 +197,9 @@ private:
     }
 
     Display* display_;
+    int damageEvent_ = 0;
+    Damage damage_ = 0;
+    long frames_ = 0;
 };
 
 // A copy of the game in a folder of its own, started with a scene log, its
@@ -159,57 +234,90 @@ protected:
         arguments.insert(arguments.end(), {"--scene-log", sceneLog().string()});
         game = startGame((folder / "game" / "kirari").string(), folder / "errors.txt",
                          {{"SDL_AUDIODRIVER", "dummy"}}, arguments, folder / "output.txt");
-        ASSERT_TRUE(eventually([&] { return x.gameWindowShown(); }, std::chrono::seconds(30)))
-            << failure();
+        ASSERT_TRUE(eventually([&] { return x.gameWindowShown(); }, answerLimit)) << failure();
+        ASSERT_TRUE(x.watchFrames());
         x.pointAt(320, 240);
     }
 
     std::filesystem::path sceneLog() const { return folder / "scenes.txt"; }
     std::string failure() const { return fileText(folder / "errors.txt"); }
+    // What the game said and wrote, for a failure's message.
+    std::string story() const { return "scenes:\n" + fileText(sceneLog()) + failure(); }
 
-    // Waits until the scene has begun `times` times in all, then
-    // settleAfterScene (for a fade-in, say).
-    bool sceneBegins(const std::string& scene, std::size_t times = 1) {
-        const bool begun =
-            eventually([&] { return occurrences(fileText(sceneLog()), scene + "\n") >= times; },
-                       std::chrono::seconds(30));
-        std::this_thread::sleep_for(settleAfterScene);
-        return begun;
+    // How many times the scene log has said `moment`.
+    std::size_t said(const std::string& moment) const {
+        return linesSaying(fileText(sceneLog()), moment);
     }
 
-    // Z pressed, `gap` after each, until the scene log names `scene` (the
-    // pages before it turned one by one); false past `limit`.
-    bool zUntilScene(const std::string& scene, std::chrono::milliseconds gap,
-                     std::chrono::seconds limit = std::chrono::seconds(60)) {
+    // Waits until the scene log has said `moment` `times` times in all: a
+    // scene begun, or a screen that now takes keys.
+    bool momentCame(const std::string& moment, std::size_t times = 1) {
+        return eventually([&] { return said(moment) >= times; }, answerLimit);
+    }
+
+    // Waits until the last thing the scene log said is `moment`.
+    bool at(const std::string& moment) {
+        return eventually([&] { return lastLine(fileText(sceneLog())) == moment; }, answerLimit);
+    }
+
+    // A key, and then a wait until the scene log says `moment` once more.
+    bool pressFor(KeySym key, const std::string& moment) {
+        const std::size_t before = said(moment);
+        return x.tap(key) && momentCame(moment, before + 1);
+    }
+
+    // The same for a click on a canvas point.
+    bool clickFor(int canvasX, int canvasY, const std::string& moment, unsigned button = 1) {
+        const std::size_t before = said(moment);
+        return x.click(canvasX, canvasY, button) && momentCame(moment, before + 1);
+    }
+
+    // Z at each screen on the way that takes it (the title's prompt and
+    // its menu, whose first item is a game; the instruction and records
+    // pages) until the scene log says `moment` once more.
+    bool zUntil(const std::string& moment) {
+        static const std::vector<std::string> zTakers{
+            "title prompt",        "title menu",     "instructions page 1",
+            "instructions page 2", "records page 1", "records page 2"};
+        const std::size_t before = said(moment);
+        std::size_t pressedAt = 0;
         return eventually(
             [&] {
-                if (fileText(sceneLog()).find(scene) != std::string::npos) return true;
-                keys({XK_z}, gap);
+                const std::string text = fileText(sceneLog());
+                if (linesSaying(text, moment) > before) return true;
+                const std::size_t lines = occurrences(text, "\n");
+                const std::string last = lastLine(text);
+                if (lines != pressedAt &&
+                    std::find(zTakers.begin(), zTakers.end(), last) != zTakers.end()) {
+                    pressedAt = lines;
+                    x.tap(XK_z);
+                }
                 return false;
             },
-            limit);
+            answerLimit * 3);
     }
 
-    void keys(std::initializer_list<KeySym> sequence,
-              std::chrono::milliseconds gap = std::chrono::milliseconds(250)) {
-        for (KeySym key : sequence) {
-            x.tap(key);
-            std::this_thread::sleep_for(gap);
-        }
+    // Keys one after another, each read by the game before the next.
+    void keys(std::initializer_list<KeySym> sequence) {
+        for (KeySym key : sequence) EXPECT_TRUE(x.tap(key)) << "the game showed no frames";
     }
 
     void clicks(std::initializer_list<std::pair<int, int>> points) {
-        for (const auto& [canvasX, canvasY] : points) {
-            x.click(canvasX, canvasY);
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        }
+        for (const auto& [canvasX, canvasY] : points)
+            EXPECT_TRUE(x.click(canvasX, canvasY)) << "the game showed no frames";
     }
 
     void look(const std::string& name) { x.saveScreen(pictures / (name + ".png")); }
 
+    // Waits up to answerLimit for the game to end: its status, or stillRunning.
+    int ended() {
+        const int status = waitForGame(game, answerLimit);
+        if (status != stillRunning) game = -1;
+        return status;
+    }
+
     XServer x;
     const std::filesystem::path pictures;
-    std::chrono::milliseconds settleAfterScene{0};
     pid_t game = -1;
 };
 

@@ -13,7 +13,8 @@ env -u XDG_DATA_HOME HOME="$home" "$game" --window --autoplay 1 --speed 4 \
     > "$home/game.out" 2> "$home/game.err" &
 pid=$!
 trap 'kill $pid 2> /dev/null || true' EXIT
-for _ in $(seq 240); do
+# A limit to fail at, for a busy machine: the game is done in well under one.
+for _ in $(seq 1200); do
     [ -f "$saved/sd0.am" ] && break
     if ! kill -0 $pid 2> /dev/null; then
         echo "the installed game ended before a game was over:" >&2
@@ -23,7 +24,7 @@ for _ in $(seq 240); do
     sleep 0.5
 done
 if ! [ -f "$saved/sd0.am" ]; then
-    echo "no progress record in $saved after two minutes:" >&2
+    echo "no progress record in $saved after ten minutes:" >&2
     cat "$home/game.err" >&2
     exit 1
 fi
