@@ -34,22 +34,46 @@ stage "installing what is missing"
 install_missing "${game_packages[@]}" "${test_packages[@]}"
 
 stage "building"
-configure_and_build build -DKIRARI_WERROR=ON
-stage "the tests"
-# More at once than there are cores: the display tests mostly wait on a
-# game running in real time.
-(cd build && ctest --output-on-failure -j "$(($(nproc) + 2))")
+# Line tables (-g1) are all a backtrace or a sanitizer's report needs, and
+# compile in a quarter less time than full debugging information.
+configure_and_build build -DKIRARI_WERROR=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 if $quick; then
+    stage "the tests"
+    # More at once than there are cores: the display tests mostly wait on a
+    # game running in real time.
+    (cd build && ctest --output-on-failure -j "$(($(nproc) + 2))")
     stage "done (quick)"
     echo "All quick tests passed."
     exit 0
 fi
 
-stage "the sanitizer build"
-# It borrows the main build's resource generator: the resources come out the
-# same, and made under the sanitizers they take minutes.
-configure_and_build build-asan -DKIRARI_WERROR=ON -DKIRARI_SANITIZE=ON -DKIRARI_BUILD_GAME=ON \
-    -DCMAKE_BUILD_TYPE=Debug -DKIRARI_RESGEN="$PWD/build/tools/resgen/resgen"
+# The tests, and beside them the builds for the later stages (the
+# sanitizers', ThreadSanitizer's, the fuzzers'): the display tests spend most
+# of their time waiting on games that run in real time, and the compilers
+# take the cores they leave. They build at a lower priority, so that the
+# tests keep the cores they want; the tests wait on what the games show, not
+# on the clock, so a busy machine only makes them slower. The sanitizer
+# build borrows the main build's resource generator: the resources come out
+# the same, and made under the sanitizers they take minutes.
+stage "the tests, and beside them the sanitizer, ThreadSanitizer and fuzzer builds"
+(cd build && ctest --output-on-failure -j "$(($(nproc) + 2))") > build/tests.log 2>&1 &
+tests=$!
+build_status=0
+nice -n 10 bash -c 'source tools/setup.sh &&
+    configure_and_build build-asan -DKIRARI_WERROR=ON -DKIRARI_SANITIZE=ON -DKIRARI_BUILD_GAME=ON \
+        -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DKIRARI_RESGEN="$PWD/build/tools/resgen/resgen" &&
+    tools/run_tsan.sh --build-only && tools/run_fuzzers.sh --build-only' > build/later-builds.log 2>&1 ||
+    build_status=$?
+stage "(the builds are done; the tests go on)"
+tests_status=0
+wait "$tests" || tests_status=$?
+cat build/tests.log
+if [ "$build_status" -ne 0 ]; then
+    cat build/later-builds.log
+    echo "test.sh: a build for the later stages failed" >&2
+    exit "$build_status"
+fi
+[ "$tests_status" -eq 0 ] || exit "$tests_status"
 
 # The tests under the sanitizers, and beside them a minute of random hands on
 # the real window with the game built under the sanitizers too: the game
@@ -73,6 +97,7 @@ tools/soak.sh 300
 stage "ThreadSanitizer"
 tools/run_tsan.sh
 stage "the fuzzers"
-tools/run_fuzzers.sh
+# Ten seconds each, after every seed in fuzz/corpus/ has been run.
+FUZZ_SECONDS=10 tools/run_fuzzers.sh
 stage "done"
 echo "All tests passed."

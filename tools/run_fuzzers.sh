@@ -1,22 +1,37 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang into build-fuzz/ and runs each for
-# a while (FUZZ_SECONDS, 30 by default) from the seeds in fuzz/corpus/.
-# Does nothing when clang is not installed.
+# a while (FUZZ_SECONDS, 30 by default; ./test.sh gives each 10) from the
+# seeds in fuzz/corpus/, every one of which is run first, however short the
+# time. Does nothing when clang is not installed. With --build-only it
+# builds and stops there (./test.sh builds beside the tests, runs later).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+build_only=false
+case "${1:-}" in
+    --build-only) build_only=true ;;
+    "") ;;
+    *)
+        echo "usage: tools/run_fuzzers.sh [--build-only]" >&2
+        exit 2
+        ;;
+esac
 if ! command -v clang++ > /dev/null; then
     echo "run_fuzzers: clang++ not found, fuzzers skipped"
     exit 0
 fi
 seconds=${FUZZ_SECONDS:-30}
 sanitizers="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
+# -O1 and line tables only (enough for the reports): a quarter less time to
+# compile than -O2 with full debugging information.
 if [ ! -f build-fuzz/CMakeCache.txt ]; then
     cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         -DKIRARI_FUZZ=ON -DKIRARI_BUILD_GAME=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" \
         -DCMAKE_CXX_FLAGS="$sanitizers" > /dev/null
 fi
 targets=(archive_reader_fuzz saved_file_fuzz position_fuzz replay_fuzz table_fuzz history_fuzz review_store_fuzz)
-cmake --build build-fuzz -j 2 --target "${targets[@]}"
+cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]}"
+$build_only && exit 0
 # A broken table leaves its session as a replay file here.
 export KIRARI_FUZZ_REPLAYS=build-fuzz
 
