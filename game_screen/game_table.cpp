@@ -1,7 +1,7 @@
 #include "game_screen/game_table.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +9,7 @@
 #include "game_screen/strong_choices.h"
 #include "opponents/strategies.h"
 #include "platform/replace_file.h"
+#include "platform/user_file.h"
 #include "services/frame_services.h"
 #include "services/history_file.h"
 #include "services/review_store.h"
@@ -22,15 +23,14 @@ std::vector<std::uint8_t> bytesOf(const std::string& text) {
     return {text.begin(), text.end()};
 }
 
-// The whole file, or its last `tail` bytes.
-std::vector<std::uint8_t> readFileBytes(const std::filesystem::path& path,
-                                        std::uintmax_t tail = 0) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return {};
-    const auto size = static_cast<std::uintmax_t>(in.tellg());
-    const std::uintmax_t start = tail > 0 && size > tail ? size - tail : 0;
-    in.seekg(static_cast<std::streamoff>(start));
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// The whole file, or its last `tail` bytes; none when there is no file of
+// the player's by that name (what stands there instead is said).
+std::vector<std::uint8_t> readFileBytes(const std::filesystem::path& path, std::size_t tail = 0) {
+    UserFileBytes read = tail > 0 ? readUserFileTail(path, tail)
+                                  : readUserFile(path, std::numeric_limits<std::size_t>::max());
+    if (!read.failure.empty())
+        std::fprintf(stderr, "kirari: %s %s; it is not read\n", path.c_str(), read.failure.c_str());
+    return read.bytes ? std::move(*read.bytes) : std::vector<std::uint8_t>{};
 }
 
 // The number of the last game whose line reads, 0 for none. Lines are far
@@ -50,13 +50,14 @@ int lastHistoryGame(const std::filesystem::path& folder) {
 void addLineLeftByAKill(const std::filesystem::path& folder, int counted,
                         std::set<std::string>& saidFailures) {
     const std::filesystem::path path = folder / pendingHistoryFile;
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) return;
+    if (!standingFile(path).exists) return;
     const std::vector<std::uint8_t> bytes = readFileBytes(path);
     const std::string text(bytes.begin(), bytes.end());
     const std::optional<GameRecord> line = decodeHistoryLine(text);
     if (line && line->game == counted && lastHistoryGame(folder) < counted)
         appendHistory(folder, *line, saidFailures);
+    // Whatever has the name goes (a link, not what it leads to).
+    std::error_code error;
     std::filesystem::remove(path, error);
 }
 

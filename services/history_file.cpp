@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/replace_file.h"
+#include "platform/user_file.h"
 
 namespace kirari {
 
@@ -19,28 +20,6 @@ namespace {
 
 // Reads go backwards from the end in pieces of this size.
 constexpr std::size_t backwardPiece = 1 << 16;
-
-// Closes the descriptor when it goes out of scope.
-class Descriptor {
-public:
-    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
-    ~Descriptor() {
-        if (descriptor_ >= 0) ::close(descriptor_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return descriptor_; }
-    bool open() const { return descriptor_ >= 0; }
-    // Closes it now, for the error close itself may report.
-    bool close() {
-        int descriptor = descriptor_;
-        descriptor_ = -1;
-        return ::close(descriptor) == 0;
-    }
-
-private:
-    int descriptor_;
-};
 
 bool readAt(int descriptor, std::uint64_t offset, std::span<char> into) {
     while (!into.empty()) {
@@ -145,24 +124,25 @@ HistoryRead readBetween(int descriptor, std::uint64_t from, std::uint64_t to) {
     return readHistory(bytes);
 }
 
-std::optional<HistoryTotalsRecord> readTotalsFile(const std::filesystem::path& path) {
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.open()) return std::nullopt;
-    const std::uint64_t size = sizeOf(file.get());
-    if (size > backwardPiece) return std::nullopt;  // far beyond any totals
-    std::string text(static_cast<std::size_t>(size), '\0');
-    if (!readAt(file.get(), 0, text)) return std::nullopt;
-    return decodeHistoryTotals(text);
+// The totals kept, if any; why a file there is refused goes in `refusal`.
+std::optional<HistoryTotalsRecord> readTotalsFile(const std::filesystem::path& path,
+                                                  std::string& refusal) {
+    // Far beyond any totals: not a totals file.
+    const UserFileBytes read = readUserFile(path, backwardPiece + 1);
+    if (!read.failure.empty()) refusal = path.string() + " " + read.failure;
+    if (!read.bytes || read.bytes->size() > backwardPiece) return std::nullopt;
+    return decodeHistoryTotals(std::string(read.bytes->begin(), read.bytes->end()));
 }
 
 // The running totals of the log's first `wholeLength` bytes: the totals
 // file's when it covers a start of this log, brought up to date from the
 // lines after it; all of the log otherwise. `changed` says whether they
-// differ from the file's.
+// differ from the file's; `refusal` why a totals file there was refused.
 HistoryTotalsRecord totalsUpTo(int descriptor, std::uint64_t wholeLength,
-                               const std::filesystem::path& totalsPath, bool& changed) {
+                               const std::filesystem::path& totalsPath, bool& changed,
+                               std::string& refusal) {
     HistoryTotalsRecord totals;
-    auto kept = readTotalsFile(totalsPath);
+    auto kept = readTotalsFile(totalsPath, refusal);
     if (kept && kept->coveredLength <= wholeLength) {
         auto line = lineBefore(descriptor, kept->coveredLength);
         bool endsLine = kept->coveredLength == 0;
@@ -209,8 +189,13 @@ bool appendLine(const std::filesystem::path& path, const std::string& line,
         failure = std::string("cannot ") + what + " " + path.string() + ": " + std::strerror(errno);
         return false;
     };
-    Descriptor file(::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
-    if (!file.open()) return fail("open");
+    // Never through a link to a file elsewhere, whose last line would be cut.
+    UserFile opened = openUserFile(path, UserFileUse::Append);
+    if (!opened.descriptor.valid()) {
+        failure = path.string() + " " + opened.failure;
+        return false;
+    }
+    FileDescriptor& file = opened.descriptor;
     const std::uint64_t size = sizeOf(file.get());
     auto whole = wholeLengthOf(file.get(), size);
     if (!whole) return fail("read");
@@ -233,8 +218,9 @@ bool appendLine(const std::filesystem::path& path, const std::string& line,
     if (!file.close()) return fail("close");
     if (size == 0) {
         // A new file: its name must last as well as its line.
-        Descriptor folder(::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (folder.open()) ::fsync(folder.get());
+        FileDescriptor folder(
+            ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (folder.valid()) ::fsync(folder.get());
     }
     wholeLength = *whole + line.size();
     return true;
@@ -264,11 +250,14 @@ bool appendHistory(const std::filesystem::path& folder, const GameRecord& record
     }
     // The totals only save reading: one that fails to be written is
     // rebuilt from the log later.
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.open()) return true;
+    const UserFile file = openUserFile(path, UserFileUse::Read);
+    if (!file.descriptor.valid()) return true;
     bool changed = false;
     const std::filesystem::path totalsPath = folder / historyTotalsFile;
-    HistoryTotalsRecord totals = totalsUpTo(file.get(), wholeLength, totalsPath, changed);
+    std::string refusal;
+    HistoryTotalsRecord totals =
+        totalsUpTo(file.descriptor.get(), wholeLength, totalsPath, changed, refusal);
+    if (!refusal.empty()) sayOnce(saidFailures, historyTotalsFile, refusal);
     if (changed && !writeTotals(totalsPath, totals, failure))
         sayOnce(saidFailures, historyTotalsFile, failure);
     return true;
@@ -280,8 +269,13 @@ HistoryStats loadHistoryStats(const std::filesystem::path& folder, HistorySpan s
     stats.span = span;
     stats.withoutHints = withoutHints;
     const std::filesystem::path path = folder / historyFile;
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.open()) return stats;
+    const UserFile opened = openUserFile(path, UserFileUse::Read);
+    if (!opened.failure.empty()) {
+        std::fprintf(stderr, "kirari: %s %s; no history is read\n", path.c_str(),
+                     opened.failure.c_str());
+    }
+    if (!opened.descriptor.valid()) return stats;
+    const FileDescriptor& file = opened.descriptor;
     auto wholeLength = wholeLengthOf(file.get(), sizeOf(file.get()));
     if (!wholeLength) return stats;
 
@@ -292,7 +286,10 @@ HistoryStats loadHistoryStats(const std::filesystem::path& folder, HistorySpan s
     std::optional<HistoryTotalsRecord> totals;
     const std::int64_t since = now - historyMonthSeconds;
     if (span != HistorySpan::Last100) {
-        totals = totalsUpTo(file.get(), *wholeLength, totalsPath, changed);
+        std::string refusal;
+        totals = totalsUpTo(file.get(), *wholeLength, totalsPath, changed, refusal);
+        // The figures come from the log then.
+        if (!refusal.empty()) std::fprintf(stderr, "kirari: %s\n", refusal.c_str());
         // Kept for next time; a folder that cannot be written only costs
         // the reading again.
         std::string ignored;

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 
 #include "platform/replace_file.h"
+#include "platform/user_file.h"
 
 namespace kirari {
 
@@ -19,18 +18,18 @@ std::filesystem::path slotPath(const std::filesystem::path& folder, int slot) {
 }
 
 // A kept game is a few kilobytes; a file far larger is not one.
-constexpr std::uintmax_t fileLimit = 1u << 21;
+constexpr std::size_t fileLimit = 1u << 21;
 
-std::optional<std::vector<std::uint8_t>> readWhole(const std::filesystem::path& path) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error || size > fileLimit) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (in.gcount() != static_cast<std::streamsize>(bytes.size())) return std::nullopt;
-    return bytes;
+// The review folder under `folder` as a folder of the player's own, not a
+// link to elsewhere; made when `make`. Invalid when missing or refused (why
+// in `failure`, naming it).
+FileDescriptor openReviewFolder(const std::filesystem::path& folder, bool make,
+                                std::string& failure) {
+    const std::filesystem::path path = folder / reviewFolderName;
+    bool missing = false;
+    FileDescriptor opened = openUserFolder(path, make, missing, failure);
+    if (!failure.empty()) failure = path.string() + " " + failure;
+    return opened;
 }
 
 // A kill in the middle of a write leaves its temporary (the slot's name
@@ -53,6 +52,7 @@ bool storeGameForReview(const std::filesystem::path& folder, const GameChronicle
     const std::vector<std::uint8_t> bytes = encodeReviewEntry(reviewEntryOf(chronicle, record));
     const int slot = ((record.game % reviewSlots) + reviewSlots) % reviewSlots;
     const std::filesystem::path path = slotPath(folder, slot);
+    if (!openReviewFolder(folder, true, failure).valid()) return false;
     sweepTemporaries(path);
     return replaceFile(path, bytes, failure);
 }
@@ -68,13 +68,21 @@ bool storeGameForReview(const std::filesystem::path& folder, const GameChronicle
 
 PastGames loadPastGames(const std::filesystem::path& folder) {
     PastGames past;
+    std::string refusal;
+    if (!openReviewFolder(folder, false, refusal).valid()) {
+        if (!refusal.empty()) std::cerr << "kirari: " << refusal << "; no past games are read\n";
+        return past;
+    }
     for (int slot = 0; slot < reviewSlots; ++slot) {
         const std::filesystem::path path = slotPath(folder, slot);
-        std::error_code error;
-        if (!std::filesystem::exists(path, error)) continue;
-        const auto bytes = readWhole(path);
+        const UserFileBytes read = readUserFile(path, fileLimit + 1);
+        if (read.missing) continue;
+        if (!read.failure.empty())
+            std::cerr << "kirari: " << path.string() << " " << read.failure << "; it is skipped\n";
         std::string failure;
-        auto entry = bytes ? decodeReviewEntry(*bytes, failure) : std::nullopt;
+        auto entry = read.bytes && read.bytes->size() <= fileLimit
+                         ? decodeReviewEntry(*read.bytes, failure)
+                         : std::nullopt;
         if (!entry) {
             ++past.damaged;
             continue;

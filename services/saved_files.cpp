@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <limits>
 #include <utility>
 #include <vector>
 
 #include "build_settings.h"
 #include "platform/replace_file.h"
+#include "platform/user_file.h"
 #include "platform/user_folders.h"
 #include "services/shut_down.h"
 
@@ -22,13 +22,13 @@ namespace {
 
 constexpr const char* folderBesideGame = "data/sd";
 
+// Nothing when there is no such file or it cannot be used, which is said.
 std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
+    UserFileBytes read = readUserFile(path, std::numeric_limits<std::size_t>::max());
+    if (!read.failure.empty())
+        std::fprintf(stderr, "kirari: %s %s; it is not copied\n", path.c_str(),
+                     read.failure.c_str());
+    return std::move(read.bytes);
 }
 
 // Copies the file when it is a regular one that reads; a write that fails is said.
@@ -135,7 +135,17 @@ std::string copySavedFiles(const std::filesystem::path& from, const std::filesys
             if (copyOne(from / saved.name, to / saved.name)) add(saved.name);
             continue;
         }
-        // The games kept to watch again, one file each.
+        // The games kept to watch again, one file each, from a folder of
+        // the player's own (not a link to one elsewhere).
+        bool missing = false;
+        std::string refusal;
+        if (!openUserFolder(from / saved.name, false, missing, refusal).valid()) {
+            if (!refusal.empty()) {
+                std::fprintf(stderr, "kirari: %s %s; it is not copied\n",
+                             (from / saved.name).c_str(), refusal.c_str());
+            }
+            continue;
+        }
         int games = 0;
         for (fs::directory_iterator entry(from / saved.name, error), end; !error && entry != end;
              entry.increment(error)) {
@@ -170,15 +180,12 @@ std::optional<std::vector<std::uint8_t>> readSavedPayload(const App& app, std::s
                                                           std::size_t payloadSize,
                                                           SharedRandom& random,
                                                           std::string& failure) {
-    std::ifstream in(savedFilePath(app, file), std::ios::binary);
-    if (!in) {
-        failure = "cannot be read";
+    UserFileBytes read = readUserFile(savedFilePath(app, file), payloadSize + savedFileOverhead);
+    if (!read.bytes) {
+        failure = read.missing ? "cannot be read" : read.failure;
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes(payloadSize + savedFileOverhead);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    auto decoded = decodeSavedFile(bytes, payloadSize, random, settings::buildId);
+    auto decoded = decodeSavedFile(*read.bytes, payloadSize, random, settings::buildId);
     if (!decoded) failure = "is damaged or was written by another build";
     return decoded;
 }
@@ -192,8 +199,7 @@ void readSavedFile(App& app, std::string_view file, std::span<std::uint8_t> payl
 }
 
 bool savedFileExists(const App& app, std::string_view file) {
-    std::error_code error;
-    return std::filesystem::exists(savedFilePath(app, file), error);
+    return standingFile(savedFilePath(app, file)).exists;
 }
 
 void readPadButtonConfigAtStartUp(App& app) {

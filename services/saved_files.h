@@ -110,7 +110,9 @@ bool writeSavedFile(App& app, std::string_view file, std::span<const std::uint8_
 bool writeSavedFile(App& app, std::string_view file, std::span<const std::uint8_t> payload,
                     SharedRandom& random);
 // Fills the payload from the file; a file that cannot be read or fails its
-// checks ends the program through shutDown, naming the file.
+// checks ends the program through shutDown, naming the file. Like every
+// saved file it is read only when it is a regular file of this user's: a
+// link, a folder, a FIFO or another user's file is refused as unreadable.
 void readSavedFile(App& app, std::string_view file, std::span<std::uint8_t> payload);
 // The payload, or nothing with the reason in `failure` ("cannot be read",
 // "is damaged or was written by another build"); the program goes on.
@@ -118,6 +120,8 @@ std::optional<std::vector<std::uint8_t>> readSavedPayload(const App& app, std::s
                                                           std::size_t payloadSize,
                                                           SharedRandom& random,
                                                           std::string& failure);
+// Whether anything has the file's name, a link or a folder too: what is not
+// a file of the player's is refused when read, not taken for no file.
 bool savedFileExists(const App& app, std::string_view file);
 
 // Start-up: cfg.am into state.padButtons, when the file exists. One button

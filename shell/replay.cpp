@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "platform/scratch_folder.h"
+#include "platform/user_file.h"
 #include "services/frame_services.h"
 #include "services/saved_files.h"
 #include "services/shut_down.h"
@@ -17,13 +18,11 @@ namespace {
 // A run is written out at the latest after this many frames.
 constexpr std::uint32_t longestRun = 16;
 
-std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
-    if (bytes.size() > replaySavedFileLimit) bytes.resize(replaySavedFileLimit);
-    return bytes;
+// A saved file as the replay carries it; none when there is no file of
+// the player's by that name (a refused one ends the run when the game
+// reads it).
+std::optional<std::vector<std::uint8_t>> readSavedBytes(const std::filesystem::path& path) {
+    return readUserFile(path, replaySavedFileLimit).bytes;
 }
 
 bool writeWholeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
@@ -170,8 +169,8 @@ bool SessionInput::takeReplayedFrame() {
 
 void captureSavedFiles(const App& app, ReplayHeader& header) {
     const std::filesystem::path folder(app.state.savedFolder);
-    header.progressFile = readWholeFile(folder / progressRecordFile);
-    header.configFile = readWholeFile(folder / padButtonConfigFile);
+    header.progressFile = readSavedBytes(folder / progressRecordFile);
+    header.configFile = readSavedBytes(folder / padButtonConfigFile);
     std::string failure;
     const GameOptions options = readOptions(app, failure);
     header.options = {options.automaticMessages, options.autoPass, options.strongOpponents};

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 
 #include "history_records.h"
 #include "temp_folder.h"
@@ -270,6 +271,58 @@ TEST_F(HistoryFile, SurvivesKillsAtRandomMoments) {
                       HistorySpan::All, firstEnd);
     }
     EXPECT_GT(written, 0u);
+}
+
+// A link, a FIFO, a folder or another user's file in place of the log or
+// its totals is refused, said in one line naming it on each use, and left
+// as it stands: a link's target is neither read nor cut, and nothing waits
+// on a FIFO. Without its log no game is read or added (the game goes on);
+// without its totals the figures come from the log.
+TEST_F(HistoryFile, WhatIsNotAFileOfThePlayersIsRefusedAndLeftAsItStands) {
+    const auto records = madeUpHistory(3, firstEnd);
+    // A log whose last line is torn: an append through a link would cut it.
+    const std::string torn =
+        encodeHistoryLine(records[0]) + "\n" + encodeHistoryLine(records[1]).substr(0, 20);
+    int index = 0;
+    for (const char* file : {historyFile, historyTotalsFile}) {
+        for (const PlantedCase& planted : plantedCases) {
+            if (!canPlant(planted.what)) continue;
+            SCOPED_TRACE(std::string(file) + " " + planted.name);
+            const std::filesystem::path saved =
+                folder_.path() / ("saved" + std::to_string(++index));
+            const std::filesystem::path elsewhere =
+                folder_.path() / ("elsewhere" + std::to_string(index));
+            const std::filesystem::path path = saved / file;
+            plant(planted.what, path, elsewhere / file, bytesOf(torn));
+            const std::string before = standing(path);
+            const std::string outside = listing(elsewhere);
+
+            if (planted.what == Planted::Fifo) {
+                ASSERT_TRUE(returnsWithoutWaiting(
+                    [&] { loadHistoryStats(saved, HistorySpan::All, firstEnd); }));
+            }
+            std::set<std::string> said;
+            testing::internal::CaptureStderr();
+            const bool appended = appendHistory(saved, records[2], said);
+            const HistoryStats stats = loadHistoryStats(saved, HistorySpan::All, firstEnd);
+            const std::string told = testing::internal::GetCapturedStderr();
+
+            EXPECT_EQ(standing(path), before);
+            EXPECT_EQ(listing(elsewhere), outside);
+            if (file == std::string(historyFile)) {
+                EXPECT_FALSE(appended);
+                EXPECT_EQ(stats.totals.games, 0);
+            } else {
+                EXPECT_TRUE(appended);
+                expectFigures(stats, {records[2]}, HistorySpan::All, firstEnd);
+            }
+            // Once on adding the game, once on loading the figures.
+            EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 2) << told;
+            std::istringstream lines(told);
+            for (std::string line; std::getline(lines, line);)
+                EXPECT_NE(line.find(path.string()), std::string::npos) << line;
+        }
+    }
 }
 
 TEST_F(HistoryFile, AFailureIsSaidOnceAndTheGameGoesOn) {

@@ -231,6 +231,91 @@ TEST_F(ReviewStoreTest, AFolderThatCannotBeWrittenFailsQuietlyAndLoadsNothing) {
     EXPECT_TRUE(loadPastGames(folder.path() / "missing").games.empty());
 }
 
+// A link, a FIFO, a folder or another user's file in place of a kept game
+// is refused, said in one line naming it and counted as unreadable; the
+// slot's next game is not kept over it. It is left as it stands, what a
+// link leads to is neither read nor written, and nothing waits on a FIFO.
+TEST_F(ReviewStoreTest, WhatIsNotAFileOfThePlayersIsRefusedAndLeftAsItStands) {
+    int index = 0;
+    for (const PlantedCase& planted : plantedCases) {
+        if (!canPlant(planted.what)) continue;
+        SCOPED_TRACE(planted.name);
+        const std::filesystem::path saved = folder.path() / ("saved" + std::to_string(++index));
+        const std::filesystem::path elsewhere =
+            folder.path() / ("elsewhere" + std::to_string(index));
+        for (int game = 1; game <= 3; ++game)
+            ASSERT_TRUE(storeGameForReview(saved, chronicle, recordOf(game, 1000 + game)));
+        const std::filesystem::path path = saved / reviewFolderName / "rv05.am";
+        plant(planted.what, path, elsewhere / "rv05.am",
+              encodeReviewEntry(reviewEntryOf(chronicle, recordOf(5, 1005))));
+        const std::string before = standing(path);
+        const std::string outside = listing(elsewhere);
+
+        if (planted.what == Planted::Fifo) {
+            ASSERT_TRUE(returnsWithoutWaiting([&] { loadPastGames(saved); }));
+        }
+        testing::internal::CaptureStderr();
+        const PastGames past = loadPastGames(saved);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(past.damaged, 1);
+        ASSERT_EQ(past.games.size(), 3u);
+        EXPECT_EQ(past.games[0].game, 3);
+        EXPECT_NE(said.find(path.string()), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+
+        std::string failure;
+        EXPECT_FALSE(storeGameForReview(saved, chronicle, recordOf(105, 2000), failure));
+        EXPECT_NE(failure.find(path.string()), std::string::npos) << failure;
+        EXPECT_EQ(standing(path), before);
+        EXPECT_EQ(listing(elsewhere), outside);
+    }
+}
+
+// The review folder itself is the player's own: a link to a folder
+// elsewhere, or another user's folder, is neither read nor written into.
+TEST_F(ReviewStoreTest, AReviewFolderNotOfThePlayersIsRefused) {
+    const std::filesystem::path elsewhere = folder.path() / "elsewhere";
+    ASSERT_TRUE(storeGameForReview(elsewhere, chronicle, recordOf(5, 1005)));
+    struct Case {
+        const char* name;
+        bool asRoot;
+        void (*make)(const std::filesystem::path& review, const std::filesystem::path& elsewhere);
+    };
+    const Case cases[] = {
+        {"LinkToAFolderElsewhere", false,
+         [](const auto& review, const auto& other) {
+             std::filesystem::create_symlink(other / reviewFolderName, review);
+         }},
+        {"AnotherUsersFolder", true,
+         [](const auto& review, const auto& other) {
+             std::filesystem::copy(other / reviewFolderName, review);
+             ASSERT_EQ(chown(review.c_str(), 12345, 12345), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        if (c.asRoot && geteuid() != 0) continue;
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path saved = folder.path() / c.name;
+        const std::filesystem::path review = saved / reviewFolderName;
+        std::filesystem::create_directories(saved);
+        c.make(review, elsewhere);
+        const std::string inside = listing(review);
+        const std::string outside = listing(elsewhere / reviewFolderName);
+
+        testing::internal::CaptureStderr();
+        const PastGames past = loadPastGames(saved);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(past.games.empty());
+        EXPECT_NE(said.find(review.string()), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        std::string failure;
+        EXPECT_FALSE(storeGameForReview(saved, chronicle, recordOf(6, 1006), failure));
+        EXPECT_NE(failure.find(review.string()), std::string::npos) << failure;
+        EXPECT_EQ(listing(review), inside);
+        EXPECT_EQ(listing(elsewhere / reviewFolderName), outside);
+    }
+}
+
 std::vector<Card> sorted(std::vector<Card> cards) {
     std::sort(cards.begin(), cards.end());
     return cards;

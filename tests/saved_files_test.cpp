@@ -8,13 +8,16 @@
 #include <atomic>
 #include <climits>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "build_settings.h"
+#include "history_records.h"
 #include "platform/recording_platform.h"
 #include "platform/replace_file.h"
 #include "series_run.h"
 #include "services/history_file.h"
+#include "services/review_store.h"
 #include "shell/shell.h"
 #include "temp_folder.h"
 
@@ -245,6 +248,124 @@ TEST_F(SavedFilesTest, AFailedWriteKeepsTheOldFileAndTheGameGoesOn) {
     EXPECT_EQ(readProgressRecord(app), first);
 }
 
+// A link, a FIFO, a folder or another user's file in place of a saved file
+// is refused as unreadable, in one line naming the file: the record, the
+// configuration and the scores end the program as a damaged file does, a
+// preference gives its defaults. It is left as it stands, what a link leads
+// to is neither read nor written, and nothing waits on a FIFO.
+TEST_F(SavedFilesTest, WhatIsNotAFileOfThePlayersIsRefusedAndLeftAsItStands) {
+    ProgressRecord record;
+    record.gamesPlayed = 7;
+    GameOptions options;
+    options.musicVolume = 1;
+    struct Case {
+        const char* file;
+        Bytes payload;  // what the right file holds: none of it the defaults
+        bool ends;      // else the defaults are used
+        std::function<bool(App&)> readsTheDefaults;  // reads it as the game does
+    };
+    const Case cases[] = {
+        {progressRecordFile, encodeProgressRecord(record), true,
+         [](App& a) { return readProgressRecord(a) == ProgressRecord{}; }},
+        {padButtonConfigFile, encodePadButtonConfig({9, 10}), true,
+         [](App& a) {
+             readPadButtonConfigAtStartUp(a);
+             return a.state.padButtons.decideBit == PadButtonConfig{}.decideBit;
+         }},
+        {scoreFile, Bytes(scoreFileSize, 0x20), true,
+         [](App& a) {
+             checkScoreFileAtStartUp(a);
+             return false;
+         }},
+        {displayModeFile, encodeDisplayMode(false), false,
+         [](App& a) { return readDisplayMode(a); }},
+        {optionsFile, encodeOptions(options), false,
+         [](App& a) { return readOptions(a) == GameOptions{}; }},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        for (const PlantedCase& planted : plantedCases) {
+            if (!canPlant(planted.what)) continue;
+            SCOPED_TRACE(std::string(c.file) + " " + planted.name);
+            const std::filesystem::path saved = folder.path() / ("saved" + std::to_string(++index));
+            const std::filesystem::path elsewhere =
+                folder.path() / ("elsewhere" + std::to_string(index));
+            app.state.savedFolder = saved.string();
+            app.state.unwritableSavedFiles.clear();
+            const std::string path = pathOf(c.file);
+            // The right file, as the game writes it, is what a link leads to.
+            ASSERT_TRUE(writeSavedFile(app, c.file, c.payload));
+            const Bytes content = readBytes(path);
+            std::filesystem::remove(path);
+            plant(planted.what, path, elsewhere / c.file, content);
+            const std::string before = standing(path);
+            const std::string outside = listing(elsewhere);
+
+            if (planted.what == Planted::Fifo) {
+                ASSERT_TRUE(returnsWithoutWaiting([&] { c.readsTheDefaults(app); }));
+            }
+            bool defaults = false;
+            testing::internal::CaptureStderr();
+            const auto end = endOf([&] { defaults = c.readsTheDefaults(app); });
+            const std::string said = testing::internal::GetCapturedStderr();
+            if (c.ends) {
+                ASSERT_TRUE(end);
+                EXPECT_NE(end->failure.find(path), std::string::npos) << end->failure;
+            } else {
+                EXPECT_FALSE(end);
+                EXPECT_TRUE(defaults);
+                EXPECT_NE(said.find(path), std::string::npos) << said;
+                EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+            }
+
+            testing::internal::CaptureStderr();
+            EXPECT_FALSE(writeSavedFile(app, c.file, c.payload));
+            const std::string saidOnWriting = testing::internal::GetCapturedStderr();
+            EXPECT_NE(saidOnWriting.find(path), std::string::npos) << saidOnWriting;
+            EXPECT_EQ(standing(path), before);
+            EXPECT_EQ(listing(elsewhere), outside);
+            EXPECT_EQ(listing(saved),
+                      std::filesystem::path(path).filename().string() + " " + before + "\n");
+        }
+    }
+}
+
+// A new saved file, history or kept game is made as the user's umask says,
+// as any file the user makes; a file replaced keeps the mode it had.
+TEST_F(SavedFilesTest, NewFilesFollowTheUmaskAndAReplacedFileKeepsItsMode) {
+    const auto records = madeUpHistory(2, 1'800'000'000);
+    struct Case {
+        mode_t umask;
+        unsigned file, folder;
+    };
+    for (const Case c : {Case{077, 0600, 0700}, Case{022, 0644, 0755}, Case{002, 0664, 0775}}) {
+        SCOPED_TRACE(c.umask);
+        const UmaskSetting umask(c.umask);
+        const std::filesystem::path saved = folder.path() / ("umask" + std::to_string(c.umask));
+        app.state.savedFolder = saved.string();
+        std::set<std::string> said;
+        const auto writeAll = [&](const GameRecord& record) {
+            writeProgressRecord(app, {});
+            ASSERT_TRUE(appendHistory(saved, record, said));
+            ASSERT_TRUE(storeGameForReview(saved, GameChronicle{}, record));
+        };
+        writeAll(records[0]);
+        const std::filesystem::path written[] = {saved / progressRecordFile, saved / historyFile,
+                                                 saved / historyTotalsFile,
+                                                 saved / reviewFolderName / "rv01.am"};
+        for (const auto& path : written) EXPECT_EQ(modeOf(path), c.file) << path;
+        EXPECT_EQ(modeOf(saved / reviewFolderName), c.folder);
+
+        // Given another mode by hand, they keep it.
+        for (const auto& path : written)
+            std::filesystem::permissions(path, std::filesystem::perms(0604));
+        GameRecord again = records[1];
+        again.game = records[0].game;  // the same kept game's slot
+        writeAll(again);
+        for (const auto& path : written) EXPECT_EQ(modeOf(path), 0604u) << path;
+    }
+}
+
 // Two copies of the game, or a tool beside it, may write the same file at
 // once: each write succeeds and the file ends whole, as one of them left it.
 TEST(ReplaceFile, WritersOfOneFileAtOnceAllSucceedAndLeaveItWhole) {
@@ -256,6 +377,7 @@ TEST(ReplaceFile, WritersOfOneFileAtOnceAllSucceedAndLeaveItWhole) {
         contents.push_back(Bytes(1000 + 100 * w, static_cast<std::uint8_t>(w + 1)));
     std::atomic<int> failures = 0;
     std::vector<std::string> reasons(writers);
+    const UmaskSetting umask(022);
     {
         std::vector<std::jthread> threads;
         for (int w = 0; w < writers; ++w) {
@@ -270,7 +392,7 @@ TEST(ReplaceFile, WritersOfOneFileAtOnceAllSucceedAndLeaveItWhole) {
     EXPECT_NE(std::find(contents.begin(), contents.end(), readBytes(path)), contents.end());
     const std::filesystem::directory_iterator entries(folder.path() / "sd");
     EXPECT_EQ(std::distance(begin(entries), end(entries)), 1);  // no temporary is left
-    // Readable by all, as the file it replaces was.
+    // Readable by all, as a new file under this umask is.
     struct stat info {};
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0644u);

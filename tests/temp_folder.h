@@ -1,6 +1,12 @@
 // A fresh folder for one test, removed with everything in it afterwards.
 #pragma once
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -58,6 +64,126 @@ inline std::filesystem::path folderTooDeepForTemporaries(const std::filesystem::
 
 inline std::vector<std::uint8_t> bytesOf(const std::string& text) {
     return {text.begin(), text.end()};
+}
+
+// What may be found in place of one of the player's files. None of it is
+// to be read, followed, written through or waited on.
+enum class Planted {
+    LinkToAFileElsewhere,  // its target holds what the file would
+    DanglingLink,
+    Fifo,  // a blocking open of it waits for good
+    Folder,
+    AnotherUsersFile,  // the right content, of another user (made only as root)
+};
+
+struct PlantedCase {
+    const char* name;
+    Planted what;
+};
+inline constexpr PlantedCase plantedCases[] = {
+    {"LinkToAFileElsewhere", Planted::LinkToAFileElsewhere},
+    {"DanglingLink", Planted::DanglingLink},
+    {"Fifo", Planted::Fifo},
+    {"Folder", Planted::Folder},
+    {"AnotherUsersFile", Planted::AnotherUsersFile},
+};
+
+// Only root can give a file to another user.
+inline bool canPlant(Planted what) {
+    return what != Planted::AnotherUsersFile || geteuid() == 0;
+}
+
+// Puts `what` at `path`; a link leads to `elsewhere`, where `content` is
+// written (another user's file holds it itself).
+inline void plant(Planted what, const std::filesystem::path& path,
+                  const std::filesystem::path& elsewhere,
+                  const std::vector<std::uint8_t>& content) {
+    std::filesystem::create_directories(path.parent_path());
+    switch (what) {
+        case Planted::LinkToAFileElsewhere:
+            writeBytes(elsewhere, content);
+            std::filesystem::create_symlink(elsewhere, path);
+            break;
+        case Planted::DanglingLink:
+            std::filesystem::create_symlink(elsewhere.string() + ".none", path);
+            break;
+        case Planted::Fifo:
+            mkfifo(path.c_str(), 0600);
+            break;
+        case Planted::Folder:
+            std::filesystem::create_directory(path);
+            break;
+        case Planted::AnotherUsersFile:
+            writeBytes(path, content);
+            if (chown(path.c_str(), 12345, 12345) != 0) std::abort();
+            break;
+    }
+}
+
+// The kind of what stands at `path` (a link not followed), and its bytes
+// when it is a regular file: compared before and after, it shows that a
+// planted thing was left as it stood.
+inline std::string standing(const std::filesystem::path& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) return "nothing";
+    if (S_ISLNK(info.st_mode)) return "link to " + std::filesystem::read_symlink(path).string();
+    if (S_ISFIFO(info.st_mode)) return "fifo";
+    if (S_ISDIR(info.st_mode)) return "folder";
+    const auto bytes = readBytes(path);
+    return "file of " + std::to_string(info.st_uid) + ": " +
+           std::string(bytes.begin(), bytes.end());
+}
+
+// What stands in `folder`, entry by entry; empty when there is no folder.
+inline std::string listing(const std::filesystem::path& folder) {
+    std::vector<std::string> entries;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        entries.push_back(entry.path().filename().string() + " " + standing(entry.path()));
+    std::sort(entries.begin(), entries.end());
+    std::string text;
+    for (const std::string& entry : entries) text += entry + "\n";
+    return text;
+}
+
+// Runs `action` in a child process, which an alarm ends after a minute:
+// true when it returned. A step that could wait for good (opening a FIFO)
+// runs here first, so that such a fault fails the test rather than hang
+// it; what the child says is not heard.
+template <typename Action>
+bool returnsWithoutWaiting(Action action) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, 2);
+        alarm(60);
+        try {
+            action();
+        } catch (...) {
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Sets the umask for a test, and back when it ends.
+class UmaskSetting {
+public:
+    explicit UmaskSetting(mode_t mask) : previous_(::umask(mask)) {}
+    ~UmaskSetting() { ::umask(previous_); }
+    UmaskSetting(const UmaskSetting&) = delete;
+    UmaskSetting& operator=(const UmaskSetting&) = delete;
+
+private:
+    mode_t previous_;
+};
+
+inline unsigned modeOf(const std::filesystem::path& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return 0;
+    return info.st_mode & 07777;
 }
 
 }  // namespace kirari

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/little_endian.h"
 #include "platform/replace_file.h"
 #include "platform/single_copy_lock.h"
+#include "platform/user_file.h"
 #include "program_version.h"
 #include "services/saved_files.h"
 #include "state/game_history.h"
@@ -370,8 +372,14 @@ int historyCommand(const Arguments& arguments) {
     std::vector<std::uint8_t> bytes;
     // A saved folder where no game has ended yet holds no history: no games.
     const bool folder = std::filesystem::is_directory(path, error);
-    if (folder) path /= historyFileName;
-    if (!folder || std::filesystem::exists(path, error)) {
+    if (folder) {
+        // The player's history is read as the game reads it: a link or a
+        // FIFO planted in its place is refused, not followed or waited on.
+        path /= historyFileName;
+        UserFileBytes read = readUserFile(path, std::numeric_limits<std::size_t>::max());
+        if (!read.failure.empty()) return fail(path.string() + " " + read.failure);
+        if (read.bytes) bytes = std::move(*read.bytes);
+    } else {
         std::ifstream in(path, std::ios::binary);
         if (!in) return fail("cannot read " + path.string());
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
