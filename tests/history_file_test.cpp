@@ -297,14 +297,26 @@ TEST_F(HistoryFile, WhatIsNotAFileOfThePlayersIsRefusedAndLeftAsItStands) {
             const std::string before = standing(path);
             const std::string outside = listing(elsewhere);
 
-            if (planted.what == Planted::Fifo) {
-                ASSERT_TRUE(returnsWithoutWaiting(
-                    [&] { loadHistoryStats(saved, HistorySpan::All, firstEnd); }));
-            }
+            // Adds the game and loads the figures, as the game's end and
+            // the statistics pages do.
             std::set<std::string> said;
+            bool appended = false;
+            HistoryStats stats;
+            const auto use = [&](const std::filesystem::path& in) {
+                appended = appendHistory(in, records[2], said);
+                stats = loadHistoryStats(in, HistorySpan::All, firstEnd);
+            };
+            // First on a twin of the folder, away from this test's process.
+            if (planted.what == Planted::Fifo && !returnsWithoutWaiting([&] {
+                    const std::filesystem::path twin = saved.string() + "-twin";
+                    plant(planted.what, twin / file, elsewhere / file, {});
+                    use(twin);
+                })) {
+                ADD_FAILURE() << "waited on the FIFO";
+                continue;
+            }
             testing::internal::CaptureStderr();
-            const bool appended = appendHistory(saved, records[2], said);
-            const HistoryStats stats = loadHistoryStats(saved, HistorySpan::All, firstEnd);
+            use(saved);
             const std::string told = testing::internal::GetCapturedStderr();
 
             EXPECT_EQ(standing(path), before);

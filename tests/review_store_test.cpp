@@ -251,15 +251,17 @@ TEST_F(ReviewStoreTest, WhatIsNotAFileOfThePlayersIsRefusedAndLeftAsItStands) {
         const std::string before = standing(path);
         const std::string outside = listing(elsewhere);
 
-        if (planted.what == Planted::Fifo) {
-            ASSERT_TRUE(returnsWithoutWaiting([&] { loadPastGames(saved); }));
+        if (planted.what == Planted::Fifo &&
+            !returnsWithoutWaiting([&] { loadPastGames(saved); })) {
+            ADD_FAILURE() << "waited on the FIFO";
+            continue;
         }
         testing::internal::CaptureStderr();
         const PastGames past = loadPastGames(saved);
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(past.damaged, 1);
-        ASSERT_EQ(past.games.size(), 3u);
-        EXPECT_EQ(past.games[0].game, 3);
+        EXPECT_EQ(past.games.size(), 3u);
+        EXPECT_EQ(past.games.front().game, 3);
         EXPECT_NE(said.find(path.string()), std::string::npos) << said;
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 

@@ -301,16 +301,20 @@ TEST_F(SavedFilesTest, WhatIsNotAFileOfThePlayersIsRefusedAndLeftAsItStands) {
             const std::string before = standing(path);
             const std::string outside = listing(elsewhere);
 
-            if (planted.what == Planted::Fifo) {
-                ASSERT_TRUE(returnsWithoutWaiting([&] { c.readsTheDefaults(app); }));
+            if (planted.what == Planted::Fifo &&
+                !returnsWithoutWaiting([&] { c.readsTheDefaults(app); })) {
+                ADD_FAILURE() << "waited on the FIFO";
+                continue;
             }
             bool defaults = false;
             testing::internal::CaptureStderr();
             const auto end = endOf([&] { defaults = c.readsTheDefaults(app); });
             const std::string said = testing::internal::GetCapturedStderr();
             if (c.ends) {
-                ASSERT_TRUE(end);
-                EXPECT_NE(end->failure.find(path), std::string::npos) << end->failure;
+                EXPECT_TRUE(end);
+                if (end) {
+                    EXPECT_NE(end->failure.find(path), std::string::npos) << end->failure;
+                }
             } else {
                 EXPECT_FALSE(end);
                 EXPECT_TRUE(defaults);

@@ -146,7 +146,7 @@ inline std::string listing(const std::filesystem::path& folder) {
     return text;
 }
 
-// Runs `action` in a child process, which an alarm ends after a minute:
+// Runs `action` in a child process, which an alarm ends after 30 seconds:
 // true when it returned. A step that could wait for good (opening a FIFO)
 // runs here first, so that such a fault fails the test rather than hang
 // it; what the child says is not heard.
@@ -156,7 +156,7 @@ bool returnsWithoutWaiting(Action action) {
     if (child == 0) {
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, 2);
-        alarm(60);
+        alarm(30);
         try {
             action();
         } catch (...) {
