@@ -31,10 +31,9 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::pa
     return std::move(read.bytes);
 }
 
-// Copies the file when it is a regular one that reads; a write that fails is said.
+// Copies the file when it is a file of the player's that reads; what
+// stands there instead, and a write that fails, are said.
 bool copyOne(const std::filesystem::path& from, const std::filesystem::path& to) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(from, error)) return false;
     const auto bytes = readWholeFile(from);
     if (!bytes) return false;
     std::string failure;

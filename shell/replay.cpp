@@ -1,9 +1,9 @@
 #include "shell/replay.h"
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
+#include "platform/replace_file.h"
 #include "platform/scratch_folder.h"
 #include "platform/user_file.h"
 #include "services/frame_services.h"
@@ -26,10 +26,8 @@ std::optional<std::vector<std::uint8_t>> readSavedBytes(const std::filesystem::p
 }
 
 bool writeWholeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
+    std::string failure;
+    return replaceFile(path, bytes, failure);
 }
 
 // FNV-1a, 64 bits.
