@@ -53,7 +53,9 @@ file=$folder/sd0.am
 # a process of its own.
 exec {pause}<> <(:)
 survived=0 damaged=0 wentBack=0 movedOn=0 midWrite=0 last=absent
-for ((kill = 1; kill <= kills; kill++)); do
+# On a busy machine a life may end before its first write: the kills go on
+# (up to ten times as many) until a quarter of them have let one through.
+for ((kill = 1; kill <= kills || (movedOn < kills / 4 && kill <= 10 * kills); kill++)); do
     start_writer
     # Mostly short lives, some of a few hundred milliseconds.
     ms=$((2 + (RANDOM % 300) * (RANDOM % 300) / 300))
