@@ -62,7 +62,9 @@ read_progress() {
 
 faults=0 behind=0 movedOn=0 last=none
 : >"$work/kept"
-for ((kill = 1; kill <= kills; kill++)); do
+# On a busy machine a life may end before its first game: the kills go on
+# (up to ten times as many) until a quarter of them have moved the history.
+for ((kill = 1; kill <= kills || (movedOn < kills / 4 && kill <= 10 * kills); kill++)); do
     "$sim" series --seed "$RANDOM" --games 100000000 --progress "$folder" >/dev/null 2>"$work/writer.err" &
     writer=$!
     ms=$((2 + (RANDOM % 300) * (RANDOM % 300) / 300))
@@ -113,6 +115,6 @@ if [ "$after" -ne $((before + 3)) ] || [ "${now##* }" != "$after" ]; then
     echo "after 3 more games from $before the record counts $after and the history reads \"$now\"" >&2
 fi
 
-echo "history: $kills kills, $faults faults, one game behind after $behind," \
+echo "history: $((kill - 1)) kills, $faults faults, one game behind after $behind," \
     "changed after $movedOn, last $now (delay seed $seed)"
 [ "$faults" -eq 0 ] && [ "$movedOn" -ge $((kills / 4)) ]
