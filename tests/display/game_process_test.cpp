@@ -211,12 +211,11 @@ TEST_F(GameProcessTest, PlaysWithoutSavingWhenNothingCanBeWritten) {
     const pid_t pid = startGame(game, folder / "errors.txt", environment,
                                 {"--window", "--scene-log", scenes.string()});
     const bool started =
-        eventually([&] { return fileText(scenes).find("logo\n") != std::string::npos; },
-                   std::chrono::seconds(60));
+        eventually([&] { return linesSaying(fileText(scenes), "logo") > 0; }, answerLimit);
     // Its saved files go to a folder of the run's own while it plays.
     const bool playing = started && !fs::is_empty(temporary);
     kill(pid, SIGTERM);
-    int status = waitForGame(pid, std::chrono::seconds(10));
+    int status = waitForGame(pid, answerLimit);
     if (status < 0) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
     const std::string errors = fileText(folder / "errors.txt");
     EXPECT_TRUE(playing) << errors;

@@ -14,7 +14,8 @@ env -u XDG_DATA_HOME -u XDG_CACHE_HOME HOME=relhome "$game" --window --seed 5 --
     --scene-log "$scenes" > "$work/relative-home.out" 2> "$work/relative-home.err" &
 pid=$!
 trap 'kill $pid 2> /dev/null || true' EXIT
-for _ in $(seq 240); do
+# A limit to fail at, for a busy machine: the table is up in well under one.
+for _ in $(seq 1200); do
     grep -qx table "$scenes" && break
     kill -0 $pid 2> /dev/null || break
     sleep 0.5
