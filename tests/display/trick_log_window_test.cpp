@@ -108,6 +108,16 @@ TEST_F(TrickLogWindowTest, TheLogOpensOverTheTableAndTheRecapEndsTheGame) {
         if (!handVisible()) {
             ASSERT_TRUE(x.framesPass(18)) << story();
             if (++hiddenProbes % 40 == 0) look("hidden-" + std::to_string(hiddenProbes));
+            // Hidden for three seconds of the game's time: a refusal (パス
+            // while leading) tints the hand until a click takes it away.
+            // Not once the game is over, so that the recap stays.
+            if (hiddenProbes % 10 == 0) {
+                x.pointAt(320, 200);
+                ASSERT_TRUE(x.framesPass()) << story();
+                if (!gameOver()) {
+                    EXPECT_TRUE(x.press(1));
+                }
+            }
             continue;
         }
         tryTurn();

@@ -120,11 +120,15 @@ public:
 
     bool click(int canvasX, int canvasY, unsigned button = 1) {
         pointAt(canvasX, canvasY);
-        bool seen = framesPass();
+        return framesPass() && press(button);
+    }
+
+    // A mouse button pressed and let go where the pointer is.
+    bool press(unsigned button) {
         XTestFakeButtonEvent(display_, button, True, CurrentTime);
-        seen = framesPass() && seen;
+        const bool down = framesPass();
         XTestFakeButtonEvent(display_, button, False, CurrentTime);
-        return framesPass() && seen;
+        return framesPass() && down;
     }
 
     bool gameWindowShown() { return gameWindow() != 0; }
