@@ -286,8 +286,7 @@ GameOptions readOptions(const App& app, std::string& failure) {
     auto payload = readSavedPayload(app, optionsFile, optionsSize, random, failure);
     // A file written before the later settings were added is read as it
     // stands, those settings at their defaults.
-    for (const std::size_t size :
-         {strengthlessOptionsSize, previousOptionsSize, earlierOptionsSize}) {
+    for (const std::size_t size : std::span(optionsSizes).subspan(1)) {
         if (payload) break;
         std::string earlierFailure;
         payload = readSavedPayload(app, optionsFile, size, random, earlierFailure);

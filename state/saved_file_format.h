@@ -33,6 +33,10 @@ inline constexpr std::size_t previousOptionsSize = 32;
 // opt.am as written before the instruction pages and the frame-rate display
 // had settings: the six fields before them.
 inline constexpr std::size_t earlierOptionsSize = 24;
+// Every size opt.am has had, newest first: the game reads each of them, and
+// so does kirari-data.
+inline constexpr std::array<std::size_t, 4> optionsSizes{optionsSize, strengthlessOptionsSize,
+                                                         previousOptionsSize, earlierOptionsSize};
 
 // The series progress kept across runs, with plain values.
 struct ProgressRecord {

@@ -43,9 +43,9 @@ game,place0,place1,place2,place3,points0,points1,points2,points3,*) ;;
     exit 1
     ;;
 esac
-# Columns 18 to 23 (the time, the frames, the settings, the seed) the log
-# does not hold.
-tail -n +2 "$work/history.csv" | cut -d, -f1-17,24- >"$work/actual.csv"
+# Columns 18 to 23 (the time, the frames, the settings, the seed) and those
+# after the rules (the opponents' strength, the hints) the log does not hold.
+tail -n +2 "$work/history.csv" | cut -d, -f1-17,24-28 >"$work/actual.csv"
 if ! diff "$work/expected.csv" "$work/actual.csv" >"$work/diff"; then
     echo "the history differs from the log's games:" >&2
     head -n 20 "$work/diff" >&2

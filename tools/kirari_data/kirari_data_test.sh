@@ -78,6 +78,26 @@ showFrameRate 1
 recapAtNormalSpeedOnly 0
 strongOpponents 0
 OPTIONS
+# An opt.am of an older layout, as the game still reads it: the fields it
+# lacks at their defaults.
+"$tool" save-write old.am options --fields 6 speed=2 fourColourSuits=1
+check "older options size" test "$(stat -c %s old.am)" = 100
+check "older options fields" diff <("$tool" save-show old.am) - <<'OPTIONS'
+speed 2
+automaticMessages 0
+autoPass 0
+musicVolume 10
+effectVolume 10
+fourColourSuits 1
+showInstructions 1
+showFrameRate 1
+recapAtNormalSpeedOnly 0
+strongOpponents 0
+OPTIONS
+for fields in 8 9; do
+    "$tool" save-write old.am options --fields "$fields" showFrameRate=0
+    check "options of $fields fields" grep -qx 'showFrameRate 0' <("$tool" save-show old.am)
+done
 # A value the game would refuse is named, not printed.
 for refused in "progress finishPlace.2=9:finishPlace\[2\] holds 9" \
     "options speed=3:field speed holds 3" "options fourColourSuits=2:fourColourSuits holds 2"; do
@@ -89,9 +109,22 @@ for refused in "progress finishPlace.2=9:finishPlace\[2\] holds 9" \
 done
 printf '\x01' | dd of=cfg.am bs=1 seek=3 conv=notrunc status=none
 if "$tool" save-show cfg.am > /dev/null 2>&1; then echo "FAILED: damaged saved file" >&2; exit 1; fi
+
+# The history as rows: the columns added later (the opponents' strength and
+# the hints) come last, after the seventeen counts of each seat.
+zeros=$(printf '0,%.0s' $(seq 16))0
+printf '%s\n' '{"game":1,"endedAt":1800000000,"startTitles":[-1,-1,-1,-1],"exchange":[],"places":[2,0,3,1],"gamePoints":[0,10,-10,0],"totalPoints":[0,10,-10,0],"rulesFired":[['"$zeros"'],['"$zeros"'],['"$zeros"'],['"$zeros"']],"frames":900,"options":{"automaticMessages":false,"autoPass":true,"strongOpponents":true},"hints":3,"seed":7,"drawsBefore":2}' > history.jsonl
+"$tool" history history.jsonl --csv > rows.csv
+check "csv columns" test "$(head -1 rows.csv | tr ',' '\n' | tail -n 7 | tr '\n' ' ')" = \
+    "exchange rules0 rules1 rules2 rules3 strongOpponents hints "
+check "csv row" grep -q '^1,2,0,3,1,0,10,-10,0,0,10,-10,0,-1,-1,-1,-1,1800000000,900,0,1,7,2,,.*,1,3$' rows.csv
 set +e
 "$tool" save-write x.am config nosuch=1 2> /dev/null
 [ $? -eq 2 ] || { echo "FAILED: unknown field" >&2; exit 1; }
+"$tool" save-write x.am options --fields 7 2> /dev/null
+[ $? -eq 2 ] || { echo "FAILED: a layout opt.am never had" >&2; exit 1; }
+"$tool" save-write x.am options --fields 6 strongOpponents=1 2> /dev/null
+[ $? -eq 2 ] || { echo "FAILED: a field the older layout lacks" >&2; exit 1; }
 "$tool" frobnicate 2> /dev/null
 [ $? -eq 2 ] || { echo "FAILED: unknown command" >&2; exit 1; }
 echo "kirari-data: all checks passed"

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@ constexpr const char* usage =
     "       kirari-data pack DIR ARCHIVE [--key KEY] [--version 0-3] [--stored]\n"
     "       kirari-data save-show FILE\n"
     "       kirari-data save-write FILE (progress|config|options) [NAME=VALUE ...]\n"
+    "                              [--fields N]\n"
     "       kirari-data history PATH [--csv]\n"
     "       kirari-data --help | --version\n"
     "\n"
@@ -40,7 +42,9 @@ constexpr const char* usage =
     "list      list the files inside an archive with their sizes\n"
     "pack      pack a folder into an archive\n"
     "save-show check a saved file and print its fields\n"
-    "save-write write a saved file; fields not given keep their defaults\n"
+    "save-write write a saved file; fields not given keep their defaults;\n"
+    "          --fields N writes the first N fields alone, as an older opt.am\n"
+    "          (6, 8 or 9 fields) was\n"
     "history   summarise the games of a history (PATH the file or its folder),\n"
     "          or with --csv print one row for each game\n";
 
@@ -139,20 +143,24 @@ int packCommand(const Arguments& arguments) {
 }
 
 // The kinds of saved file save-show and save-write know, told apart by
-// their length.
+// their length: each of the lengths the game reads, the newest first (the
+// one save-write writes unless told otherwise).
 enum class Kind { progress, config, options };
 
 struct KindInfo {
     Kind kind;
     const char* name;
-    std::size_t payloadSize;
+    std::span<const std::size_t> payloadSizes;
     const char* describes;
 };
 
+constexpr std::size_t progressSizes[] = {progressRecordSize};
+constexpr std::size_t configSizes[] = {padButtonConfigSize};
+
 constexpr KindInfo kinds[] = {
-    {Kind::progress, "progress", progressRecordSize, "a progress record"},
-    {Kind::config, "config", padButtonConfigSize, "a pad configuration"},
-    {Kind::options, "options", optionsSize, "a settings file"},
+    {Kind::progress, "progress", progressSizes, "a progress record"},
+    {Kind::config, "config", configSizes, "a pad configuration"},
+    {Kind::options, "options", optionsSizes, "a settings file"},
 };
 
 // The fields of each payload by name, in file order.
@@ -229,20 +237,23 @@ int saveShowCommand(const Arguments& arguments) {
     if (!in) return fail("cannot read " + path);
     std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in),
                                    std::istreambuf_iterator<char>()};
-    const auto* info = std::find_if(std::begin(kinds), std::end(kinds), [&](const KindInfo& k) {
-        return file.size() == k.payloadSize + savedFileOverhead;
-    });
-    if (info == std::end(kinds)) {
-        std::string lengths;
-        for (const KindInfo& k : kinds) {
-            lengths += (lengths.empty() ? "" : ", ") + std::string(k.describes) + " (" +
-                       std::to_string(k.payloadSize + savedFileOverhead) + ")";
+    const KindInfo* info = nullptr;
+    std::size_t payloadSize = 0;
+    std::string lengths;
+    for (const KindInfo& k : kinds) {
+        std::string sizes;
+        for (const std::size_t size : k.payloadSizes) {
+            if (file.size() == size + savedFileOverhead) info = &k, payloadSize = size;
+            sizes += (sizes.empty() ? "" : " or ") + std::to_string(size + savedFileOverhead);
         }
+        lengths += (lengths.empty() ? "" : ", ") + std::string(k.describes) + " (" + sizes + ")";
+    }
+    if (!info) {
         return fail(path + ": " + std::to_string(file.size()) + " bytes is the length of none of " +
                     lengths);
     }
     SharedRandom random;
-    auto payload = decodeSavedFile(file, info->payloadSize, random, settings::buildId);
+    auto payload = decodeSavedFile(file, payloadSize, random, settings::buildId);
     if (!payload) return fail(path + ": damaged, or written by another build");
     // A value the game would refuse is reported as it would be, not printed.
     std::vector<std::int32_t> values;
@@ -274,6 +285,18 @@ int saveWriteCommand(const Arguments& arguments) {
                                     [&](const KindInfo& k) { return kindName == k.name; });
     if (info == std::end(kinds)) return usageError("the kind is progress, config or options");
     auto names = fieldNames(info->kind);
+    // An older layout of the kind: its first fields alone.
+    std::size_t payloadSize = info->payloadSizes.front();
+    if (const auto given = arguments.options.find("--fields"); given != arguments.options.end()) {
+        std::int32_t fields = 0;
+        if (!parseInt(given->second, fields) || fields <= 0 ||
+            std::ranges::find(info->payloadSizes, static_cast<std::size_t>(fields) * 4) ==
+                info->payloadSizes.end()) {
+            return usageError("--fields: no " + kindName + " file had " + given->second +
+                              " fields");
+        }
+        payloadSize = static_cast<std::size_t>(fields) * 4;
+    }
     PadButtonConfig defaultConfig;
     std::vector<std::int32_t> values =
         info->kind == Kind::progress ? valuesOf(ProgressRecord{})
@@ -289,12 +312,15 @@ int saveWriteCommand(const Arguments& arguments) {
             !parseInt(std::string_view(assignment).substr(equals + 1), value)) {
             return usageError("not a " + kindName + " field: " + assignment);
         }
+        if (static_cast<std::size_t>(name - names.begin()) * 4 >= payloadSize)
+            return usageError("not a field of the older layout: " + assignment);
         values[static_cast<std::size_t>(name - names.begin())] = value;
     }
+    std::vector<std::uint8_t> payload = payloadOf(info->kind, values);
+    payload.resize(payloadSize);
     SharedRandom random;
-    auto file =
-        encodeSavedFile(payloadOf(info->kind, values),
-                        static_cast<std::uint32_t>(std::time(nullptr)), random, settings::buildId);
+    auto file = encodeSavedFile(payload, static_cast<std::uint32_t>(std::time(nullptr)), random,
+                                settings::buildId);
     std::string failure;
     // A saved file goes into its folder as a game writes it there: under the
     // folder's lock, so not while a game (or a tool) holds it.
@@ -334,7 +360,9 @@ void printHistorySummary(const HistoryRead& history) {
 }
 
 // One row a game; the exchange as FROM-TO:CARD words, the rules fired by
-// each seat as the seventeen counts in rule order.
+// each seat as the seventeen counts in rule order. Columns added later go
+// at the end, so a script reading the earlier ones by position still reads
+// them.
 void printHistoryCsv(const HistoryRead& history) {
     std::string header = "game";
     for (const char* field : {"place", "points", "total", "startTitle"}) {
@@ -342,6 +370,7 @@ void printHistoryCsv(const HistoryRead& history) {
     }
     header += ",endedAt,frames,automaticMessages,autoPass,seed,drawsBefore,exchange";
     for (int seat = 0; seat < seatCount; ++seat) header += ",rules" + std::to_string(seat);
+    header += ",strongOpponents,hints";
     std::printf("%s\n", header.c_str());
     for (const GameRecord& record : history.records) {
         std::string row = std::to_string(record.game);
@@ -361,6 +390,8 @@ void printHistoryCsv(const HistoryRead& history) {
         }
         row += exchange;
         for (const auto& counts : record.rulesFired) row += "," + joined(counts);
+        row += "," + std::to_string(record.strongOpponents ? 1 : 0) + "," +
+               std::to_string(record.hints);
         std::printf("%s\n", row.c_str());
     }
 }
@@ -419,7 +450,7 @@ int main(int argc, char** argv) {
         {"list", {"--key"}, {}, listCommand},
         {"pack", {"--key", "--version"}, {"--stored"}, packCommand},
         {"save-show", {}, {}, saveShowCommand},
-        {"save-write", {}, {}, saveWriteCommand},
+        {"save-write", {"--fields"}, {}, saveWriteCommand},
         {"history", {}, {"--csv"}, historyCommand},
     };
     for (const Command& c : commands) {
