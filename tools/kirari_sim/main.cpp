@@ -28,10 +28,11 @@
 //     agent A at seat 0 against the field on N duplicate deals (arena.h);
 //   kirari-sim arena-merge FILE... [--json]
 //     the figures of the shards' --json results together, as one run.
-// Exit status 0 on an answer, 1 when a series breaks down or a saved file is
-// damaged, 2 on a bad command or position.
+// Exit status 0 on an answer, 1 when a series breaks down or a saved file or
+// an arena shard is damaged, 2 on a bad command or position.
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -216,12 +217,26 @@ void printGroups(const GameState& state, const RuleState& rules, int seat, bool 
     }
 }
 
+// Choosing more cards than the seat holds has no answer: refused rather
+// than answered with a pass.
+void checkChooseCount(const std::string& path, const GameState& state, int choose) {
+    const Hand& hand = state.hands[state.currentSeat];
+    const auto held =
+        std::count_if(hand.begin(), hand.end(), [](Card card) { return card != emptySlot; });
+    if (choose > held) {
+        throw BadInput{path + ": --choose " + std::to_string(choose) + " but seat " +
+                       std::to_string(state.currentSeat) + " holds " + std::to_string(held) +
+                       (held == 1 ? " card" : " cards")};
+    }
+}
+
 // The strong agent's choice for the current seat (any seat: it reads no
 // other hand). A position does not say which of the cards in no hand were
 // played and which were never dealt, so all of them count as played.
 int runStrongDecide(const std::string& path, int choose) {
     auto table = loadTable(path);
     GameState& state = table->app.state;
+    checkChooseCount(path, state, choose);
     std::uint64_t inHands = 0;
     for (const Hand& hand : state.hands) {
         for (Card card : hand) {
@@ -249,6 +264,7 @@ int runDecide(const std::string& path, int choose) {
     if (seat == 0)
         throw BadInput{path +
                        ": the current seat is the user's (seat 0); decide needs seat 1, 2 or 3"};
+    checkChooseCount(path, state, choose);
 
     std::optional<SpeechSituation> speech;
     state.slotMark.fill(markOpen);
