@@ -1,15 +1,20 @@
 // The arena: the baselines choose as they say, the figures do not depend on
-// how many workers played the deals, and shards merge to exactly the
-// figures of one run.
+// how many workers played the deals, shards merge to exactly the figures of
+// one run, and a shard that is not as the arena wrote it is refused.
 #include "arena.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
 #include <vector>
 
 #include "rules/cards.h"
+#include "temp_folder.h"
 
 namespace kirari {
 namespace {
@@ -169,6 +174,100 @@ TEST(Arena, ShardsMergeToTheFiguresOfOneRun) {
     nlohmann::json otherSeed = shards[1];
     otherSeed["settings"]["seed"] = 43;
     EXPECT_NE(mergeShards({shards[0], otherSeed}, agent, merged), "");
+}
+
+// The two halves of the small arena's run, as `--shard K/2 --json` writes them.
+const std::vector<nlohmann::json>& halves() {
+    static const std::vector<nlohmann::json> shards = [] {
+        std::vector<nlohmann::json> made;
+        for (int shard : {0, 1}) {
+            ArenaSettings part = smallArena(ArenaAgent::Weakest);
+            part.shard = shard;
+            part.shards = 2;
+            made.push_back(shardJson(part, runArena(part)));
+        }
+        return made;
+    }();
+    return shards;
+}
+
+// A shard comes from another machine: one that is not as the arena writes
+// it (a key missing or of another type, a row no deal can give) is refused
+// with the field named, never merged into impossible figures. Shard 0 of 2
+// holds deals 0 and 2, each of 4 × 2 games.
+TEST(Arena, AShardNotAsTheArenaWritesItIsRefusedNamingTheField) {
+    using Pointer = nlohmann::json::json_pointer;
+    struct Case {
+        const char* where;
+        std::optional<nlohmann::json> value;  // none: the key removed
+        const char* saying;
+    };
+    const Case cases[] = {
+        {"/settings/deals", std::nullopt, "settings.deals: missing"},
+        {"/settings/deals", "4", "settings.deals: \"4\" is not a whole number"},
+        {"/settings/field", 3, "settings.field: 3 is not a string"},
+        {"/settings/field", "weakest,1", "settings.field: \"weakest,1\" is not three agents"},
+        {"/settings/gamesPerDeal", 2.5, "settings.gamesPerDeal: 2.5 is not a whole number"},
+        {"/settings/seed", -1, "settings.seed: -1 is not from 0"},
+        {"/agent", std::nullopt, "agent: missing"},
+        {"/agent", "champion", "agent: \"champion\" is no agent"},
+        {"/shard", 0, "shard: 0 is not an array"},
+        {"/shard/0", 2, "shard[0]: 2 is not from 0 to 1"},
+        {"/timeBins", std::nullopt, "timeBins: missing"},
+        {"/timeBins/0/1", 0, "timeBins[0] count: 0 is not a count above 0"},
+        {"/timeBins/0/0", 100001, "timeBins[0] bin: 100001 is not from 0 to 100000"},
+        {"/timeBins/0/1", 18446744073709551615ULL, "timeBins: more decisions than can be counted"},
+        {"/meanPlace", 20, "meanPlace: 20 is not from 1.00 to 4.00"},
+        {"/firstRate", -0.25, "firstRate: -0.25 is not from 0.00 to 1.00"},
+        {"/lastRate", 1.5, "lastRate: 1.5 is not from 0.00 to 1.00"},
+        {"/games", 4294967296, "games: 4294967296 is not from 0 to 32"},
+        {"/perDeal/0", nlohmann::json::array({0, 8, 20}), "perDeal[0]: 3 items, not 7"},
+        {"/perDeal/1/0", 1, "perDeal[1] deal: 1 is not one of shard 0/2"},
+        {"/perDeal/1/0", 0, "deal 0 given twice"},
+        {"/perDeal/0/1", 2147483647, "perDeal[0] games: 2147483647 is not from 8 to 8"},
+        {"/perDeal/0/2", 160, "perDeal[0] placeSum: 160 is not from"},
+        {"/perDeal/0/3", -1, "perDeal[0] firsts: -1 is not from 0 to 8"},
+        {"/perDeal/0/3", 9, "perDeal[0] firsts: 9 is not from 0 to 8"},
+        {"/perDeal/0/5", 9223372036854775807LL, "perDeal[0] points: 9223372036854775807"},
+        {"/perDeal/0/6", 1.5, "perDeal[0] refused: 1.5 is not a whole number"},
+    };
+    for (const Case& c : cases) {
+        nlohmann::json broken = halves()[0];
+        if (c.value) {
+            broken[Pointer(c.where)] = *c.value;
+        } else {
+            broken[Pointer(c.where).parent_pointer()].erase(Pointer(c.where).back());
+        }
+        std::string agent;
+        ArenaRun merged;
+        EXPECT_THAT(mergeShards({broken, halves()[1]}, agent, merged), testing::HasSubstr(c.saying))
+            << c.where;
+    }
+}
+
+// The command says the file and the field in one line and ends with status
+// 1; the figures of shards that fit are those of the run.
+TEST(Arena, MergeCommandNamesTheFileOfABrokenShard) {
+    TempFolder folder;
+    nlohmann::json broken = halves()[1];
+    broken["settings"].erase("deals");
+    for (const auto& [name, shard] :
+         {std::pair{"0.json", halves()[0]}, std::pair{"1.json", halves()[1]},
+          std::pair{"broken.json", broken}})
+        std::ofstream(folder / name) << shard.dump();
+
+    std::ostringstream out, err;
+    EXPECT_EQ(
+        arenaMergeCommand({"arena-merge", folder / "0.json", folder / "broken.json"}, out, err), 1);
+    EXPECT_EQ(err.str(), "kirari-sim: " + folder / "broken.json" + ": settings.deals: missing\n");
+    EXPECT_EQ(out.str(), "");
+
+    std::ostringstream figures, none;
+    EXPECT_EQ(arenaMergeCommand({"arena-merge", folder / "1.json", folder / "0.json", "--json"},
+                                figures, none),
+              0);
+    EXPECT_EQ(nlohmann::json::parse(figures.str()).at("games"), 32);
+    EXPECT_EQ(none.str(), "");
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ if [ ! -f build-fuzz/CMakeCache.txt ]; then
         "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" \
         -DCMAKE_CXX_FLAGS="$sanitizers" > /dev/null
 fi
-targets=(archive_reader_fuzz saved_file_fuzz position_fuzz replay_fuzz table_fuzz history_fuzz review_store_fuzz)
+targets=(archive_reader_fuzz saved_file_fuzz position_fuzz replay_fuzz table_fuzz history_fuzz review_store_fuzz
+    arena_shard_fuzz)
 cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]}"
 $build_only && exit 0
 # A broken table leaves its session as a replay file here.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <numeric>
@@ -378,57 +379,243 @@ nlohmann::json shardJson(const ArenaSettings& settings, const ArenaRun& run) {
     return json;
 }
 
-std::string mergeShards(const std::vector<nlohmann::json>& shards, std::string& agent,
+namespace {
+
+using Json = nlohmann::json;
+
+// Why a shard is not one the arena wrote; thrown while it is read, caught
+// by readShard alone.
+struct ShardFault {
+    std::string message;
+};
+
+// A value as the message shows it, cut short if long.
+std::string shown(const Json& value) {
+    std::string text = value.dump();
+    return text.size() > 40 ? text.substr(0, 37) + "..." : text;
+}
+
+const Json& memberOf(const Json& object, const std::string& where, const char* key) {
+    const std::string field = where.empty() ? key : where + "." + key;
+    const auto found = object.find(key);
+    if (found == object.end()) throw ShardFault{field + ": missing"};
+    return *found;
+}
+
+std::int64_t integerIn(const Json& value, const std::string& field, std::int64_t low,
+                       std::int64_t high) {
+    if (!value.is_number_integer())
+        throw ShardFault{field + ": " + shown(value) + " is not a whole number"};
+    // Read as unsigned when it is, so that no value wraps round on the way.
+    constexpr auto largest = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    const bool fits = !value.is_number_unsigned() || value.get<std::uint64_t>() <= largest;
+    const std::int64_t number = fits ? value.get<std::int64_t>() : 0;
+    if (!fits || number < low || number > high) {
+        throw ShardFault{field + ": " + shown(value) + " is not from " + std::to_string(low) +
+                         " to " + std::to_string(high)};
+    }
+    return number;
+}
+
+// A figure, from low to high.
+void checkFigure(const Json& object, const char* key, double low, double high) {
+    const Json& value = memberOf(object, "", key);
+    if (!value.is_number())
+        throw ShardFault{std::string(key) + ": " + shown(value) + " is not a number"};
+    const double figure = value.get<double>();
+    if (!(figure >= low && figure <= high)) {
+        throw ShardFault{std::string(key) + ": " + shown(value) + " is not from " + fixed(low, 2) +
+                         " to " + fixed(high, 2)};
+    }
+}
+
+std::string textOf(const Json& value, const std::string& field) {
+    if (!value.is_string()) throw ShardFault{field + ": " + shown(value) + " is not a string"};
+    return value.get<std::string>();
+}
+
+const Json& arrayOf(const Json& value, const std::string& field, std::optional<std::size_t> size) {
+    if (!value.is_array()) throw ShardFault{field + ": " + shown(value) + " is not an array"};
+    if (size && value.size() != *size) {
+        throw ShardFault{field + ": " + std::to_string(value.size()) + " items, not " +
+                         std::to_string(*size)};
+    }
+    return value;
+}
+
+// One deal's row, [deal, games, placeSum, firsts, lasts, points, refused],
+// held to what the deal's games can give.
+DealResult readRow(const Json& value, const std::string& field, const ArenaShard& shard,
+                   int gamesPerDeal) {
+    const Json& row = arrayOf(value, field, 7);
+    DealResult deal;
+    deal.deal = static_cast<int>(integerIn(row[0], field + " deal", 0, shard.deals - 1));
+    if (deal.deal % shard.shards != shard.shard) {
+        throw ShardFault{field + " deal: " + std::to_string(deal.deal) + " is not one of shard " +
+                         std::to_string(shard.shard) + "/" + std::to_string(shard.shards)};
+    }
+    const int games = seatCount * gamesPerDeal;
+    deal.games = static_cast<int>(integerIn(row[1], field + " games", games, games));
+    deal.firsts = static_cast<int>(integerIn(row[3], field + " firsts", 0, games));
+    deal.lasts = static_cast<int>(integerIn(row[4], field + " lasts", 0, games - deal.firsts));
+    // Places 1 to 4: the firsts and lasts fix part of the sum, the other
+    // games give 2 or 3 each.
+    const int others = games - deal.firsts - deal.lasts;
+    const int fixedPart = deal.firsts + seatCount * deal.lasts;
+    deal.placeSum = static_cast<int>(
+        integerIn(row[2], field + " placeSum", fixedPart + 2 * others, fixedPart + 3 * others));
+    const std::int64_t mostPoints = std::int64_t{games} * ScoreBook::limit;
+    deal.points = integerIn(row[5], field + " points", -mostPoints, mostPoints);
+    deal.refused =
+        static_cast<int>(integerIn(row[6], field + " refused", 0, std::numeric_limits<int>::max()));
+    return deal;
+}
+
+}  // namespace
+
+std::string readShard(const nlohmann::json& json, ArenaShard& shard) {
+    if (!json.is_object() || !json.contains("perDeal") || !json.contains("settings"))
+        return "not a shard's results (run the arena with --shard K/N --json)";
+    try {
+        shard.agent = textOf(memberOf(json, "", "agent"), "agent");
+        if (!agentNamed(shard.agent))
+            throw ShardFault{"agent: \"" + shard.agent + "\" is no agent"};
+        const Json& position = arrayOf(memberOf(json, "", "shard"), "shard", 2);
+        shard.shards = static_cast<int>(integerIn(position[1], "shard[1]", 1, 1'000'000));
+        shard.shard = static_cast<int>(integerIn(position[0], "shard[0]", 0, shard.shards - 1));
+
+        const Json& settings = memberOf(json, "", "settings");
+        if (!settings.is_object())
+            throw ShardFault{"settings: " + shown(settings) + " is not an object"};
+        integerIn(memberOf(settings, "settings", "seed"), "settings.seed", 0,
+                  std::numeric_limits<std::uint32_t>::max());
+        integerIn(memberOf(settings, "settings", "strongMoves"), "settings.strongMoves", 1,
+                  100'000'000);
+        const int gamesPerDeal = static_cast<int>(integerIn(
+            memberOf(settings, "settings", "gamesPerDeal"), "settings.gamesPerDeal", 1, 1000));
+        shard.deals = static_cast<int>(
+            integerIn(memberOf(settings, "settings", "deals"), "settings.deals", 1, 100'000'000));
+        shard.field = textOf(memberOf(settings, "settings", "field"), "settings.field");
+        std::vector<std::string> agents{""};
+        for (char c : shard.field) {
+            if (c == ',') {
+                agents.emplace_back();
+            } else {
+                agents.back() += c;
+            }
+        }
+        if (agents.size() != seatCount - 1 ||
+            !std::ranges::all_of(
+                agents, [](const std::string& name) { return agentNamed(name).has_value(); })) {
+            throw ShardFault{"settings.field: \"" + shard.field +
+                             "\" is not three agents, comma-separated"};
+        }
+        shard.settings = settings.dump();
+
+        // The shard's own figures: the merge counts them again from the
+        // rows, but a file that holds impossible ones is no arena's.
+        const std::int64_t mostGames = std::int64_t{seatCount} * gamesPerDeal * shard.deals;
+        const std::int64_t deals = integerIn(memberOf(json, "", "deals"), "deals", 0, shard.deals);
+        const std::int64_t games = integerIn(memberOf(json, "", "games"), "games", 0, mostGames);
+        checkFigure(json, "meanPlace", games > 0 ? 1 : 0, games > 0 ? seatCount : 0);
+        checkFigure(json, "ci95", 0, seatCount);
+        checkFigure(json, "firstRate", 0, 1);
+        checkFigure(json, "lastRate", 0, 1);
+        checkFigure(json, "pointsPerGame", -ScoreBook::limit, ScoreBook::limit);
+        integerIn(memberOf(json, "", "refused"), "refused", 0,
+                  std::numeric_limits<std::int64_t>::max());
+        checkFigure(json, "msMedian", 0, DecisionTimes::binCount * DecisionTimes::binMs);
+        checkFigure(json, "msP99", 0, DecisionTimes::binCount * DecisionTimes::binMs);
+
+        const Json& rows = arrayOf(memberOf(json, "", "perDeal"), "perDeal", std::nullopt);
+        if (static_cast<std::int64_t>(rows.size()) != deals) {
+            throw ShardFault{"perDeal: " + std::to_string(rows.size()) +
+                             " rows, where deals says " + std::to_string(deals)};
+        }
+        shard.rows.clear();
+        std::int64_t gamesInRows = 0;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            shard.rows.push_back(
+                readRow(rows[i], "perDeal[" + std::to_string(i) + "]", shard, gamesPerDeal));
+            gamesInRows += shard.rows.back().games;
+        }
+        if (gamesInRows != games) {
+            throw ShardFault{"games: " + std::to_string(games) + ", where the rows hold " +
+                             std::to_string(gamesInRows)};
+        }
+
+        const Json& bins = arrayOf(memberOf(json, "", "timeBins"), "timeBins", std::nullopt);
+        shard.timeBins.clear();
+        for (std::size_t i = 0; i < bins.size(); ++i) {
+            const std::string field = "timeBins[" + std::to_string(i) + "]";
+            const Json& bin = arrayOf(bins[i], field, 2);
+            const int lowest = shard.timeBins.empty() ? 0 : shard.timeBins.back().first + 1;
+            const auto index = static_cast<int>(
+                integerIn(bin[0], field + " bin", lowest, DecisionTimes::binCount - 1));
+            if (!bin[1].is_number_unsigned() || bin[1].get<std::uint64_t>() == 0)
+                throw ShardFault{field + " count: " + shown(bin[1]) + " is not a count above 0"};
+            shard.timeBins.emplace_back(index, bin[1].get<std::uint64_t>());
+        }
+    } catch (const ShardFault& fault) {
+        return fault.message;
+    }
+    return {};
+}
+
+std::string mergeShards(const std::vector<ArenaShard>& shards, std::string& agent,
                         ArenaRun& merged) {
     merged = ArenaRun{};
     if (shards.empty()) return "no shards";
-    nlohmann::json settings;
-    int count = 0;
+    const ArenaShard& first = shards.front();
+    agent = first.agent;
     std::set<int> shardsSeen;
-    try {
-        for (const nlohmann::json& shard : shards) {
-            if (!shard.contains("perDeal") || !shard.contains("settings"))
-                return "not a shard's results (run the arena with --shard K/N --json)";
-            if (shardsSeen.empty()) {
-                settings = shard.at("settings");
-                agent = shard.at("agent").get<std::string>();
-                count = shard.at("shard").at(1).get<int>();
-            }
-            if (shard.at("settings") != settings || shard.at("agent") != agent ||
-                shard.at("shard").at(1).get<int>() != count) {
-                return "the shards come from runs with other settings";
-            }
-            if (!shardsSeen.insert(shard.at("shard").at(0).get<int>()).second)
-                return "shard " + shard.at("shard").at(0).dump() + " given twice";
-            for (const nlohmann::json& row : shard.at("perDeal")) {
-                DealResult deal;
-                deal.deal = row.at(0).get<int>();
-                deal.games = row.at(1).get<int>();
-                deal.placeSum = row.at(2).get<int>();
-                deal.firsts = row.at(3).get<int>();
-                deal.lasts = row.at(4).get<int>();
-                deal.points = row.at(5).get<long long>();
-                deal.refused = row.at(6).get<int>();
-                merged.deals.push_back(deal);
-            }
-            for (const nlohmann::json& bin : shard.at("timeBins")) {
-                const int i = bin.at(0).get<int>();
-                if (i < 0 || i >= DecisionTimes::binCount) return "a time bin out of range";
-                merged.times.bins[i] += bin.at(1).get<std::uint64_t>();
-            }
+    std::uint64_t decisions = 0;
+    for (const ArenaShard& shard : shards) {
+        if (shard.settings != first.settings || shard.agent != first.agent ||
+            shard.shards != first.shards) {
+            return shard.source + ": from a run with other settings than " + first.source;
         }
-    } catch (const nlohmann::json::exception& error) {
-        return std::string("not a shard's results: ") + error.what();
+        if (!shardsSeen.insert(shard.shard).second) {
+            return shard.source + ": shard " + std::to_string(shard.shard) + "/" +
+                   std::to_string(shard.shards) + " given twice";
+        }
+        merged.deals.insert(merged.deals.end(), shard.rows.begin(), shard.rows.end());
+        // The quantiles count through every bin: the whole must fit.
+        for (const auto& [bin, count] : shard.timeBins) {
+            if (__builtin_add_overflow(decisions, count, &decisions))
+                return shard.source + ": timeBins: more decisions than can be counted";
+            merged.times.bins[static_cast<std::size_t>(bin)] += count;
+        }
     }
     std::sort(merged.deals.begin(), merged.deals.end(),
               [](const DealResult& a, const DealResult& b) { return a.deal < b.deal; });
-    const int deals = settings.at("deals").get<int>();
-    for (int d = 0; d < deals; ++d) {
-        if (d >= static_cast<int>(merged.deals.size()) || merged.deals[d].deal != d)
-            return "deal " + std::to_string(d) + " is missing or given twice";
+    // Every row read holds a deal of the run and of its shard: a deal is
+    // missing or one is given twice (inside one shard).
+    for (int d = 0; d < static_cast<int>(merged.deals.size()); ++d) {
+        if (merged.deals[d].deal < d)
+            return "deal " + std::to_string(merged.deals[d].deal) + " given twice";
+        if (merged.deals[d].deal > d) return "deal " + std::to_string(d) + " is missing";
     }
-    if (static_cast<int>(merged.deals.size()) != deals) return "more deals than the run had";
+    if (static_cast<int>(merged.deals.size()) < first.deals)
+        return "deal " + std::to_string(merged.deals.size()) + " is missing";
+    // The figures sum the points in deal order: every partial sum must fit.
+    long long points = 0;
+    for (const DealResult& deal : merged.deals) {
+        if (__builtin_add_overflow(points, deal.points, &points))
+            return "the deals' points add up past what can be counted";
+    }
     return {};
+}
+
+std::string mergeShards(const std::vector<nlohmann::json>& shards, std::string& agent,
+                        ArenaRun& merged) {
+    std::vector<ArenaShard> read(shards.size());
+    for (std::size_t i = 0; i < shards.size(); ++i) {
+        read[i].source = "shard " + std::to_string(i + 1);
+        if (std::string failure = readShard(shards[i], read[i]); !failure.empty())
+            return read[i].source + ": " + failure;
+    }
+    return mergeShards(read, agent, merged);
 }
 
 int arenaCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -506,8 +693,9 @@ int arenaCommand(const std::vector<std::string>& args, std::ostream& out, std::o
 }
 
 int arenaMergeCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    constexpr int damagedShard = 1;
     bool json = false;
-    std::vector<nlohmann::json> shards;
+    std::vector<ArenaShard> shards;
     for (std::size_t i = 1; i < args.size(); ++i) {
         if (args[i] == "--json") {
             json = true;
@@ -520,12 +708,15 @@ int arenaMergeCommand(const std::vector<std::string>& args, std::ostream& out, s
         }
         std::stringstream text;
         text << file.rdbuf();
-        nlohmann::json shard = nlohmann::json::parse(text.str(), nullptr, false);
-        if (shard.is_discarded()) {
-            err << "kirari-sim: " << args[i] << ": not valid JSON\n";
-            return 2;
+        const nlohmann::json parsed = nlohmann::json::parse(text.str(), nullptr, false);
+        ArenaShard& shard = shards.emplace_back();
+        shard.source = args[i];
+        const std::string failure =
+            parsed.is_discarded() ? "not valid JSON" : readShard(parsed, shard);
+        if (!failure.empty()) {
+            err << "kirari-sim: " << args[i] << ": " << failure << '\n';
+            return damagedShard;
         }
-        shards.push_back(std::move(shard));
     }
     if (shards.empty()) {
         err << "kirari-sim: usage: kirari-sim arena-merge FILE... [--json]\n";
@@ -536,14 +727,13 @@ int arenaMergeCommand(const std::vector<std::string>& args, std::ostream& out, s
     const std::string failure = mergeShards(shards, agent, merged);
     if (!failure.empty()) {
         err << "kirari-sim: " << failure << '\n';
-        return 2;
+        return damagedShard;
     }
     const ArenaFigures figures = figuresOf(agent, merged);
     if (json) {
         out << figuresJson(figures).dump() << '\n';
     } else {
-        out << "field: " << shards.front().at("settings").at("field").get<std::string>() << '\n'
-            << figuresText(figures);
+        out << "field: " << shards.front().field << '\n' << figuresText(figures);
     }
     return 0;
 }

@@ -98,7 +98,7 @@ ArenaRun runArena(const ArenaSettings& settings);
 struct ArenaFigures {
     std::string agent;
     int deals = 0;
-    int games = 0;
+    long long games = 0;
     double meanPlace = 0;
     double ci95 = 0;  // 1.96 sd of the per-deal mean places / sqrt(deals)
     double firstRate = 0;
@@ -118,14 +118,36 @@ nlohmann::json figuresJson(const ArenaFigures& figures);
 // A shard's figures with what a merge needs: the settings, every deal's
 // result and the decision times.
 nlohmann::json shardJson(const ArenaSettings& settings, const ArenaRun& run);
+
+// A shard as read back: its file comes from another machine, so it is held
+// to the shape shardJson writes (every key, of its type) and each deal's row
+// to what four times gamesPerDeal games can give.
+struct ArenaShard {
+    std::string source;  // where it came from, for messages: a file's name
+    std::string agent;
+    int shard = 0;
+    int shards = 1;
+    std::string settings;  // the settings object as text, keys sorted: alike in one run
+    int deals = 0;         // of the whole run
+    std::string field;
+    std::vector<DealResult> rows;
+    std::vector<std::pair<int, std::uint64_t>> timeBins;  // (bin, count), bins rising
+};
+// Empty when `json` is a shard as the arena writes it; else the field at
+// fault and why ("perDeal[2][1]: 7 games, where a deal plays 20").
+std::string readShard(const nlohmann::json& json, ArenaShard& shard);
 // The shards together, as one run over all their deals. Empty on success,
 // else why they do not fit together (other settings, a deal twice or
-// missing).
+// missing, more than can be counted), naming the shard's source.
+std::string mergeShards(const std::vector<ArenaShard>& shards, std::string& agent,
+                        ArenaRun& merged);
+// The same from the shards' JSON, each read first (sources "shard 1", ...).
 std::string mergeShards(const std::vector<nlohmann::json>& shards, std::string& agent,
                         ArenaRun& merged);
 
 // The commands: kirari-sim arena ... and kirari-sim arena-merge FILE...
-// (args[0] is the command's name). Exit status 0, or 2 on bad input.
+// (args[0] is the command's name). Exit status 0, 1 when a shard is not one
+// the arena wrote or the shards do not make one run, or 2 on bad input.
 int arenaCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int arenaMergeCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
