@@ -238,7 +238,6 @@ ReplayOutcome playReplay(Platform real, const Replay& replay, bool fullScreen,
         outcome.failure = "cannot make a folder for the replay's saved files";
         return outcome;
     }
-    outcome.played = true;
     SessionInput session = SessionInput::replaying(real, replay);
     auto app = std::make_unique<App>(App{session.platform(), {}});
     app->fixedSeed = replay.header.fixedSeed;
@@ -252,12 +251,16 @@ ReplayOutcome playReplay(Platform real, const Replay& replay, bool fullScreen,
         writeOptions(*app);
     }
     try {
-        runSceneLoop(*app);
+        startUp(*app, 1.0f);
+        // A session that never started (resources missing, say) came to no
+        // state: it has no hash to tell.
+        outcome.played = true;
+        runScenes(*app);
     } catch (const ProgramEnd& end) {
         outcome.status = end.status;
         outcome.failure = end.failure;
     }
-    outcome.hash = stateHash(app->state);
+    if (outcome.played) outcome.hash = stateHash(app->state);
     return outcome;
 }
 

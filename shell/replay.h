@@ -100,7 +100,7 @@ inline constexpr std::int64_t latestCalendarStart = 253'402'300'799;
 struct ReplayOutcome {
     int status = 0;          // as the program would exit
     std::string failure;     // why it stopped, when it did not end normally
-    bool played = false;     // false when it was refused before its first frame
+    bool played = false;     // false when it was refused or its start-up failed
     std::uint64_t hash = 0;  // of the state it ended in
 };
 // Plays a replay through the scene loop on `real`, its saved files in a

@@ -76,6 +76,10 @@ void startUp(App& app, float displayScale) {
 
 void runSceneLoop(App& app) {
     startUp(app, 1.0f);
+    runScenes(app);
+}
+
+void runScenes(App& app) {
     // The autoplayer plays the table only: it goes straight to a game.
     const bool autoplaying = static_cast<bool>(app.frameHook);
     auto entering = [&app](std::string_view scene) {

@@ -13,6 +13,10 @@ inline constexpr const char* windowTitle = "きらりかーど ～大富豪～";
 inline constexpr const char* windowIconPath = "data/res/icon/kirari64.png";
 
 void startUp(App& app, float displayScale);
+// The scenes after start-up: the logo and the title's menu, or straight to
+// the table when autoplayed.
+[[noreturn]] void runScenes(App& app);
+// startUp, then runScenes.
 [[noreturn]] void runSceneLoop(App& app);
 // The game scene's series, until returnToTitle; an observer, when given,
 // hears of every game's moments (headless runs keep their log with it).

@@ -521,6 +521,16 @@ TEST_F(ReplaySessionTest, PlaysWhenTmpdirNamesAMissingFolder) {
     EXPECT_EQ(outcome.status, 0) << outcome.failure;
 }
 
+// A replay whose start-up fails (its resources missing) came to no state:
+// it has no hash to tell, only why it stopped.
+TEST_F(ReplaySessionTest, AReplayWhoseStartUpFailsTellsNoState) {
+    files.files.erase("data/res/nerio.als");
+    const ReplayOutcome outcome = replayIdle(1'700'000'000);
+    EXPECT_FALSE(outcome.played);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.failure.find("nerio.als"), std::string::npos) << outcome.failure;
+}
+
 // A write of the recording that fails (the disk is full) stops the
 // recording there: the game plays on to its end, nothing more is written,
 // and what went out before still plays.

@@ -329,6 +329,16 @@ TEST_F(GameProcessTest, ReplaysAndSeriesEndAsTheyShouldWhateverTmpdirAndTheCalen
     const std::string farFuture = replayFile("far.rpl", std::int64_t{1} << 62);
     const std::string beforeTime = replayFile("before.rpl", -1);
     const std::string missing = "/nonexistent/kirari-game-test";
+    // kirari-sim installed as the game is (PREFIX/bin, the resources in
+    // PREFIX/share/games/kirari), and a copy with no resources anywhere.
+    const fs::path prefix = folder / "prefix";
+    fs::create_directories(prefix / "bin");
+    fs::create_directories(prefix / "share" / "games" / "kirari" / "data");
+    fs::copy_file(KIRARI_SIM, prefix / "bin" / "kirari-sim");
+    fs::copy_file(fs::path(KIRARI_BINARY_DIR) / "data" / "res.am",
+                  prefix / "share" / "games" / "kirari" / "data" / "res.am");
+    fs::create_directories(folder / "bare");
+    fs::copy_file(KIRARI_SIM, folder / "bare" / "kirari-sim");
 
     struct Case {
         const char* what;
@@ -350,6 +360,18 @@ TEST_F(GameProcessTest, ReplaysAndSeriesEndAsTheyShouldWhateverTmpdirAndTheCalen
         {"headless replay from beyond 9999", KIRARI_SIM, {"replay", farFuture}, "", 1, "damaged"},
         {"replay in the window from beyond 9999", game, {"--replay", farFuture}, "", 1, "damaged"},
         {"headless replay from before 1970", KIRARI_SIM, {"replay", beforeTime}, "", 1, "damaged"},
+        {"installed headless replay",
+         (prefix / "bin" / "kirari-sim").string(),
+         {"replay", sane},
+         "",
+         0,
+         nullptr},
+        {"headless replay without the resources",
+         (folder / "bare" / "kirari-sim").string(),
+         {"replay", sane},
+         "",
+         1,
+         "nerio.als"},
     };
     for (const Case& c : cases) {
         kirari::game_process::Environment environment;

@@ -37,7 +37,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -63,6 +62,7 @@
 #include "rules/local_rules.h"
 #include "rules/play_check.h"
 #include "series_run.h"
+#include "services/game_folder.h"
 #include "services/saved_files.h"
 #include "services/shut_down.h"
 #include "shell/replay.h"
@@ -369,7 +369,8 @@ int runSeriesCommand(const std::vector<std::string>& args) {
 }
 
 // Plays a replay file through the scene loop on a silent platform, reading
-// the resources beside kirari-sim as the game does beside itself.
+// the resources where the game finds its own: beside kirari-sim in a build,
+// in the installation's share/games/kirari once installed.
 int runReplayCommand(const std::vector<std::string>& args) {
     if (args.size() != 2) throw BadInput{"usage: kirari-sim replay FILE"};
     std::ifstream in(args[1], std::ios::binary);
@@ -379,9 +380,10 @@ int runReplayCommand(const std::vector<std::string>& args) {
     std::string failure;
     const auto replay = decodeReplay(bytes, settings::buildId, failure);
     if (!replay) throw BadInput{args[1] + ": " + failure};
-    std::error_code error;
-    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) std::filesystem::current_path(executable.parent_path(), error);
+    if (!enterGameFolder()) {
+        std::cerr << "kirari-sim: cannot find the folder of the executable\n";
+        return 1;
+    }
     ArchiveFileAccess files;
     files.setArchiveAccess(true);
     files.setExtension("am");
