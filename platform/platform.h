@@ -68,6 +68,10 @@ public:
     virtual void drawImageStretched(ImageHandle image, float x1, float y1, float x2, float y2) = 0;
     // Box from (x1, y1) to (x2, y2), filled or outlined.
     virtual void drawBox(int x1, int y1, int x2, int y2, Colour colour, bool filled) = 0;
+    // Whether text in `face` can be written at all; when not, failure says
+    // which font was looked for and why none will do. Asked at start-up:
+    // without a font every text would be left out.
+    virtual bool checkFont(std::string_view face, std::string& failure) = 0;
     virtual FontHandle createFont(std::string_view face, int size) = 0;
     virtual void deleteFont(FontHandle font) = 0;
     // UTF-8 text with its top-left corner at (x, y).

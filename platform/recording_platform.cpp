@@ -108,7 +108,13 @@ void RecordingPlatform::drawBox(int x1, int y1, int x2, int y2, Colour colour, b
     draws_.push_back(std::move(call));
 }
 
+bool RecordingPlatform::checkFont(std::string_view face, std::string& failure) {
+    if (fontsMissing) failure = "no font for " + std::string(face);
+    return !fontsMissing;
+}
+
 FontHandle RecordingPlatform::createFont(std::string_view, int size) {
+    if (fontsMissing) return invalidHandle;
     int handle = nextHandle_++;
     fonts_[handle] = size;
     return handle;

@@ -80,6 +80,7 @@ public:
     bool initSucceeds = true;
     bool padPresent = false;             // what padConnected says
     std::set<std::string> missingFiles;  // loads of these fail
+    bool fontsMissing = false;           // no font can be created
 
     int frame() const { return frame_; }
     const std::vector<DrawCall>& draws() const { return draws_; }
@@ -106,6 +107,7 @@ public:
     void drawImageMirrored(ImageHandle image, float x, float y) override;
     void drawImageStretched(ImageHandle image, float x1, float y1, float x2, float y2) override;
     void drawBox(int x1, int y1, int x2, int y2, Colour colour, bool filled) override;
+    bool checkFont(std::string_view face, std::string& failure) override;
     FontHandle createFont(std::string_view face, int size) override;
     void deleteFont(FontHandle font) override;
     void drawText(int x, int y, std::string_view text, Colour colour, FontHandle font) override;

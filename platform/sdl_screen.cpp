@@ -277,12 +277,40 @@ void SdlScreen::drawBox(int x1, int y1, int x2, int y2, Colour colour, bool fill
     }
 }
 
-FontHandle SdlScreen::createFont(std::string_view face, int size) {
+const std::string& SdlScreen::fontFile(std::string_view face) {
     auto known = fontFiles_.find(std::string(face));
     if (known == fontFiles_.end())
         known = fontFiles_.emplace(std::string(face), findFontFile(face)).first;
-    if (known->second.empty() || !TTF_WasInit()) return invalidHandle;
-    FontPtr font(TTF_OpenFont(known->second.c_str(), size));
+    return known->second;
+}
+
+bool SdlScreen::checkFont(std::string_view face, std::string& failure) {
+    const std::string pattern = fontPattern(face);
+    const std::string& file = fontFile(face);
+    if (file.empty()) {
+        failure = "no font to write with: fontconfig finds none for " + pattern +
+                  " (the package fonts-ipafont-gothic has one)";
+        return false;
+    }
+    FontPtr font(TTF_WasInit() ? TTF_OpenFont(file.c_str(), 24) : nullptr);
+    if (!font) {
+        failure =
+            "the font " + file + " found for " + pattern + " cannot be opened: " + TTF_GetError();
+        return false;
+    }
+    // A font without kana would leave nearly every text of the game out.
+    constexpr Uint16 hiraganaA = 0x3042;  // あ
+    if (!TTF_GlyphIsProvided(font.get(), hiraganaA)) {
+        failure = "the font " + file + " found for " + pattern + " has no Japanese characters";
+        return false;
+    }
+    return true;
+}
+
+FontHandle SdlScreen::createFont(std::string_view face, int size) {
+    const std::string& file = fontFile(face);
+    if (file.empty() || !TTF_WasInit()) return invalidHandle;
+    FontPtr font(TTF_OpenFont(file.c_str(), size));
     if (!font) return invalidHandle;
     const int handle = nextHandle_++;
     fonts_[handle] = std::move(font);

@@ -43,6 +43,7 @@ public:
     void drawImageMirrored(ImageHandle image, float x, float y) override;
     void drawImageStretched(ImageHandle image, float x1, float y1, float x2, float y2) override;
     void drawBox(int x1, int y1, int x2, int y2, Colour colour, bool filled) override;
+    bool checkFont(std::string_view face, std::string& failure) override;
     FontHandle createFont(std::string_view face, int size) override;
     void deleteFont(FontHandle font) override;
     void drawText(int x, int y, std::string_view text, Colour colour, FontHandle font) override;
@@ -57,6 +58,8 @@ private:
         SDL_Rect rect{};
     };
     const ImageEntry* prepare(ImageHandle image);
+    // The file fontconfig gives for a face, looked up once; empty for none.
+    const std::string& fontFile(std::string_view face);
 
     // Rendered text, kept while it is drawn frame after frame.
     struct TextKey {

@@ -59,6 +59,7 @@ void startUp(App& app, float displayScale) {
     if (!resourceCheckPasses(app)) {
         shutDown(app, "data/res/nerio.als is missing or does not match this build");
     }
+    if (!app.platform.screen.checkFont(gameFontFace, failure)) shutDown(app, failure);
     readPadButtonConfigAtStartUp(app);
     readOptionsAtStartUp(app);
     applySoundVolumes(app);

@@ -87,6 +87,18 @@ TEST_F(ShellTest, FailedResourceCheckEndsTheProgramWithAReason) {
     }
 }
 
+// With no font every text would be left out: start-up stops, naming the
+// font it looked for, before anything is drawn.
+TEST_F(ShellTest, WithoutAFontStartUpEndsNamingTheFontLookedFor) {
+    recorder.fontsMissing = true;
+    recorder.closeAtFrame = 300;  // should start-up go on regardless
+    const ProgramEnd end = runUntilEnd();
+    EXPECT_EQ(end.status, 1);
+    EXPECT_EQ(end.failure, "no font for ＭＳ ゴシック");
+    EXPECT_TRUE(recorder.ended());
+    EXPECT_TRUE(recorder.draws().empty());
+}
+
 TEST_F(ShellTest, FailedPlatformInitEndsTheProgramWithAReason) {
     recorder.initSucceeds = false;
     ProgramEnd end = runUntilEnd();

@@ -392,6 +392,20 @@ TEST_F(GameProcessTest, ReplaysAndSeriesEndAsTheyShouldWhateverTmpdirAndTheCalen
     }
 }
 
+// With no font every text would be left out: the game says which font it
+// looked for and does not start.
+TEST_F(GameProcessTest, WithoutAFontTheGameSaysWhichItLookedForAndDoesNotStart) {
+    const std::string game = install("fontless");
+    const fs::path noFonts = folder / "fonts.conf";
+    std::ofstream(noFonts) << "<?xml version=\"1.0\"?>\n"
+                              "<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+                              "<fontconfig></fontconfig>\n";
+    const Finished finished =
+        run(game, folder / "errors.txt", {{"FONTCONFIG_FILE", noFonts.string()}});
+    EXPECT_EQ(finished.status, 1) << finished.errors;
+    EXPECT_EQ(occurrences(finished.errors, "IPAGothic"), 1u) << finished.errors;
+}
+
 // A recording that cannot be written (the disk is full) is said once; the
 // game plays on, and ends with status 1 when the window system asks it to
 // quit, which otherwise ends it with 0.
