@@ -216,17 +216,16 @@ int main(int argc, char** argv) {
         autoplay = std::make_unique<kirari::WindowAutoplay>(
             app->state, options->autoplay, options->screenshots, options->newcomerShots,
             [&sdl](const std::string& path) { return sdl.saveCanvas(path.c_str()); });
-        app->frameHook = [&autoplay](kirari::App& running) {
-            if (autoplay->frame(running)) kirari::shutDown(running);
-        };
+        app->frameHook = [&autoplay](kirari::App& running) { autoplay->frame(running); };
     }
     try {
         kirari::runSceneLoop(*app);
     } catch (const kirari::ProgramEnd& end) {
         if (!end.failure.empty()) std::fprintf(stderr, "kirari: %s\n", end.failure.c_str());
         // An autoplayed session says where it ended too, so that runs of one
-        // seed can be compared (at each speed, say).
-        if (autoplay)
+        // seed can be compared (at each speed, say); one that failed has
+        // nothing to compare.
+        if (autoplay && end.status == 0)
             std::printf("state hash %s\n", kirari::hashText(kirari::stateHash(app->state)).c_str());
         if (!session) return end.status;
         session->finish();

@@ -1,13 +1,13 @@
 #include "shell/window_autoplay.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 #include <optional>
 
 #include "game_screen/messages.h"
 #include "rules/round_flow.h"
 #include "services/frame_services.h"
+#include "services/shut_down.h"
 
 namespace kirari {
 
@@ -39,10 +39,9 @@ WindowAutoplay::WindowAutoplay(const GameState& state, int character, std::strin
 }
 
 void WindowAutoplay::shoot(bool& taken, const char* name) {
-    if (taken || shotFolder_.empty()) return;
+    if (taken || shotFolder_.empty() || !failure_.empty()) return;
     const std::string path = shotFolder_ + "/" + name;
-    if (!saveShot_(path))
-        std::fprintf(stderr, "kirari: cannot save the screenshot %s\n", path.c_str());
+    if (!saveShot_(path)) failure_ = "cannot save the screenshot " + path;
     taken = true;
 }
 
@@ -68,7 +67,7 @@ void WindowAutoplay::shootNewcomerMoments(const GameState& state) {
     }
 }
 
-bool WindowAutoplay::frame(App& app) {
+void WindowAutoplay::frame(App& app) {
     const GameState& state = app.state;
     const bool atTable = state.tableShowing;
     if (wasAtTable_ && !atTable) ++gamesSeen_;
@@ -83,6 +82,8 @@ bool WindowAutoplay::frame(App& app) {
     ruleSeen_ = ruleWindow;
     if (gamesSeen_ > 0 && framesOffTable_ == recordsShotFrame) shoot(recordsShot_, "records.bmp");
     if (newcomerShots_ && atTable) shootNewcomerMoments(state);
+    // The others would fail alike, and the run is for them: it ends here.
+    if (!failure_.empty()) shutDown(app, failure_);
 
     // Off the table a page is turned (pressed, then released) once a while.
     if (atTable || framesOffTable_ % pageFrames <= 1) {
@@ -93,7 +94,8 @@ bool WindowAutoplay::frame(App& app) {
     app.platform.input.pushMouse(mouse_.x, mouse_.y, mouse_.buttons);
     const bool newcomerDone =
         !newcomerShots_ || std::all_of(momentShot_.begin(), momentShot_.end(), std::identity{});
-    return !shotFolder_.empty() && dealShot_ && ruleShot_ && recordsShot_ && newcomerDone;
+    if (!shotFolder_.empty() && dealShot_ && ruleShot_ && recordsShot_ && newcomerDone)
+        shutDown(app);
 }
 
 }  // namespace kirari

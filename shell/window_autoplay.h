@@ -1,6 +1,7 @@
 // --autoplay in the real window: the autoplayer plays seat 0 through the
 // window's own mouse events, and with a folder for screenshots it keeps the
-// moments that show the table at work, then ends the program. Asked for a
+// moments that show the table at work, then ends the program (with status 1
+// at the first picture that cannot be saved: the run is for them). Asked for a
 // newcomer's moments, it also keeps what the table tells seat 0's player
 // (each prompt, the exchange's result, the field clearing, the game's end)
 // and plays on, game after game, until it has seen them all.
@@ -42,9 +43,10 @@ public:
     WindowAutoplay(const GameState& state, int character, std::string shotFolder,
                    bool newcomerShots, std::function<bool(const std::string& path)> saveShot);
 
-    // Every frame: the next mouse move or click, and the screenshots. True
-    // once every screenshot is taken after a whole game: time to stop.
-    bool frame(App& app);
+    // Every frame: the next mouse move or click, and the screenshots. Ends
+    // the program (shutDown) once every screenshot is taken after a whole
+    // game, or as soon as one cannot be saved, saying which.
+    void frame(App& app);
 
     // The newcomer's moments, in the order of the Moment enumeration.
     static constexpr const char* newcomerShotNames[] = {"turn.bmp",
@@ -73,6 +75,7 @@ private:
     MouseInput mouse_;
     std::string shotFolder_;
     std::function<bool(const std::string&)> saveShot_;
+    std::string failure_;  // the first picture that could not be saved
     int framesOffTable_ = 0;
     int gamesSeen_ = 0;
     bool wasAtTable_ = false;

@@ -7,6 +7,7 @@
 #include "scene_driver.h"
 #include "services/frame_services.h"
 #include "services/saved_files.h"
+#include "shell/window_autoplay.h"
 #include "temp_folder.h"
 
 namespace kirari {
@@ -97,6 +98,26 @@ TEST_F(ShellTest, WithoutAFontStartUpEndsNamingTheFontLookedFor) {
     EXPECT_EQ(end.failure, "no font for ＭＳ ゴシック");
     EXPECT_TRUE(recorder.ended());
     EXPECT_TRUE(recorder.draws().empty());
+}
+
+// An autoplayed run is for its screenshots: the first that cannot be saved
+// ends it with status 1, said once, and no other is tried.
+TEST_F(ShellTest, AScreenshotThatCannotBeSavedEndsTheRunWithStatusOne) {
+    TempFolder saved;
+    app.state.savedFolder = saved.path().string();
+    app.fixedSeed = 5;
+    std::vector<std::string> tried;
+    WindowAutoplay autoplay(app.state, 1, "/shots", false, [&tried](const std::string& path) {
+        tried.push_back(path);
+        return false;
+    });
+    app.frameHook = [&autoplay](App& running) { autoplay.frame(running); };
+    // Should it play on regardless, the window closes after several games.
+    recorder.closeAtFrame = 30000;
+    const ProgramEnd end = runUntilEnd();
+    EXPECT_EQ(end.status, 1);
+    EXPECT_EQ(end.failure, "cannot save the screenshot /shots/deal.bmp");
+    EXPECT_EQ(tried, std::vector<std::string>{"/shots/deal.bmp"});
 }
 
 TEST_F(ShellTest, FailedPlatformInitEndsTheProgramWithAReason) {
