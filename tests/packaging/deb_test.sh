@@ -39,6 +39,12 @@ if command -v lintian > /dev/null; then
 fi
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
+# The menu entry names the game where the package puts it; /usr/games is on
+# the login PATH, so nothing in /usr/bin leads to it.
+grep -qx 'Exec=/usr/games/kirari' "$root/usr/share/applications/io.github.kirarikado.kirari.desktop" ||
+    { echo "the menu entry does not start /usr/games/kirari" >&2; exit 1; }
+[ ! -e "$root/usr/bin/kirari" ] && [ ! -L "$root/usr/bin/kirari" ] ||
+    { echo "the package holds /usr/bin/kirari" >&2; exit 1; }
 "$here/cli_conventions.sh" "$root/usr/games/kirari"
 mkdir "$work/home"
 "$with_display" "$here/plays_until_saved.sh" "$root/usr/games/kirari" "$work/home"
