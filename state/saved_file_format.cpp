@@ -55,8 +55,7 @@ public:
         flag = value == 1;
         return true;
     }
-
-private:
+    // A field read in range that does not go with the fields before it.
     bool refuse(std::int32_t value, const char* name, int index) {
         badField_ = std::string("field ") + name;
         if (index >= 0) badField_ += "[" + std::to_string(index) + "]";
@@ -64,6 +63,7 @@ private:
         return false;
     }
 
+private:
     std::span<const std::uint8_t> payload_;
     std::string& badField_;
     int next_ = 0;
@@ -150,9 +150,18 @@ std::optional<ProgressRecord> decodeProgressRecord(
         !fields.read(record.gamesPlayed, 0, ScoreBook::limit, "gamesPlayed")) {
         return std::nullopt;
     }
+    // A game's end gives every seat a place of its own and the first game
+    // begins with none: all four -1, or 0 to 3 once each.
+    const auto places = record.finishPlace.begin();
     for (int seat = 0; seat < seatCount; ++seat) {
-        if (!fields.read(record.finishPlace[seat], -1, seatCount - 1, "finishPlace", seat))
+        std::int32_t& place = record.finishPlace[seat];
+        if (!fields.read(place, -1, seatCount - 1, "finishPlace", seat)) return std::nullopt;
+        const bool placed = place != -1;
+        const bool likeSeat0 = placed == (record.finishPlace[0] != -1);
+        if (!likeSeat0 || (placed && std::find(places, places + seat, place) != places + seat)) {
+            fields.refuse(place, "finishPlace", seat);
             return std::nullopt;
+        }
     }
     for (int k = 0; k < achievementCount; ++k) {
         bool set = false;

@@ -73,8 +73,9 @@ std::vector<std::uint8_t> encodePadButtonConfig(const PadButtonConfig& config);
 std::optional<PadButtonConfig> decodePadButtonConfig(
     std::span<const std::uint8_t, padButtonConfigSize> payload, std::string& badField);
 std::vector<std::uint8_t> encodeProgressRecord(const ProgressRecord& record);
-// Nothing when a field is out of range; badField then names the first such
-// field and its value ("field finishPlace[2] holds 9").
+// Nothing when a field is out of range, or finishing places no game leaves
+// (neither all four -1 nor each of 0 to 3 once); badField then names the
+// first such field and its value ("field finishPlace[2] holds 9").
 std::optional<ProgressRecord> decodeProgressRecord(
     std::span<const std::uint8_t, progressRecordSize> payload, std::string& badField);
 

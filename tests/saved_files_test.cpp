@@ -89,7 +89,7 @@ TEST(SavedPayloads, AreSigned32BitLittleEndianFields) {
     record.totalPoints = {300, -20, 0, 70000};
     record.winStreak = 2;
     record.gamesPlayed = 9;
-    record.finishPlace = {1, -1, 0, 3};
+    record.finishPlace = {1, 2, 0, 3};
     record.achievements[0] = true;
     record.achievements[28] = true;
     Bytes payload = encodeProgressRecord(record);
@@ -98,7 +98,7 @@ TEST(SavedPayloads, AreSigned32BitLittleEndianFields) {
               (Bytes{0x2C, 0x01, 0, 0, 0xEC, 0xFF, 0xFF, 0xFF}));
     EXPECT_EQ(Bytes(payload.begin() + 12, payload.begin() + 16),
               (Bytes{0x70, 0x11, 0x01, 0}));  // 70000
-    EXPECT_EQ(Bytes(payload.begin() + 28, payload.begin() + 32), (Bytes{0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(Bytes(payload.begin() + 28, payload.begin() + 32), (Bytes{2, 0, 0, 0}));
     EXPECT_EQ(payload[40], 1);
     EXPECT_EQ(payload[152], 1);
     std::string badField;
@@ -132,6 +132,39 @@ TEST(SavedPayloads, AreSigned32BitLittleEndianFields) {
     EXPECT_EQ(decodeOptions(Bytes(settings.begin(), settings.begin() + 28), badField),
               std::nullopt);
     EXPECT_EQ(decodeOptions(Bytes(settings.begin(), settings.end() - 2), badField), std::nullopt);
+}
+
+// A record's finishing places are those of the game it counted last: none
+// before the first game, else every seat a place of its own. Each value is
+// in range on its own; the first seat that breaks the set is named.
+TEST(SavedPayloads, FinishingPlacesNoGameLeavesAreRefusedNamingTheSeat) {
+    struct Case {
+        std::array<std::int32_t, 4> places;
+        const char* named;  // nothing: the record reads
+    };
+    const Case cases[] = {
+        {{-1, -1, -1, -1}, nullptr},
+        {{3, 0, 2, 1}, nullptr},
+        {{0, 0, 0, 0}, "field finishPlace[1] holds 0"},
+        {{2, 0, 1, 0}, "field finishPlace[3] holds 0"},
+        {{-1, 0, 1, 2}, "field finishPlace[1] holds 0"},
+        {{1, 0, -1, 3}, "field finishPlace[2] holds -1"},
+    };
+    for (const Case& c : cases) {
+        ProgressRecord record;
+        record.gamesPlayed = 5;
+        record.finishPlace = c.places;
+        const Bytes payload = encodeProgressRecord(record);
+        std::string badField;
+        const auto read = decodeProgressRecord(
+            std::span<const std::uint8_t, progressRecordSize>(payload), badField);
+        if (!c.named) {
+            EXPECT_EQ(read, record) << badField;
+        } else {
+            EXPECT_EQ(read, std::nullopt) << c.named;
+            EXPECT_EQ(badField, c.named);
+        }
+    }
 }
 
 // Runs in a fresh folder that stands in for the game's folder.
@@ -428,6 +461,8 @@ TEST_F(SavedFilesTest, OutOfRangeFieldsEndTheProgramNamingFileAndField) {
         {progressRecordFile, 8, 9, "field finishPlace[2] holds 9"},
         {progressRecordFile, 9, 4, "field finishPlace[3] holds 4"},
         {progressRecordFile, 6, -2, "field finishPlace[0] holds -2"},
+        // In range, but no game's end places one seat alone.
+        {progressRecordFile, 7, 0, "field finishPlace[1] holds 0"},
         {progressRecordFile, 11, 7, "field achievements[1] holds 7"},
         {progressRecordFile, 38, -1, "field achievements[28] holds -1"},
         {padButtonConfigFile, 0, 32, "field decideBit holds 32"},
@@ -461,7 +496,7 @@ TEST_F(SavedFilesTest, ValuesAtTheEdgesOfTheirRangesReadBack) {
     record.totalPoints = {1'000'000'000, -1'000'000'000, 0, -1};
     record.winStreak = 0;
     record.gamesPlayed = 1'000'000'000;
-    record.finishPlace = {-1, 3, 0, 2};
+    record.finishPlace = {3, 0, 2, 1};
     record.achievements.fill(true);
     writeProgressRecord(app, record);
     app.state.padButtons = {0, 31};

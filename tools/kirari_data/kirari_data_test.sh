@@ -52,11 +52,13 @@ if [ -f "$build_data/res.am" ]; then
 fi
 
 # Saved files.
-"$tool" save-write sd0.am progress totalPoints.2=-40 gamesPlayed=7 finishPlace.1=0 achievement.28=1
+"$tool" save-write sd0.am progress totalPoints.2=-40 gamesPlayed=7 finishPlace.0=2 finishPlace.1=0 \
+    finishPlace.2=3 finishPlace.3=1 achievement.28=1
 check "progress size" test "$(stat -c %s sd0.am)" = 232
 "$tool" save-show sd0.am > shown
 check "progress fields" grep -qx 'totalPoints.2 -40' shown
-check "progress defaults" grep -qx 'finishPlace.0 -1' shown
+check "progress places" grep -qx 'finishPlace.1 0' shown
+check "progress defaults" grep -qx 'winStreak 0' shown
 check "progress achievement" grep -qx 'achievement.28 1' shown
 check "progress field count" test "$(wc -l < shown)" = 39
 "$tool" save-write cfg.am config cancelBit=11
@@ -100,6 +102,7 @@ for fields in 8 9; do
 done
 # A value the game would refuse is named, not printed.
 for refused in "progress finishPlace.2=9:finishPlace\[2\] holds 9" \
+    "progress finishPlace.0=0 finishPlace.1=0 finishPlace.2=0 finishPlace.3=0:finishPlace\[1\] holds 0" \
     "options speed=3:field speed holds 3" "options fourColourSuits=2:fourColourSuits holds 2"; do
     read -ra assignment <<< "${refused%%:*}"
     "$tool" save-write bad.am "${assignment[@]}"
