@@ -55,7 +55,7 @@ HistoryFolder& folder() {
 
 void loadFigures(benchmark::State& state, HistorySpan span, std::int64_t now) {
     HistoryFolder& history = folder();
-    int games = 0;
+    long long games = 0;
     for (auto _ : state) {
         HistoryStats stats = loadHistoryStats(history.path(), span, now);
         games = stats.totals.games;

@@ -46,6 +46,14 @@ std::string gamesText(long long games) {
     return "(" + std::to_string(games) + "ゲーム)";
 }
 
+// `part` of `whole` (above 0) as a share of `full` steps, rounded down;
+// worked in floating point, since `full` times a long history's count
+// leaves any integer's range.
+int shareOf(long long part, long long whole, int full) {
+    return static_cast<int>(static_cast<double>(full) * static_cast<double>(part) /
+                            static_cast<double>(whole));
+}
+
 // What the pages show and where the player is; drawing only reads it.
 struct StatisticsView {
     int page = 0;
@@ -148,11 +156,12 @@ void drawSummary(const Pen& pen, const HistoryTotals& t, HistorySpan span) {
     pen.text(50, 108, "ゲーム数", white, font);
     pen.text(250, 108, std::to_string(t.games), white, font);
     // The place distribution: the longest bar is the most frequent place.
-    const int most = std::max(1, *std::max_element(t.placeCounts.begin(), t.placeCounts.end()));
+    const long long most =
+        std::max(1LL, *std::max_element(t.placeCounts.begin(), t.placeCounts.end()));
     for (int place = 0; place < seatCount; ++place) {
         const int y = 142 + 30 * place;
         pen.text(50, y, placeTitles[place].title, white, font);
-        const int length = 250 * t.placeCounts[place] / most;
+        const int length = shareOf(t.placeCounts[place], most, 250);
         pen.box(160, y + 3, 160 + std::max(length, 1), y + 21, placeColours[place], 255);
         pen.text(420, y, rateText(t.placeCounts[place], t.games), white, font);
     }
@@ -232,7 +241,7 @@ void drawRecent(const Pen& pen, const HistoryStats& stats) {
 
 void drawOpponents(const Pen& pen, const HistoryTotals& t) {
     const FontHandle font = pen.res.lineFont;
-    const double games = std::max(t.games, 1);
+    const auto games = static_cast<double>(std::max(t.games, 1LL));
     for (int seat = 1; seat < seatCount; ++seat) {
         const int y = 102 + 110 * (seat - 1);
         pen.panel(30, y, 610, y + 100);
@@ -261,23 +270,26 @@ void drawTitles(const Pen& pen, const HistoryTotals& t) {
     for (int title = 0; title < seatCount; ++title) {
         const int y = 164 + 34 * title;
         const auto& row = t.placeByStartTitle[title];
-        int rowGames = 0;
-        for (int count : row) rowGames += count;
+        long long rowGames = 0;
+        for (long long count : row) rowGames += count;
         pen.text(50, y, placeTitles[title].title, white, font);
         for (int place = 0; place < seatCount; ++place) {
             // The cell's brightness follows its rate.
-            const int alpha = rowGames > 0 ? 40 + 180 * row[place] / rowGames : 0;
+            const int alpha = rowGames > 0 ? 40 + shareOf(row[place], rowGames, 180) : 0;
             const int x = columns[place];
             if (alpha > 0) pen.box(x - 42, y - 2, x + 42, y + 28, placeColours[place], alpha);
             const std::string cell =
-                rowGames > 0 ? fixed(100.0 * row[place] / rowGames, 1) + "%" : "---";
+                rowGames > 0 ? fixed(100.0 * static_cast<double>(row[place]) /
+                                         static_cast<double>(rowGames),
+                                     1) + "%"
+                             : "---";
             pen.centred(x, y, cell, white, font);
         }
         pen.centred(566, y, std::to_string(rowGames), white, font);
     }
     const auto& first = t.placeByStartTitle[seatCount];
-    int firstGames = 0;
-    for (int count : first) firstGames += count;
+    long long firstGames = 0;
+    for (long long count : first) firstGames += count;
     pen.text(50, 302, "(身分のない最初のゲーム " + std::to_string(firstGames) + " 回は含みません)",
              dim, small);
     pen.text(50, 336, "大富豪からの転落", white, font);
@@ -455,14 +467,15 @@ StatisticsBox spanTab(HistorySpan span) {
     return {60 + 140 * i, 66, 190 + 140 * i, 94};
 }
 
-std::string hintsSwitchText(bool withoutHints, int gamesWithHints) {
+std::string hintsSwitchText(bool withoutHints, long long gamesWithHints) {
     return std::string(withoutHints ? "ヒント除く (" : "ヒント込み (") +
            std::to_string(gamesWithHints) + ")";
 }
 
 std::string rateText(long long count, long long games) {
     const std::string share =
-        games > 0 ? fixed(100.0 * static_cast<double>(count) / games, 1) + "%" : "---";
+        games > 0 ? fixed(100.0 * static_cast<double>(count) / static_cast<double>(games), 1) + "%"
+                  : "---";
     return share + " (" + std::to_string(count) + "/" + std::to_string(games) + ")";
 }
 
@@ -474,7 +487,8 @@ std::string meanPlaceText(const HistoryTotals& totals) {
 
 std::string pointsPerGameText(const HistoryTotals& totals) {
     if (totals.games == 0) return "--- " + gamesText(0);
-    const double mean = static_cast<double>(totals.gamePoints) / totals.games;
+    const double mean =
+        static_cast<double>(totals.gamePoints) / static_cast<double>(totals.games);
     return (mean > 0 ? "+" : "") + fixed(mean, 1) + " " + gamesText(totals.games);
 }
 

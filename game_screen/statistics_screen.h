@@ -42,7 +42,7 @@ inline constexpr StatisticsBox pastGamesButton{418, 440, 630, 472};
 inline constexpr StatisticsBox hintsSwitch{480, 66, 630, 94};
 // What the switch says: whether the games with hints are counted, and how
 // many there are in the span ("ヒント除く (3)").
-std::string hintsSwitchText(bool withoutHints, int gamesWithHints);
+std::string hintsSwitchText(bool withoutHints, long long gamesWithHints);
 
 // The figures as the pages write them. A rate always carries the games it
 // counts: "25.0% (25/100)"; without games "--- (0/0)".

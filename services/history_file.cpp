@@ -322,7 +322,7 @@ HistoryStats loadHistoryStats(const std::filesystem::path& folder, HistorySpan s
         stats.damagedLines = tail.damagedLines;
     }
     if (stats.damagedLines > 0)
-        std::fprintf(stderr, "kirari: %d damaged lines of %s were skipped\n", stats.damagedLines,
+        std::fprintf(stderr, "kirari: %lld damaged lines of %s were skipped\n", stats.damagedLines,
                      path.c_str());
     return stats;
 }

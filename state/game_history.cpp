@@ -16,6 +16,11 @@ using nlohmann::json;
 constexpr int mostFiringsOfOneRule = deckSize;
 // 大富豪 and 大貧民 swap two cards each way, 富豪 and 貧民 one.
 constexpr std::size_t mostExchangeMoves = 6;
+// The running totals' counts and sums as the reader takes them: far beyond
+// any history (2^48 games is millennia of play), with room above for every
+// game still to be added and for the checks that multiply them.
+constexpr long long mostCount = 1LL << 48;
+constexpr long long mostSum = 1LL << 62;
 
 // The reader's values, looked at through a few small functions so that
 // the checks below read as the record's own.
@@ -371,7 +376,12 @@ bool agrees(const HistoryTotals& totals) {
     if (counted != games || placeSum != totals.placeSum || squareSum != totals.placeSquareSum)
         return false;
     if (totals.currentStreak > totals.bestStreak || totals.bestStreak > games) return false;
-    if (std::abs(totals.gamePoints) > games * ScoreBook::limit) return false;
+    // |points| at most a game's limit each, divided rather than multiplied
+    // out of range.
+    const long long wholeGames = std::abs(totals.gamePoints) / ScoreBook::limit;
+    if (wholeGames > games ||
+        (wholeGames == games && std::abs(totals.gamePoints) % ScoreBook::limit != 0))
+        return false;
     for (std::size_t seat = 1; seat < seatCount; ++seat) {
         if (totals.finishedAbove[seat] > games) return false;
         if (totals.opponentPlaceSum[seat] < games || totals.opponentPlaceSum[seat] > games * 4)
@@ -383,8 +393,7 @@ bool agrees(const HistoryTotals& totals) {
         return false;
     for (std::size_t rule = 0; rule < localRuleCount; ++rule) {
         if (totals.ruleCounts[rule] > games * mostFiringsOfOneRule) return false;
-        if (totals.rulePoints[rule] !=
-            static_cast<long long>(totals.ruleCounts[rule]) * localRuleBonuses[rule])
+        if (totals.rulePoints[rule] != totals.ruleCounts[rule] * localRuleBonuses[rule])
             return false;
     }
     return true;
@@ -397,27 +406,25 @@ namespace {
 // The figures of a run of games from `object`, when they are all there and
 // could have come from one run.
 bool readTotals(const json& object, HistoryTotals& totals) {
-    constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
-    constexpr int intMax = std::numeric_limits<int>::max();
-    bool read = numberAt(object, "games", 0, intMax, totals.games) &&
-                numbersAt(object, "placeCounts", 0, intMax, totals.placeCounts) &&
-                numberAt(object, "placeSum", 0, most, totals.placeSum) &&
-                numberAt(object, "placeSquareSum", 0, most, totals.placeSquareSum) &&
-                numberAt(object, "gamePoints", -most, most, totals.gamePoints) &&
-                numberAt(object, "currentStreak", 0, intMax, totals.currentStreak) &&
-                numberAt(object, "bestStreak", 0, intMax, totals.bestStreak) &&
-                numbersAt(object, "finishedAbove", 0, intMax, totals.finishedAbove) &&
-                numbersAt(object, "opponentPlaceSum", 0, most, totals.opponentPlaceSum) &&
-                numberAt(object, "gamesAsTop", 0, intMax, totals.gamesAsTop) &&
-                numberAt(object, "fallsFromTop", 0, intMax, totals.fallsFromTop) &&
-                numbersAt(object, "ruleCounts", 0, intMax, totals.ruleCounts) &&
-                numbersAt(object, "rulePoints", 0, most, totals.rulePoints);
+    bool read = numberAt(object, "games", 0, mostCount, totals.games) &&
+                numbersAt(object, "placeCounts", 0, mostCount, totals.placeCounts) &&
+                numberAt(object, "placeSum", 0, mostSum, totals.placeSum) &&
+                numberAt(object, "placeSquareSum", 0, mostSum, totals.placeSquareSum) &&
+                numberAt(object, "gamePoints", -mostSum, mostSum, totals.gamePoints) &&
+                numberAt(object, "currentStreak", 0, mostCount, totals.currentStreak) &&
+                numberAt(object, "bestStreak", 0, mostCount, totals.bestStreak) &&
+                numbersAt(object, "finishedAbove", 0, mostCount, totals.finishedAbove) &&
+                numbersAt(object, "opponentPlaceSum", 0, mostSum, totals.opponentPlaceSum) &&
+                numberAt(object, "gamesAsTop", 0, mostCount, totals.gamesAsTop) &&
+                numberAt(object, "fallsFromTop", 0, mostCount, totals.fallsFromTop) &&
+                numbersAt(object, "ruleCounts", 0, mostCount, totals.ruleCounts) &&
+                numbersAt(object, "rulePoints", 0, mostSum, totals.rulePoints);
     if (!read) return false;
     auto rows = object.find("placeByStartTitle");
     if (rows == object.end() || !rows->is_array() || rows->size() != seatCount + 1) return false;
     for (std::size_t row = 0; row <= seatCount; ++row) {
         json holder = json::object({{"row", (*rows)[row]}});
-        if (!numbersAt(holder, "row", 0, intMax, totals.placeByStartTitle[row])) return false;
+        if (!numbersAt(holder, "row", 0, mostCount, totals.placeByStartTitle[row])) return false;
     }
     return agrees(totals);
 }
@@ -431,14 +438,13 @@ std::optional<HistoryTotalsRecord> decodeHistoryTotals(std::string_view text) {
     if (file.is_discarded() || !file.is_object()) return std::nullopt;
     if (integerAt(file, "version", 2, 2) != 2) return std::nullopt;
     constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
-    constexpr int intMax = std::numeric_limits<int>::max();
     HistoryTotalsRecord record;
     auto hash = file.find("lastLineHash");
     if (hash == file.end() || !hash->is_number_unsigned()) return std::nullopt;
     record.lastLineHash = hash->get<std::uint64_t>();
     const bool read = numberAt(file, "coveredLength", 0, most, record.coveredLength) &&
                       numberAt(file, "earliestEnd", 0, most, record.earliestEnd) &&
-                      numberAt(file, "damagedLines", 0, intMax, record.damagedLines);
+                      numberAt(file, "damagedLines", 0, mostCount, record.damagedLines);
     auto withoutHints = file.find("withoutHints");
     if (!read || !readTotals(file, record.totals) || withoutHints == file.end() ||
         !withoutHints->is_object() || !readTotals(*withoutHints, record.withoutHints))

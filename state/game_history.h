@@ -55,29 +55,30 @@ HistoryRead readHistory(std::span<const std::uint8_t> bytes);
 
 // Seat 0's figures over a run of games; add() takes one game at a time, so
 // the figures of all games can be kept up to date beside the log instead
-// of read from it. Places are counted 0..3 here; the pages show 1..4.
+// of read from it. Places are counted 0..3 here; the pages show 1..4. Every
+// count is 64 bits wide: a history outlives any 32-bit count of its games.
 struct HistoryTotals {
-    int games = 0;
-    std::array<int, seatCount> placeCounts{};  // seat 0's firsts .. fourths
-    long long placeSum = 0;                    // of places 1..4
+    long long games = 0;
+    std::array<long long, seatCount> placeCounts{};  // seat 0's firsts .. fourths
+    long long placeSum = 0;                          // of places 1..4
     long long placeSquareSum = 0;
     long long gamePoints = 0;  // seat 0's, summed
     // Games that ended with seat 0's total level with the highest, in a row
     // up to the last game, and the longest such run.
-    int currentStreak = 0;
-    int bestStreak = 0;
+    long long currentStreak = 0;
+    long long bestStreak = 0;
     // By opponent seat 1..3 (index 0 unused): games where seat 0 finished
     // above them, and the sums of their places and seat 0's (1..4).
-    std::array<int, seatCount> finishedAbove{};
+    std::array<long long, seatCount> finishedAbove{};
     std::array<long long, seatCount> opponentPlaceSum{};
     // Seat 0's place by the title it started with: rows 0..3 the title,
     // row 4 none (the first game).
-    std::array<std::array<int, seatCount>, seatCount + 1> placeByStartTitle{};
+    std::array<std::array<long long, seatCount>, seatCount + 1> placeByStartTitle{};
     // Games begun as 大富豪, and of those the ones not finished first.
-    int gamesAsTop = 0;
-    int fallsFromTop = 0;
+    long long gamesAsTop = 0;
+    long long fallsFromTop = 0;
     // How often seat 0 fired each local rule, and the points it brought.
-    std::array<int, localRuleCount> ruleCounts{};
+    std::array<long long, localRuleCount> ruleCounts{};
     std::array<long long, localRuleCount> rulePoints{};
 
     void add(const GameRecord& record);
@@ -95,7 +96,7 @@ inline constexpr std::int64_t noGameEnded = std::numeric_limits<std::int64_t>::m
 struct HistoryTotalsRecord {
     std::uint64_t coveredLength = 0;
     std::uint64_t lastLineHash = 0;
-    int damagedLines = 0;  // of the lines covered
+    long long damagedLines = 0;  // of the lines covered
     // The earliest end of a game covered: when it lies within the last 30
     // days, so do all the games, and their figures are these.
     std::int64_t earliestEnd = noGameEnded;
@@ -105,7 +106,10 @@ struct HistoryTotalsRecord {
     friend bool operator==(const HistoryTotalsRecord&, const HistoryTotalsRecord&) = default;
 };
 std::string encodeHistoryTotals(const HistoryTotalsRecord& record);
-// Nothing for text that is not a whole record whose figures agree.
+// Nothing for text that is not a whole record whose figures agree, or whose
+// counts and sums lie so far out that adding games to them could overflow
+// (no history grows near them): the totals are then counted again from the
+// log.
 std::optional<HistoryTotalsRecord> decodeHistoryTotals(std::string_view text);
 // A line's hash, without its newline (FNV-1a); 0 for no line.
 std::uint64_t historyLineHash(std::string_view line);
@@ -124,11 +128,11 @@ struct HistoryStats {
     HistorySpan span = HistorySpan::All;
     HistoryTotals totals;
     std::vector<RecentGame> last30;  // oldest first
-    int damagedLines = 0;
+    long long damagedLines = 0;
     // The games with hints are left out of the figures.
     bool withoutHints = false;
     // The span's games in which seat 0 asked for a hint, counted or not.
-    int gamesWithHints = 0;
+    long long gamesWithHints = 0;
     friend bool operator==(const HistoryStats&, const HistoryStats&) = default;
 };
 

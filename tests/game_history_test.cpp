@@ -250,16 +250,16 @@ TEST(HistoryTotals, FourGamesAddUpAsWorkedOutByHand) {
     HistoryTotals totals;
     for (const GameRecord& game : fourGames()) totals.add(game);
     EXPECT_EQ(totals.games, 4);
-    EXPECT_EQ(totals.placeCounts, (std::array<int, 4>{2, 1, 0, 1}));
+    EXPECT_EQ(totals.placeCounts, (std::array<long long, 4>{2, 1, 0, 1}));
     EXPECT_EQ(totals.placeSum, 8);
     EXPECT_EQ(totals.placeSquareSum, 22);
     EXPECT_EQ(totals.gamePoints, 2400);
     // On top after games 1 and 2, behind after 3, on top again after 4.
     EXPECT_EQ(totals.currentStreak, 1);
     EXPECT_EQ(totals.bestStreak, 2);
-    EXPECT_EQ(totals.finishedAbove, (std::array<int, 4>{0, 2, 3, 3}));
+    EXPECT_EQ(totals.finishedAbove, (std::array<long long, 4>{0, 2, 3, 3}));
     EXPECT_EQ(totals.opponentPlaceSum, (std::array<long long, 4>{0, 7, 11, 14}));
-    std::array<std::array<int, 4>, 5> byTitle{};
+    std::array<std::array<long long, 4>, 5> byTitle{};
     byTitle[4][1] = 1;  // the first game, no title
     byTitle[1][0] = 1;
     byTitle[0][3] = 1;  // began as 大富豪, finished 大貧民
@@ -267,7 +267,7 @@ TEST(HistoryTotals, FourGamesAddUpAsWorkedOutByHand) {
     EXPECT_EQ(totals.placeByStartTitle, byTitle);
     EXPECT_EQ(totals.gamesAsTop, 1);
     EXPECT_EQ(totals.fallsFromTop, 1);
-    std::array<int, localRuleCount> counts{};
+    std::array<long long, localRuleCount> counts{};
     counts[0] = 2;
     counts[10] = 1;
     counts[14] = 1;
@@ -317,7 +317,7 @@ TEST(HistoryStats, GamesWithAHintCanBeLeftOut) {
     EXPECT_TRUE(without.withoutHints);
     EXPECT_EQ(without.gamesWithHints, 1);
     EXPECT_EQ(without.totals.games, 3);
-    EXPECT_EQ(without.totals.placeCounts, (std::array<int, seatCount>{1, 1, 0, 1}));
+    EXPECT_EQ(without.totals.placeCounts, (std::array<long long, seatCount>{1, 1, 0, 1}));
     EXPECT_EQ(without.last30, (std::vector<RecentGame>{{1, 1, 500}, {3, 3, 600}, {4, 0, 1600}}));
 }
 
@@ -390,6 +390,49 @@ TEST(HistoryTotalsFile, ComesBackAsWrittenAndRefusesFiguresThatDisagree) {
         EXPECT_EQ(decodeHistoryTotals(changed.dump()), std::nullopt) << field;
     }
     EXPECT_EQ(decodeHistoryTotals(text.substr(0, text.size() / 2)), std::nullopt);
+}
+
+// Every figure of a run of games times `factor`: figures that agree still do.
+HistoryTotals scaled(HistoryTotals totals, long long factor) {
+    totals.games *= factor;
+    totals.placeSum *= factor;
+    totals.placeSquareSum *= factor;
+    totals.gamePoints *= factor;
+    totals.currentStreak *= factor;
+    totals.bestStreak *= factor;
+    totals.gamesAsTop *= factor;
+    totals.fallsFromTop *= factor;
+    for (auto* figures : {&totals.placeCounts, &totals.finishedAbove, &totals.opponentPlaceSum})
+        for (long long& figure : *figures) figure *= factor;
+    for (auto& row : totals.placeByStartTitle)
+        for (long long& count : row) count *= factor;
+    for (std::size_t rule = 0; rule < localRuleCount; ++rule) {
+        totals.ruleCounts[rule] *= factor;
+        totals.rulePoints[rule] *= factor;
+    }
+    return totals;
+}
+
+// A history may count more games than 32 bits hold: such totals read back
+// and take more games. Counts so far out that more games could overflow
+// them (2^48 games and beyond) are refused, and counted again from the log.
+TEST(HistoryTotalsFile, CountsPastThirtyTwoBitsReadBackAndThoseWithoutHeadroomAreRefused) {
+    HistoryTotals played;
+    for (const GameRecord& game : madeUpHistory(500, 0)) played.add(game);
+    for (const auto& [factor, reads] :
+         {std::pair{1LL << 24, true}, std::pair{1LL << 39, true}, std::pair{1LL << 40, false}}) {
+        HistoryTotalsRecord record;
+        record.earliestEnd = 0;
+        record.totals = scaled(played, factor);
+        record.withoutHints = record.totals;
+        const auto read = decodeHistoryTotals(encodeHistoryTotals(record));
+        EXPECT_EQ(read.has_value(), reads) << record.totals.games << " games";
+        if (!read) continue;
+        EXPECT_EQ(*read, record);
+        HistoryTotals more = read->totals;
+        more.add(madeUpHistory(1, 0).front());
+        EXPECT_EQ(more.games, record.totals.games + 1);
+    }
 }
 
 }  // namespace

@@ -214,6 +214,42 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const testing::TestParamInfo<StaleTotals>& param) { return param.param.what; });
 
+// Running totals that agree with their log and count 2^31 − 1 games, as
+// a long series (or an edited file) may: the next game counts on past any
+// 32-bit count, in the file and on the pages.
+TEST_F(HistoryFile, TheTotalsCountOnPastAnyThirtyTwoBitCount) {
+    constexpr long long most32 = 2147483647;
+    const auto records = madeUpHistory(2, firstEnd);
+    append({records[0]});
+    HistoryTotalsRecord kept;
+    kept.coveredLength = readBytes(logPath()).size();
+    kept.lastLineHash = historyLineHash(encodeHistoryLine(records[0]));
+    kept.earliestEnd = firstEnd;
+    HistoryTotals& totals = kept.totals;
+    // Every game won from no title, the others 2nd to 4th in turn.
+    totals.games = most32;
+    totals.placeCounts[0] = most32;
+    totals.placeSum = most32;
+    totals.placeSquareSum = most32;
+    totals.placeByStartTitle[seatCount][0] = most32;
+    for (std::size_t seat = 1; seat < seatCount; ++seat) {
+        totals.finishedAbove[seat] = most32;
+        totals.opponentPlaceSum[seat] = 3 * most32;
+    }
+    kept.withoutHints = totals;
+    ASSERT_TRUE(decodeHistoryTotals(encodeHistoryTotals(kept)).has_value());
+    writeBytes(totalsPath(), bytesOf(encodeHistoryTotals(kept)));
+
+    append({records[1]});
+    const auto counted = decodeHistoryTotals(textOf(totalsPath()));
+    ASSERT_TRUE(counted.has_value());
+    EXPECT_EQ(counted->totals.games, most32 + 1);
+    EXPECT_EQ(counted->totals.placeSum, most32 + records[1].places[0] + 1);
+    EXPECT_EQ(counted->withoutHints.games, most32 + 1);
+    const HistoryStats shown = loadHistoryStats(folder_.path(), HistorySpan::All, firstEnd);
+    EXPECT_EQ(shown.totals.games, most32 + 1);
+}
+
 TEST_F(HistoryFile, AGameNoLineCanHoldIsNotWritten) {
     auto records = madeUpHistory(3, firstEnd);
     append({records[0]});

@@ -285,6 +285,40 @@ TEST_F(StatisticsPagesTest, DamagedLinesAreCountedNotTakenForNoHistory) {
     EXPECT_FALSE(shows(38, "まだゲームの記録がありません。"));
 }
 
+// A long history's counts: the bars still measure each place against the
+// most frequent (250 pixels for it) and the titles table's cells brighten
+// with their rate (40 + 180 × the rate), however many games stand behind.
+TEST_F(StatisticsPagesTest, BarsAndCellsKeepTheirMeasureForCountsOfManyMillions) {
+    HistoryStats many;
+    many.totals.games = 12'000'000;
+    many.totals.placeCounts = {9'000'000, 3'000'000, 0, 0};
+    many.totals.placeSum = 15'000'000;
+    many.totals.placeByStartTitle[0] = {12'000'000, 0, 0, 0};
+    key(40, keyZ);
+    key(50, keyZ);
+    key(60, keyZ);
+    key(70, keyX);
+    runStatisticsPages(
+        app,
+        [&](HistorySpan span, bool withoutHints) {
+            HistoryStats stats = many;
+            stats.span = span;
+            stats.withoutHints = withoutHints;
+            return stats;
+        },
+        [](App&) {});
+    std::vector<int> bars;
+    int brightest = 0;
+    for (const DrawCall& draw : recorder.draws()) {
+        if (draw.kind != DrawKind::Box) continue;
+        if (draw.frame == 38 && draw.x == 160) bars.push_back(static_cast<int>(draw.x2 - draw.x));
+        // The 大富豪 row's first cell, on the titles page.
+        if (draw.frame == 68 && draw.x == 220 - 42 && draw.y == 164 - 2) brightest = draw.alpha;
+    }
+    EXPECT_EQ(bars, (std::vector<int>{250, 83, 1, 1}));  // 250 × 3/9, and the least shown
+    EXPECT_EQ(brightest, 220);
+}
+
 // 過去のゲームを見る opens from a click on it or from Down then Z; the
 // pages go on where they were when the list is left.
 TEST_F(StatisticsPagesTest, PastGamesOpenByClickOrKeysAndThePagesGoOn) {

@@ -349,7 +349,7 @@ std::string joined(const auto& values) {
 void printHistorySummary(const HistoryRead& history) {
     HistoryTotals totals;
     for (const GameRecord& record : history.records) totals.add(record);
-    std::printf("games %d\n", totals.games);
+    std::printf("games %lld\n", totals.games);
     std::printf("place counts %s\n", joined(totals.placeCounts).c_str());
     // Places counted 1 to 4, with the half-width of the 95% interval.
     std::printf("mean place %.3f \u00b1 %.3f\n", totals.meanPlace(), totals.meanPlaceHalfWidth());
