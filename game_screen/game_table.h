@@ -60,8 +60,7 @@ public:
     bool fadeRunning() override;
     void setGameSoundVolume(GameSound sound, int volume) override;
     // At a game's end: the progress record, then the game's history line
-    // and its chronicle kept to watch again. A line a kill kept from the
-    // history at the last game's end goes in first.
+    // and its chronicle kept to watch again (services/game_end.h).
     void writeProgressRecord(const ProgressRecord& record) override;
 
 private:

@@ -279,10 +279,7 @@ void drawTitles(const Pen& pen, const HistoryTotals& t) {
             const int x = columns[place];
             if (alpha > 0) pen.box(x - 42, y - 2, x + 42, y + 28, placeColours[place], alpha);
             const std::string cell =
-                rowGames > 0 ? fixed(100.0 * static_cast<double>(row[place]) /
-                                         static_cast<double>(rowGames),
-                                     1) + "%"
-                             : "---";
+                rowGames > 0 ? fixed(100.0 * row[place] / rowGames, 1) + "%" : "---";
             pen.centred(x, y, cell, white, font);
         }
         pen.centred(566, y, std::to_string(rowGames), white, font);
@@ -474,8 +471,7 @@ std::string hintsSwitchText(bool withoutHints, long long gamesWithHints) {
 
 std::string rateText(long long count, long long games) {
     const std::string share =
-        games > 0 ? fixed(100.0 * static_cast<double>(count) / static_cast<double>(games), 1) + "%"
-                  : "---";
+        games > 0 ? fixed(100.0 * static_cast<double>(count) / games, 1) + "%" : "---";
     return share + " (" + std::to_string(count) + "/" + std::to_string(games) + ")";
 }
 
@@ -487,8 +483,7 @@ std::string meanPlaceText(const HistoryTotals& totals) {
 
 std::string pointsPerGameText(const HistoryTotals& totals) {
     if (totals.games == 0) return "--- " + gamesText(0);
-    const double mean =
-        static_cast<double>(totals.gamePoints) / static_cast<double>(totals.games);
+    const double mean = static_cast<double>(totals.gamePoints) / totals.games;
     return (mean > 0 ? "+" : "") + fixed(mean, 1) + " " + gamesText(totals.games);
 }
 

@@ -228,39 +228,68 @@ bool appendLine(const std::filesystem::path& path, const std::string& line,
 
 }  // namespace
 
-bool appendHistory(const std::filesystem::path& folder, const GameRecord& record,
-                   std::set<std::string>& saidFailures) {
+HistoryAppend appendHistoryLine(const std::filesystem::path& folder, const GameRecord& record) {
+    HistoryAppend append;
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     const std::filesystem::path path = folder / historyFile;
-    std::string failure;
     const std::string line = encodeHistoryLine(record);
     // A line no reader would take is not written: it would only count as
     // damaged ever after.
     if (!decodeHistoryLine(line)) {
-        sayOnce(
-            saidFailures, historyFile,
-            "game " + std::to_string(record.game) + " holds values no history line can: " + line);
-        return false;
+        append.failure =
+            "game " + std::to_string(record.game) + " holds values no history line can: " + line;
+        return append;
     }
     std::uint64_t wholeLength = 0;
-    if (!appendLine(path, line + "\n", wholeLength, failure)) {
-        sayOnce(saidFailures, historyFile, failure);
-        return false;
-    }
+    if (!appendLine(path, line + "\n", wholeLength, append.failure)) return append;
+    append.written = true;
     // The totals only save reading: one that fails to be written is
     // rebuilt from the log later.
     const UserFile file = openUserFile(path, UserFileUse::Read);
-    if (!file.descriptor.valid()) return true;
+    if (!file.descriptor.valid()) {
+        append.totalsFailure = path.string() + " " + file.failure;
+        return append;
+    }
     bool changed = false;
     const std::filesystem::path totalsPath = folder / historyTotalsFile;
     std::string refusal;
     HistoryTotalsRecord totals =
         totalsUpTo(file.descriptor.get(), wholeLength, totalsPath, changed, refusal);
-    if (!refusal.empty()) sayOnce(saidFailures, historyTotalsFile, refusal);
-    if (changed && !writeTotals(totalsPath, totals, failure))
-        sayOnce(saidFailures, historyTotalsFile, failure);
-    return true;
+    if (changed) writeTotals(totalsPath, totals, append.totalsFailure);
+    if (!refusal.empty()) {
+        append.totalsFailure =
+            refusal + (append.totalsFailure.empty() ? "" : "; " + append.totalsFailure);
+    }
+    return append;
+}
+
+bool appendHistory(const std::filesystem::path& folder, const GameRecord& record,
+                   std::set<std::string>& saidFailures) {
+    const HistoryAppend append = appendHistoryLine(folder, record);
+    if (!append.written) sayOnce(saidFailures, historyFile, append.failure);
+    if (!append.totalsFailure.empty())
+        sayOnce(saidFailures, historyTotalsFile, append.totalsFailure);
+    return append.written;
+}
+
+std::optional<int> lastGameInHistory(const std::filesystem::path& folder, std::string& failure) {
+    const std::filesystem::path path = folder / historyFile;
+    const UserFile opened = openUserFile(path, UserFileUse::Read);
+    if (opened.missing) return 0;
+    if (!opened.descriptor.valid()) {
+        failure = path.string() + " " + opened.failure;
+        return std::nullopt;
+    }
+    const int file = opened.descriptor.get();
+    const auto wholeLength = wholeLengthOf(file, sizeOf(file));
+    if (!wholeLength) {
+        failure = "cannot read " + path.string() + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    const TailRead tail =
+        readBackwards(file, *wholeLength, [](const auto& records) { return !records.empty(); });
+    return tail.records.empty() ? 0 : tail.records.back().game;
 }
 
 HistoryStats loadHistoryStats(const std::filesystem::path& folder, HistorySpan span,

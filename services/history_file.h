@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -14,15 +15,33 @@ namespace kirari {
 
 inline constexpr const char* historyFile = "history.jsonl";
 inline constexpr const char* historyTotalsFile = "history_totals.json";
+// Beside the history: the lines of games the progress record counted that
+// the history has not taken yet (services/game_end.h).
+inline constexpr const char* pendingHistoryFile = "history.pending";
+
+// What adding a line to the history did.
+struct HistoryAppend {
+    bool written = false;       // the line is in the history
+    std::string failure;        // why not
+    std::string totalsFailure;  // why the running totals were left behind
+};
 
 // Adds the game's line to the history in `folder` (made when missing): a
 // line a kill cut short is cut away first, then the whole line goes in one
-// write and is synced, and the running totals are brought up to date. A
-// failure is said on standard error once a run (the file's name goes into
-// `saidFailures`, the run's set of files whose failure was said) and the
-// game goes on. False when the line could not be written.
+// write and is synced, and the running totals are brought up to date (when
+// they cannot be, they are counted again from the log when next read).
+// Says nothing.
+HistoryAppend appendHistoryLine(const std::filesystem::path& folder, const GameRecord& record);
+// The same, a failure said on standard error once a run (the file's name
+// goes into `saidFailures`, the run's set of files whose failure was said)
+// and the game goes on. False when the line could not be written.
 bool appendHistory(const std::filesystem::path& folder, const GameRecord& record,
                    std::set<std::string>& saidFailures);
+
+// The number of the history's last game whose line reads: 0 without a
+// history or a line that reads, nothing (with why in `failure`) when the
+// history cannot be read.
+std::optional<int> lastGameInHistory(const std::filesystem::path& folder, std::string& failure);
 
 // The figures the statistics pages show for the span asked, `now` in
 // calendar seconds. All comes from the running totals (brought up to date

@@ -164,11 +164,16 @@ bool writeSavedFile(App& app, std::string_view file, std::span<const std::uint8_
 }
 
 bool writeSavedFile(App& app, std::string_view file, std::span<const std::uint8_t> payload,
-                    SharedRandom& random) {
+                    SharedRandom& random, std::string& failure) {
     auto seconds = static_cast<std::uint32_t>(app.platform.clock.calendarSeconds());
     auto bytes = encodeSavedFile(payload, seconds, random, settings::buildId);
+    return replaceFile(savedFilePath(app, file), bytes, failure);
+}
+
+bool writeSavedFile(App& app, std::string_view file, std::span<const std::uint8_t> payload,
+                    SharedRandom& random) {
     std::string failure;
-    if (replaceFile(savedFilePath(app, file), bytes, failure)) return true;
+    if (writeSavedFile(app, file, payload, random, failure)) return true;
     // Said once a run: a full disk would otherwise repeat it after every game.
     if (app.state.unwritableSavedFiles.insert(std::string(file)).second)
         std::fprintf(stderr, "kirari: %s (the old file is kept)\n", failure.c_str());
@@ -252,8 +257,27 @@ ProgressRecord readProgressRecord(App& app) {
     return *record;
 }
 
+std::optional<ProgressRecord> readProgressRecordAside(const App& app, std::string& failure) {
+    if (!savedFileExists(app, progressRecordFile)) return ProgressRecord{};
+    SharedRandom random;
+    const auto payload =
+        readSavedPayload(app, progressRecordFile, progressRecordSize, random, failure);
+    if (!payload) return std::nullopt;
+    std::string badField;
+    auto record = decodeProgressRecord(
+        std::span<const std::uint8_t, progressRecordSize>(payload->data(), progressRecordSize),
+        badField);
+    if (!record) failure = "holds a value out of range (" + badField + ")";
+    return record;
+}
+
 void writeProgressRecord(App& app, const ProgressRecord& record) {
     writeSavedFile(app, progressRecordFile, encodeProgressRecord(record));
+}
+
+bool writeProgressRecord(App& app, const ProgressRecord& record, std::string& failure) {
+    return writeSavedFile(app, progressRecordFile, encodeProgressRecord(record), app.state.random,
+                          failure);
 }
 
 bool readDisplayMode(App& app) {

@@ -24,9 +24,6 @@ inline constexpr const char* progressRecordFile = "sd0.am";
 inline constexpr const char* scoreFile = "sd.am";
 inline constexpr const char* displayModeFile = "disp.am";
 inline constexpr const char* optionsFile = "opt.am";
-// Beside the history: the line of the game whose progress record is being
-// written, until the history holds it.
-inline constexpr const char* pendingHistoryFile = "history.pending";
 
 // What a folder of saved files holds: the one list that says what goes
 // with the series when it moves to another folder, what the folder's lock
@@ -109,6 +106,9 @@ bool writeSavedFile(App& app, std::string_view file, std::span<const std::uint8_
 // The same, scrambled with `random` in place of the game's own generator.
 bool writeSavedFile(App& app, std::string_view file, std::span<const std::uint8_t> payload,
                     SharedRandom& random);
+// The same in silence, with why in `failure`.
+bool writeSavedFile(App& app, std::string_view file, std::span<const std::uint8_t> payload,
+                    SharedRandom& random, std::string& failure);
 // Fills the payload from the file; a file that cannot be read or fails its
 // checks ends the program through shutDown, naming the file. Like every
 // saved file it is read only when it is a regular file of this user's: a
@@ -136,7 +136,13 @@ void writePadButtonConfig(App& app);
 // sd0.am, or the defaults when it does not exist. A record holding a value
 // the game cannot use ends the program like a damaged file, naming the field.
 ProgressRecord readProgressRecord(App& app);
+// sd0.am as it stands, read with a generator of its own (the game's is left
+// where it stands) and in silence: the defaults when there is no file,
+// nothing with why in `failure` when it cannot be read or used.
+std::optional<ProgressRecord> readProgressRecordAside(const App& app, std::string& failure);
 void writeProgressRecord(App& app, const ProgressRecord& record);
+// The same in silence, with why in `failure`; false when it was not written.
+bool writeProgressRecord(App& app, const ProgressRecord& record, std::string& failure);
 
 // The display mode is only a preference: a damaged or unknown disp.am opens
 // full screen after saying so, and neither reading nor writing it moves the

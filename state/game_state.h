@@ -37,7 +37,8 @@ struct ShellState {
     bool tableShowing = false;
     // Where this run keeps its saved files; chosen once at start.
     std::string savedFolder = "data/sd";
-    // Saved files whose write has failed this run (said once each).
+    // Saved files whose write has failed this run and was said; a game's
+    // end lets go of those it writes again, to say a later failure anew.
     std::set<std::string> unwritableSavedFiles;
     // Full screen or a window, as the player last chose (Alt+Enter).
     bool fullScreen = true;

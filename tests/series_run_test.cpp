@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <streambuf>
 
 #include "position.h"
 #include "rules/cards.h"
+#include "services/history_file.h"
 #include "services/saved_files.h"
 #include "temp_folder.h"
 
@@ -194,6 +198,71 @@ TEST(SeriesRunTest, AKeptProgressRecordCarriesTheSeriesOverToTheNextRun) {
     const SeriesResult refused = runSeries(options, nullptr, nullptr);
     EXPECT_NE(refused.failure.find(record + " is damaged"), std::string::npos) << refused.failure;
     EXPECT_EQ(refused.games, 0);
+}
+
+// Hears what is written to it, a line at a time.
+class LineHook : public std::streambuf {
+public:
+    explicit LineHook(std::function<void(const std::string&)> heard) : heard_(std::move(heard)) {}
+
+protected:
+    int overflow(int c) override {
+        if (c == '\n') {
+            heard_(line_);
+            line_.clear();
+        } else if (c != traits_type::eof()) {
+            line_ += static_cast<char>(c);
+        }
+        return traits_type::not_eof(c);
+    }
+
+private:
+    std::function<void(const std::string&)> heard_;
+    std::string line_;
+};
+
+std::vector<int> historyGames(const std::filesystem::path& folder) {
+    std::vector<int> games;
+    for (const GameRecord& record : readHistory(readBytes(folder / historyFile)).records)
+        games.push_back(record.game);
+    return games;
+}
+
+// After game 1 the record can no longer be replaced (a folder stands where
+// it goes, which stops root too, as an unchangeable file would): the run
+// stops there, naming it, and the history has not taken the game the record
+// did not count. Once the record can be written again the next run plays
+// that game again, and no game is in the history twice.
+TEST(SeriesRunTest, ARecordThatCannotBeWrittenStopsTheRunAndNoGameIsCountedTwice) {
+    TempFolder folder;
+    SeriesOptions options;
+    options.seed = 4;
+    options.games = 3;
+    options.progressFolder = folder / "progress";
+    const std::filesystem::path record = folder / "progress/sd0.am";
+    const std::filesystem::path aside = folder / "sd0.am.aside";
+    LineHook hook([&](const std::string& line) {
+        if (line.rfind("game 1:", 0) != 0) return;
+        std::filesystem::rename(record, aside);
+        std::filesystem::create_directories(record / "x");
+    });
+    std::ostream lines(&hook);
+    testing::internal::CaptureStderr();
+    const SeriesResult stopped = runSeries(options, &lines, nullptr);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(stopped.failure.find("game 2"), std::string::npos) << stopped.failure;
+    EXPECT_NE(stopped.failure.find("progress record"), std::string::npos) << stopped.failure;
+    EXPECT_EQ(stopped.games, 1);
+    EXPECT_NE(said.find(record.string()), std::string::npos) << said;
+    EXPECT_EQ(historyGames(options.progressFolder), std::vector<int>{1});
+
+    std::filesystem::remove_all(record);
+    std::filesystem::rename(aside, record);
+    options.games = 2;
+    const SeriesResult next = runSeries(options, nullptr, nullptr);
+    ASSERT_EQ(next.failure, "");
+    EXPECT_EQ(next.gamesPlayed, 3);
+    EXPECT_EQ(historyGames(options.progressFolder), (std::vector<int>{1, 2, 3}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the human leading its weakest card and passing otherwise.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,8 @@
 #include "rules/round_flow.h"
 #include "rules/series.h"
 #include "services/frame_services.h"
+#include "services/history_file.h"
+#include "services/review_store.h"
 #include "services/saved_files.h"
 #include "state/game_history.h"
 #include "table_fixture.h"
@@ -416,6 +419,88 @@ INSTANTIATE_TEST_SUITE_P(
         // The history holds it already.
         LeftLine{"AfterTheHistory", 1, 1, {1, 2}, false}),
     caseName<LeftLine>);
+
+// A saved file that cannot be written while some games end (a full disk, a
+// file made unchangeable): here a folder stands where it goes, which stops
+// root as well.
+struct FailedWrite {
+    const char* name;
+    const char* file;
+    std::set<int> blockedAt;   // the games whose end meets it
+    int games;                 // played in all, one after another
+    std::vector<int> history;  // the history's games afterwards
+    int counted;               // the record's count afterwards
+    bool lineWaits;            // history.pending is left for a game's end to come
+    int keptForReview;         // past games that can be watched again
+    friend void PrintTo(const FailedWrite& write, std::ostream* out) { *out << write.name; }
+};
+
+class FailedWriteTest : public WholeGameFixture, public ::testing::WithParamInterface<FailedWrite> {
+protected:
+    std::filesystem::path pathOf(const char* file) const {
+        return folder.path() / "data/sd" / file;
+    }
+    // The file moved aside and a folder in its place (a plain file in
+    // place of the review folder).
+    void block(const char* file) {
+        const std::filesystem::path path = pathOf(file);
+        if (std::filesystem::exists(path)) std::filesystem::rename(path, path.string() + ".aside");
+        if (std::string(file) == reviewFolderName) {
+            writeBytes(path, bytesOf("x"));
+        } else {
+            std::filesystem::create_directories(path / "x");
+        }
+    }
+    void unblock(const char* file) {
+        const std::filesystem::path path = pathOf(file);
+        std::filesystem::remove_all(path);
+        if (std::filesystem::exists(path.string() + ".aside"))
+            std::filesystem::rename(path.string() + ".aside", path);
+    }
+};
+
+// Whatever fails, the history holds no game the record did not count and
+// loses none it did: a line it could not take waits, and the next game's
+// end that can write it adds it before its own. One line on standard error
+// names the file, however many game ends in a row meet it.
+TEST_P(FailedWriteTest, TheHistoryKeepsInStepWithTheRecord) {
+    const FailedWrite& write = GetParam();
+    state.random.seed(9);
+    testing::internal::CaptureStderr();
+    for (int number = 1; number <= write.games; ++number) {
+        if (write.blockedAt.count(number)) block(write.file);
+        playWholeGame();
+        if (write.blockedAt.count(number)) unblock(write.file);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+
+    std::vector<int> games;
+    for (const GameRecord& record : readHistoryFile().records) games.push_back(record.game);
+    EXPECT_EQ(games, write.history);
+    std::string failure;
+    const auto record = readProgressRecordAside(app, failure);
+    ASSERT_TRUE(record) << failure;
+    EXPECT_EQ(record->gamesPlayed, write.counted);
+    EXPECT_EQ(std::filesystem::exists(pathOf(pendingHistoryFile)), write.lineWaits);
+    EXPECT_EQ(loadPastGames(folder.path() / "data/sd").games.size(),
+              static_cast<std::size_t>(write.keptForReview));
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find(write.file), std::string::npos) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FailedWriteTest,
+    ::testing::Values(
+        FailedWrite{"TheHistoryOnce", historyFile, {2}, 3, {1, 2, 3}, 3, false, 3},
+        FailedWrite{"TheHistoryTwiceInARow", historyFile, {2, 3}, 4, {1, 2, 3, 4}, 4, false, 4},
+        FailedWrite{"TheHistoryAtTheLastGame", historyFile, {2}, 2, {1}, 2, true, 2},
+        // The game the record could not count is in neither the history
+        // nor the past games; its line waits for a record that counts it.
+        FailedWrite{"TheRecordAtTheLastGame", progressRecordFile, {2}, 2, {1}, 1, true, 1},
+        FailedWrite{
+            "TheRecordThenOneThatCounts", progressRecordFile, {2}, 3, {1, 2, 3}, 3, false, 2},
+        FailedWrite{"TheReviewStore", reviewFolderName, {2}, 2, {1, 2}, 2, false, 1}),
+    caseName<FailedWrite>);
 
 }  // namespace
 }  // namespace kirari

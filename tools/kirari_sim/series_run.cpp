@@ -18,6 +18,7 @@
 #include "rules/round_flow.h"
 #include "rules/table_geometry.h"
 #include "services/frame_services.h"
+#include "services/saved_files.h"
 #include "services/shut_down.h"
 #include "shell/replay.h"
 #include "shell/shell.h"
@@ -40,6 +41,7 @@ public:
     SeriesDriver(App& app, RecordingPlatform& platform, const SeriesOptions& options,
                  std::ostream* gameLines, std::ostream* log)
         : MomentLog(log),
+          app_(app),
           state_(app.state),
           platform_(platform),
           options_(options),
@@ -138,8 +140,17 @@ private:
 
     void endOfGame() {
         inGame_ = false;
+        // What the record holds, read back: a game it did not count ends
+        // the run, so that no later game takes its number as well.
+        std::string failure;
+        const auto kept = readProgressRecordAside(app_, failure);
+        if (!kept) return fail("the progress record does not read back: " + failure);
+        result_.gamesPlayed = kept->gamesPlayed;
+        if (kept->gamesPlayed != state_.gamesPlayed()) {
+            return fail("the progress record was not written: it counts " +
+                        std::to_string(kept->gamesPlayed) + " games");
+        }
         ++result_.games;
-        result_.gamesPlayed = state_.gamesPlayed();
         result_.frames += framesThisGame_;
         std::array<int, seatCount> points{};
         for (int seat = 0; seat < seatCount; ++seat) {
@@ -172,8 +183,7 @@ private:
         if (result_.games >= options_.games) stop();
     }
 
-    // Seat 0's hand of the choice in progress, or none when seat 0 is not
-    // choosing: its turn, its 10捨て, what it gives as 大富豪 or 富豪.
+    App& app_;
     GameState& state_;
     RecordingPlatform& platform_;
     const SeriesOptions& options_;

@@ -81,7 +81,8 @@ struct SeriesResult {
     std::array<long long, seatCount> gamePoints{};
     // Seat 0's choices the rules refused (the autoplayer then fell back).
     int seat0Refusals = 0;
-    // The record's count of games at the end, those of earlier runs included.
+    // The record's count of games as its file holds it after the last game
+    // (before the first when none ended), those of earlier runs included.
     int gamesPlayed = 0;
     // What the series came to, as a replay's end prints it.
     std::uint64_t stateHash = 0;
