@@ -120,7 +120,9 @@ std::string copySavedFiles(const std::filesystem::path& from, const std::filesys
                            bool preferencesOnly) {
     namespace fs = std::filesystem;
     std::error_code error;
-    if (from.empty()) return {};
+    // No folder there (nothing, or a plain file in its place) holds no
+    // saved files: nothing to copy and nothing to say.
+    if (from.empty() || !fs::is_directory(from, error)) return {};
     for (const SavedFileName& saved : savedFileNames) {
         if (fs::exists(fs::symlink_status(to / saved.name, error))) return {};
     }
