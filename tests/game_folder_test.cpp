@@ -101,20 +101,12 @@ TEST(GameFolderTest, AnInstalledCopyKeepsItsSavedFilesInTheUserDataFolder) {
 // One answer to where the user's home is, for the saved files and the lock
 // alike: HOME when it is an absolute path, else the account's own.
 TEST(GameFolderTest, TheHomeFolderIsAnAbsolutePathOrNone) {
-    const char* before = std::getenv("HOME");
-    const std::optional<std::string> previous =
-        before ? std::optional<std::string>(before) : std::nullopt;
-    setenv("HOME", "/somewhere/else", 1);
+    EnvironmentSetting environment("HOME", "/somewhere/else");
     EXPECT_EQ(homeFolder(), "/somewhere/else");
     for (const char* relative : {"relhome", "", "./home"}) {
-        setenv("HOME", relative, 1);
+        environment.set("HOME", relative);
         const fs::path home = homeFolder();
         EXPECT_TRUE(home.empty() || home.is_absolute()) << relative << ": " << home;
-    }
-    if (previous) {
-        setenv("HOME", previous->c_str(), 1);
-    } else {
-        unsetenv("HOME");
     }
 }
 

@@ -321,26 +321,6 @@ protected:
     int hintEvery = 0;
 };
 
-// Sets an environment variable for one test.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : name_(name) {
-        if (const char* was = std::getenv(name)) previous_ = was;
-        setenv(name, value, 1);
-    }
-    ~ScopedEnvironment() {
-        if (previous_) {
-            setenv(name_, previous_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> previous_;
-};
-
 TEST_F(ReplaySessionTest, ARecordedSessionReplaysToTheSameState) {
     const std::uint64_t recorded = record(5, 3000);
     EXPECT_GE(gamesPlayed, 1);
@@ -515,7 +495,7 @@ TEST_F(ReplaySessionTest, ACalendarStartNoSessionHadIsRefusedAsDamaged) {
 // A TMPDIR naming a folder that is not there leaves the replay's saved
 // files in /tmp.
 TEST_F(ReplaySessionTest, PlaysWhenTmpdirNamesAMissingFolder) {
-    const ScopedEnvironment missing("TMPDIR", "/nonexistent/kirari-replay-test");
+    const EnvironmentSetting missing("TMPDIR", "/nonexistent/kirari-replay-test");
     const ReplayOutcome outcome = replayIdle(1'700'000'000);
     EXPECT_TRUE(outcome.played);
     EXPECT_EQ(outcome.status, 0) << outcome.failure;

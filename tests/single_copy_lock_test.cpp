@@ -16,6 +16,8 @@
 #include <optional>
 #include <string>
 
+#include "temp_folder.h"
+
 namespace kirari {
 namespace {
 
@@ -31,27 +33,12 @@ protected:
         setVariable("XDG_CACHE_HOME", (folder / "cache").string());
     }
     void TearDown() override {
-        for (const auto& [name, value] : previous) {
-            if (value) {
-                setenv(name.c_str(), value->c_str(), 1);
-            } else {
-                unsetenv(name.c_str());
-            }
-        }
         fs::remove_all(folder);
     }
 
     // Set (or with nullopt, unset) until the test ends.
     void setVariable(const std::string& name, std::optional<std::string> value) {
-        if (!previous.contains(name)) {
-            const char* old = std::getenv(name.c_str());
-            previous[name] = old ? std::optional<std::string>(old) : std::nullopt;
-        }
-        if (value) {
-            setenv(name.c_str(), value->c_str(), 1);
-        } else {
-            unsetenv(name.c_str());
-        }
+        environment.set(name, std::move(value));
     }
 
     // Empty when taken, else why not.
@@ -61,7 +48,7 @@ protected:
     }
 
     fs::path folder;
-    std::map<std::string, std::optional<std::string>> previous;
+    EnvironmentSetting environment;
 };
 
 // Two installations on one saved folder would write the same files in

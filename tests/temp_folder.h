@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -178,6 +180,39 @@ public:
 
 private:
     mode_t previous_;
+};
+
+// Environment variables set (or, with nullopt, unset) for a test, each put
+// back as it was when the setting ends.
+class EnvironmentSetting {
+public:
+    EnvironmentSetting() = default;
+    EnvironmentSetting(const std::string& name, std::optional<std::string> value) {
+        set(name, std::move(value));
+    }
+    ~EnvironmentSetting() {
+        for (const auto& [name, value] : previous_) apply(name, value);
+    }
+    EnvironmentSetting(const EnvironmentSetting&) = delete;
+    EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
+
+    void set(const std::string& name, std::optional<std::string> value) {
+        if (!previous_.contains(name)) {
+            const char* old = std::getenv(name.c_str());
+            previous_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+        }
+        apply(name, value);
+    }
+
+private:
+    static void apply(const std::string& name, const std::optional<std::string>& value) {
+        if (value) {
+            setenv(name.c_str(), value->c_str(), 1);
+        } else {
+            unsetenv(name.c_str());
+        }
+    }
+    std::map<std::string, std::optional<std::string>> previous_;
 };
 
 inline unsigned modeOf(const std::filesystem::path& path) {

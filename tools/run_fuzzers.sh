@@ -6,15 +6,8 @@
 # builds and stops there (./test.sh builds beside the tests, runs later).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build_only=false
-case "${1:-}" in
-    --build-only) build_only=true ;;
-    "") ;;
-    *)
-        echo "usage: tools/run_fuzzers.sh [--build-only]" >&2
-        exit 2
-        ;;
-esac
+source tools/setup.sh
+read_build_only tools/run_fuzzers.sh "$@"
 if ! command -v clang++ > /dev/null; then
     echo "run_fuzzers: clang++ not found, fuzzers skipped"
     exit 0

@@ -9,15 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${TSAN_GAME_SECONDS:-30}
-build_only=false
-case "${1:-}" in
-    --build-only) build_only=true ;;
-    "") ;;
-    *)
-        echo "usage: tools/run_tsan.sh [--build-only]" >&2
-        exit 2
-        ;;
-esac
+source tools/setup.sh
+read_build_only tools/run_tsan.sh "$@"
 
 # Optimised, for the game must keep up with its frames; the line tables
 # (-g1) are all the reports need. -O1 and -g1 compile in about 40% less

@@ -45,3 +45,17 @@ configure_and_build() {
     fi
     cmake --build "$dir" -j "$(nproc)"
 }
+
+# read_build_only SCRIPT [ARG]: sets build_only to true for --build-only,
+# false for nothing; anything else is a usage error (status 2).
+read_build_only() {
+    build_only=false
+    case "${2:-}" in
+        --build-only) build_only=true ;;
+        "") ;;
+        *)
+            echo "usage: $1 [--build-only]" >&2
+            exit 2
+            ;;
+    esac
+}

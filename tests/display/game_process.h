@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "temp_folder.h"
+
 namespace kirari::game_process {
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
@@ -106,20 +108,12 @@ protected:
 
     void SetUp() override {
         std::filesystem::create_directories(folder / "locks");
-        if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) previousRuntime = runtime;
-        setenv("XDG_RUNTIME_DIR", (folder / "locks").c_str(), 1);
+        runtime.set("XDG_RUNTIME_DIR", (folder / "locks").string());
     }
-    void TearDown() override {
-        if (previousRuntime) {
-            setenv("XDG_RUNTIME_DIR", previousRuntime->c_str(), 1);
-        } else {
-            unsetenv("XDG_RUNTIME_DIR");
-        }
-        std::filesystem::remove_all(folder);
-    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
 
     std::filesystem::path folder;
-    std::optional<std::string> previousRuntime;
+    EnvironmentSetting runtime;
 };
 
 // Waits until the game's scene log says its logo begins, which it does

@@ -20,6 +20,8 @@
 #include <sstream>
 #include <string>
 
+#include "temp_folder.h"
+
 namespace kirari {
 namespace {
 
@@ -314,27 +316,12 @@ protected:
         fs::create_directories(folder);
     }
     void TearDown() override {
-        for (const auto& [name, value] : previous) {
-            if (value) {
-                setenv(name.c_str(), value->c_str(), 1);
-            } else {
-                unsetenv(name.c_str());
-            }
-        }
         fs::remove_all(folder);
     }
 
     // Set (or with nullopt, unset) until the test ends.
     void setVariable(const std::string& name, std::optional<std::string> value) {
-        if (!previous.contains(name)) {
-            const char* old = std::getenv(name.c_str());
-            previous[name] = old ? std::optional<std::string>(old) : std::nullopt;
-        }
-        if (value) {
-            setenv(name.c_str(), value->c_str(), 1);
-        } else {
-            unsetenv(name.c_str());
-        }
+        environment.set(name, std::move(value));
     }
 
     // Empty when it started, else why not.
@@ -347,7 +334,7 @@ protected:
     }
 
     fs::path folder;
-    std::map<std::string, std::optional<std::string>> previous;
+    EnvironmentSetting environment;
     PlainFileAccess files;
 };
 
