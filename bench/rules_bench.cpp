@@ -1,11 +1,14 @@
 // Cost of the play checks the characters' search runs on every candidate.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 #include "game_screen/game_table.h"
 #include "platform/recording_platform.h"
 #include "rules/cards.h"
+#include "rules/game_model.h"
 #include "rules/play_check.h"
 
 namespace kirari {
@@ -39,6 +42,49 @@ void BM_ClassifyPlay(benchmark::State& bench) {
     for (auto _ : bench) benchmark::DoNotOptimize(classifyPlay(rules, stairs));
 }
 BENCHMARK(BM_ClassifyPlay);
+
+// A game as dealt from a shuffled deck, seat 0 to lead.
+GameModel dealtModel(std::mt19937& random, ModelWorkspace& workspace) {
+    std::vector<Card> deck(deckSize);
+    for (Card card = 0; card < deckSize; ++card) deck[card] = card;
+    std::shuffle(deck.begin(), deck.end(), random);
+    RulesState table;
+    for (int seat = 0; seat < seatCount; ++seat) {
+        for (int slot = 0; slot < handSlots; ++slot)
+            table.hands[seat][slot] = deck[seat * handSlots + slot];
+        table.handCount[seat] = handSlots;
+    }
+    table.currentSeat = 3;
+    return GameModel::afterDeal(table, workspace);
+}
+
+// What a search pays for every position it tries: one copy of the model.
+void BM_ModelCopy(benchmark::State& bench) {
+    std::mt19937 random(1);
+    ModelWorkspace workspace;
+    const GameModel model = dealtModel(random, workspace);
+    for (auto _ : bench) {
+        GameModel copy = model;
+        benchmark::DoNotOptimize(copy);
+    }
+    bench.counters["bytes"] = static_cast<double>(sizeof(GameModel));
+}
+BENCHMARK(BM_ModelCopy);
+
+// Whole games on the model alone, each choice the first legal one.
+void BM_ModelGame(benchmark::State& bench) {
+    std::mt19937 random(1);
+    ModelWorkspace workspace;
+    long long games = 0;
+    for (auto _ : bench) {
+        GameModel model = dealtModel(random, workspace);
+        while (model.stage() != ModelStage::Over) model.apply(model.legalChoices().front(), workspace);
+        ++games;
+    }
+    bench.counters["games/s"] =
+        benchmark::Counter(static_cast<double>(games), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ModelGame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace kirari
