@@ -22,7 +22,7 @@ void BM_Decision(benchmark::State& bench) {
     refillDeck(state);
     for (int frame = 0; frame <= 238; ++frame) dealCardsOfFrame(state, state.random, frame);
     for (int seat = 0; seat < seatCount; ++seat) sortHand(state, seat);
-    state.field = {CardSprite{0, 0, 0, 0, 20}, CardSprite{0, 0, 0, 0, 22}};
+    state.field = {20, 22};
     state.fieldOwner = 0;
     state.playsOnField = 2;
     state.currentSeat = static_cast<int>(bench.range(0));

@@ -26,7 +26,7 @@ void BM_CheckPlayTestMode(benchmark::State& bench) {
     state.hands[1] = {8, 13, 18, 22, 26, 36, 37, 41, 45, 0, 5, 7, 52};
     state.handCount[1] = 13;
     sortHand(state, 1);
-    state.field = {CardSprite{0, 0, 0, 0, 28}, CardSprite{0, 0, 0, 0, 30}};
+    state.field = {28, 30};
     state.playsOnField = 2;
     for (int slot = 0; slot < handSlots; ++slot) {
         const Card card = state.hands[1][slot];

@@ -111,6 +111,7 @@ void loadGameResources(App& app) {
     state.messageQueue.clear();
     state.movingCards.clear();
     state.field.clear();
+    state.fieldSprites.clear();
     state.outlineEffects.clear();
     restoreProgress(state, readProgressRecord(app));
 }

@@ -176,12 +176,14 @@ void layOut(GameState& state, const ReviewEntry& entry, int step, std::size_t wi
     state.fieldOwner = position.fieldOwner;
     state.currentSeat = position.move ? position.move->seat : -1;
     state.field.clear();
+    state.fieldSprites.clear();
     const int n = static_cast<int>(position.field.size());
     const float gap = n > 1 ? std::min(48.0f, 136.0f / static_cast<float>(n - 1)) : 0.0f;
     const float left = 320 - gap * static_cast<float>(n - 1) / 2;
     for (int j = 0; j < n; ++j) {
         const float x = left + gap * static_cast<float>(j);
-        state.field.push_back(
+        state.field.push_back(position.field[static_cast<std::size_t>(j)]);
+        state.fieldSprites.push_back(
             CardSprite{x, 240, x, 240, position.field[static_cast<std::size_t>(j)]});
     }
     state.movingCards.clear();

@@ -271,7 +271,7 @@ void drawCardSprites(App& app) {
             exchangeFlight ? res.cards[cardBackCell] : cardFaceImage(state, sprite.card);
         drawPlain(screen, image, sprite.x - 32, sprite.y - 48, darkened);
     }
-    for (const CardSprite& sprite : state.field) {
+    for (const CardSprite& sprite : state.fieldSprites) {
         drawPlain(screen, cardFaceImage(state, sprite.card), sprite.x - 32, sprite.y - 48);
     }
     if (state.fieldClearedFrames > 0) {

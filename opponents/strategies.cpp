@@ -76,7 +76,7 @@ ScoreTable scoreSeat1(const CardTable& state, const RuleState& rules, GroupList&
             if (numberIndex(card) == numberTen) score += 0.2f;
             if (numberIndex(card) == numberFive) score -= 1.0f;
             // A single of the field's suit on its first play makes the 縛り.
-            if (lockingSingle && group.count == 1 && suitOf(card) == suitOf(state.field[0].card))
+            if (lockingSingle && group.count == 1 && suitOf(card) == suitOf(state.field[0]))
                 score -= 0.5f;
         }
         scores[g] = score;

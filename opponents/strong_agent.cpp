@@ -93,7 +93,7 @@ public:
         if (need > 0) {
             std::array<Card, handSlots> field{};
             const int shown = std::min(need, handSlots);
-            for (int i = 0; i < shown; ++i) field[i] = table.field[i].card;
+            for (int i = 0; i < shown; ++i) field[i] = table.field[i];
             fieldStrength_ =
                 classifyPlay(table, std::span<const Card>(field.data(), shown)).strength;
         }

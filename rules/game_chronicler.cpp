@@ -66,9 +66,8 @@ CardPlaces Chronicler::placesNow(std::span<const Card> leaving, std::int8_t to) 
     }
     // A play covers the field: the covered cards are done with.
     const bool covers = to == onField && !leaving.empty();
-    for (const CardSprite& sprite : table_.field) {
-        if (sprite.card >= 0 && sprite.card < deckSize)
-            places[sprite.card] = covers ? outOfPlay : onField;
+    for (Card card : table_.field) {
+        if (card >= 0 && card < deckSize) places[card] = covers ? outOfPlay : onField;
     }
     for (Card card : leaving) {
         if (card >= 0 && card < deckSize) places[card] = to;

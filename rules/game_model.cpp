@@ -135,11 +135,14 @@ AfterMove carryOutMove(RoundContext& ctx, const PlayVerdict& verdict, std::span<
     state.passed[seat] = !played;
     if (played) {
         // The covered cards stay where they lay, darkened, until the trick ends.
-        state.movingCards.insert(state.movingCards.end(), state.field.begin(), state.field.end());
+        state.movingCards.insert(state.movingCards.end(), state.fieldSprites.begin(),
+                                 state.fieldSprites.end());
         state.field.clear();
+        state.fieldSprites.clear();
         for (int slot : slots) {
             const CanvasPoint from = slotCentre(state, seat, slot);
-            state.field.push_back({from.x, from.y, from.x, from.y, hand[slot]});
+            state.field.push_back(hand[slot]);
+            state.fieldSprites.push_back({from.x, from.y, from.x, from.y, hand[slot]});
             hand[slot] = emptySlot;
         }
         ++state.playsOnField;

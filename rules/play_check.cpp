@@ -89,9 +89,9 @@ CardSet chosenCards(const CardTable& table) {
 
 CardSet fieldCards(const CardTable& table) {
     CardSet set;
-    for (const CardSprite& sprite : table.field) {
+    for (Card card : table.field) {
         if (set.count == handSlots) break;
-        set.cards[set.count++] = sprite.card;
+        set.cards[set.count++] = card;
     }
     return set;
 }

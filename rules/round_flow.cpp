@@ -135,7 +135,7 @@ void runResolve(RoundContext& ctx) {
     }
     const AfterMove after = carryOutMove(ctx, judgePlay(state, cards), slots);
     if (!slots.empty()) {
-        placeField(state.field, ctx.random);
+        placeField(state.fieldSprites, ctx.random);
         ctx.effects.playGameSound(GameSound::Throw);
     } else if (seat == 0) {
         ctx.effects.playGameSound(GameSound::Pass);
@@ -285,8 +285,10 @@ void advanceTurn(RoundContext& ctx) {
 }
 
 void clearField(RulesState& state) {
-    state.movingCards.insert(state.movingCards.end(), state.field.begin(), state.field.end());
+    state.movingCards.insert(state.movingCards.end(), state.fieldSprites.begin(),
+                             state.fieldSprites.end());
     state.field.clear();
+    state.fieldSprites.clear();
     for (CardSprite& sprite : state.movingCards) {
         sprite.targetX = 320;
         sprite.targetY = 600;
@@ -359,7 +361,7 @@ void moveTableCards(RoundContext& ctx) {
             return sprite.y >= 528;
         });
     }
-    for (CardSprite& sprite : state.field) {
+    for (CardSprite& sprite : state.fieldSprites) {
         if (sprite.x == sprite.targetX && sprite.y == sprite.targetY) continue;
         if (moveSpriteOneStep(sprite))
             startOutlineEffect(state, {sprite.x, sprite.y}, ctx.shell.frameCounter);

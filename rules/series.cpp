@@ -22,6 +22,7 @@ void beginGame(RoundContext& ctx) {
     RulesState& state = ctx.state;
     static_cast<RuleState&>(state) = RuleState{};
     state.field.clear();
+    state.fieldSprites.clear();
     state.movingCards.clear();
     refillDeck(state);
 

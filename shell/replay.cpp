@@ -187,7 +187,7 @@ std::uint64_t stateHash(const GameState& state) {
     Hasher hash;
     for (const Hand& hand : state.hands) hash.addAll(hand);
     hash.addAll(state.handCount);
-    for (const CardSprite& sprite : state.field) hash.add(sprite.card);
+    for (Card card : state.field) hash.add(card);
     hash.add(state.currentSeat);
     hash.add(state.fieldOwner);
     hash.addAll(state.finishPlace);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <vector>
@@ -35,6 +36,34 @@ struct CardSprite {
 
 using Hand = std::array<Card, handSlots>;
 
+// Up to a hand's worth of cards, kept in place: a table with cards on its
+// field copies without touching the heap.
+class CardList {
+public:
+    CardList() = default;
+    CardList(std::initializer_list<Card> cards) {
+        for (Card card : cards) push_back(card);
+    }
+    void push_back(Card card) {
+        if (count_ < handSlots) cards_[count_++] = card;
+    }
+    void clear() { count_ = 0; }
+    bool empty() const { return count_ == 0; }
+    std::size_t size() const { return static_cast<std::size_t>(count_); }
+    Card operator[](std::size_t i) const { return cards_[i]; }
+    Card front() const { return cards_[0]; }
+    Card back() const { return cards_[static_cast<std::size_t>(count_ - 1)]; }
+    const Card* begin() const { return cards_.data(); }
+    const Card* end() const { return cards_.data() + count_; }
+    friend bool operator==(const CardList& a, const CardList& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+
+private:
+    std::array<Card, handSlots> cards_{};
+    int count_ = 0;
+};
+
 inline constexpr Hand emptyHand() {
     Hand hand{};
     hand.fill(emptySlot);
@@ -46,7 +75,9 @@ struct CardTable {
     std::array<Hand, seatCount> hands{emptyHand(), emptyHand(), emptyHand(), emptyHand()};
     std::array<int, seatCount> handCount{};
     std::array<int, handSlots> slotMark{};  // of the seat that is choosing
-    std::vector<CardSprite> field;          // the last play, in the order it was chosen
+    CardList field;                         // the last play, in the order it was chosen
+    // The field's cards as they lie on the table, one for each of field's.
+    std::vector<CardSprite> fieldSprites;
     std::vector<CardSprite> movingCards;
     int currentSeat = 0;
     int fieldOwner = -1;

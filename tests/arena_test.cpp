@@ -38,7 +38,7 @@ GameModel turnWith(const std::vector<Card>& hand, const std::vector<Card>& field
         table.handCount[seat] = static_cast<int>(others[seat - 1].size());
     }
     for (int seat = 0; seat < seatCount; ++seat) sortHand(table, seat);
-    for (Card card : field) table.field.push_back(CardSprite{0, 0, 0, 0, card});
+    for (Card card : field) table.field.push_back(card);
     table.fieldOwner = field.empty() ? -1 : 3;
     table.playsOnField = field.empty() ? 1 : 2;
     table.discardCount = discards;

@@ -67,7 +67,7 @@ TEST_P(ReviewGameTest, APastGameEndsAsTheGameDid) {
             EXPECT_EQ(sorted(last.hands[seat]), sorted(hand)) << "seat " << seat;
         }
         std::vector<Card> field;
-        for (const CardSprite& sprite : state.field) field.push_back(sprite.card);
+        for (Card card : state.field) field.push_back(card);
         EXPECT_EQ(last.field, field);
         EXPECT_EQ(last.places, state.finishPlace);
         EXPECT_EQ(entry.places, state.finishPlace);

@@ -103,7 +103,7 @@ protected:
     }
     std::vector<Card> fieldCards() const {
         std::vector<Card> cards;
-        for (const CardSprite& sprite : state.field) cards.push_back(sprite.card);
+        for (Card card : state.field) cards.push_back(card);
         return cards;
     }
     // The seat's turn starts on the next frame.

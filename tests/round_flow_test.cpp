@@ -382,8 +382,9 @@ TEST_F(CardMovementTest, SweptCardsLeaveBelowTheScreenAndFieldCardsFlashOnLandin
     state.movingCards = {{320, 496, 320, 600, cardOf(3, 0)},   // off after two steps
                          {320, 512, 320, 600, cardOf(4, 0)},   // off after one
                          {300, 250, 300, 250, cardOf(6, 0)}};  // covered, lying still
-    state.field = {{300, 200, 300, 200, cardOf(5, 0)},         // already there: no flash
-                   {270, 200, 300, 230, cardOf(13, 0)}};       // lands on the second step
+    state.field = {cardOf(5, 0), cardOf(13, 0)};
+    state.fieldSprites = {{300, 200, 300, 200, cardOf(5, 0)},   // already there: no flash
+                          {270, 200, 300, 230, cardOf(13, 0)}};  // lands on the second step
     state.frameCounter = 40;
     moveTableCards(ctx);
     ASSERT_EQ(state.movingCards.size(), 2u);

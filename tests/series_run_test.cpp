@@ -32,7 +32,7 @@ TEST(PositionWriterTest, AWrittenPositionReadsBackToTheSameTable) {
     table.handCount[2] = 5;
     table.hands[3][0] = 30;
     table.handCount[3] = 1;
-    table.field = {{0, 0, 0, 0, 36}, {0, 0, 0, 0, 37}};
+    table.field = {36, 37};
     table.currentSeat = 2;
     table.fieldOwner = 3;
     table.playsOnField = 3;
@@ -54,7 +54,7 @@ TEST(PositionWriterTest, AWrittenPositionReadsBackToTheSameTable) {
     EXPECT_EQ(read.hands, table.hands);
     EXPECT_EQ(read.handCount, table.handCount);
     ASSERT_EQ(read.field.size(), 2u);
-    EXPECT_EQ(read.field[1].card, 37);
+    EXPECT_EQ(read.field[1], 37);
     EXPECT_EQ(read.currentSeat, 2);
     EXPECT_EQ(read.fieldOwner, 3);
     EXPECT_EQ(read.playsOnField, 3);

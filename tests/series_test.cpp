@@ -14,7 +14,8 @@ TEST_F(SeriesTest, BeginGameClearsTheLastGameAway) {
     state.revolution = true;
     state.permanentRevolution = true;
     state.playsOnField = 4;
-    state.field.push_back({1, 2, 3, 4, cardOf(9, 1)});
+    state.field.push_back(cardOf(9, 1));
+    state.fieldSprites.push_back({1, 2, 3, 4, cardOf(9, 1)});
     state.movingCards.push_back({1, 2, 3, 4, cardOf(9, 2)});
     state.messageQueue.push_back(MessageCode::Stairs);
     state.seatLabels[1] = "富豪 +500";
@@ -30,6 +31,7 @@ TEST_F(SeriesTest, BeginGameClearsTheLastGameAway) {
     EXPECT_FALSE(state.permanentRevolution);
     EXPECT_EQ(state.playsOnField, 1);
     EXPECT_TRUE(state.field.empty());
+    EXPECT_TRUE(state.fieldSprites.empty());
     EXPECT_TRUE(state.movingCards.empty());
     EXPECT_EQ(state.deck.size(), 54u);
     EXPECT_EQ(state.handCount, (std::array<int, seatCount>{}));

@@ -141,7 +141,7 @@ GameModel tableWith(const std::array<std::vector<Card>, seatCount>& hands,
         sortHand(table, seat);
         for (Card card : hands[seat]) gone &= ~(std::uint64_t{1} << card);
     }
-    for (Card card : field) table.field.push_back(CardSprite{0, 0, 0, 0, card});
+    for (Card card : field) table.field.push_back(card);
     table.fieldOwner = fieldOwner;
     table.playsOnField = field.empty() ? 1 : 2;
     table.currentSeat = 0;

@@ -140,7 +140,8 @@ TEST_F(TableDrawingTest, PlayEffectGlowsGrowsAndFadesOverSixtyFrames) {
 TEST_F(TableDrawingTest, CardsAreDrawnWhereTheyLieAndMoveOnlyInTheStep) {
     state.gamePhase = TurnStart;
     state.movingCards.push_back(CardSprite{320, 500, 320, 600, cardOf(5, 1)});
-    state.field.push_back(CardSprite{100, 215, 300, 215, cardOf(9, 2)});
+    state.field.push_back(cardOf(9, 2));
+    state.fieldSprites.push_back(CardSprite{100, 215, 300, 215, cardOf(9, 2)});
     drawSprites();
     auto draws = drawSprites();
     ASSERT_EQ(draws.size(), 2u);
@@ -149,7 +150,7 @@ TEST_F(TableDrawingTest, CardsAreDrawnWhereTheyLieAndMoveOnlyInTheStep) {
     EXPECT_EQ(draws[1].x, 100 - 32);
     EXPECT_EQ(draws[1].brightness, (Colour{255, 255, 255}));
     moveTableCards(game.roundContext());
-    EXPECT_FLOAT_EQ(state.field[0].x, 116);
+    EXPECT_FLOAT_EQ(state.fieldSprites[0].x, 116);
     EXPECT_FLOAT_EQ(drawSprites()[1].x, 116 - 32);
     // The swept card reaches 532 on its second step and is gone.
     moveTableCards(game.roundContext());

@@ -49,7 +49,7 @@ protected:
     }
     void setField(const std::vector<Card>& cards) {
         state.field.clear();
-        for (Card card : cards) state.field.push_back(CardSprite{0, 0, 0, 0, card});
+        for (Card card : cards) state.field.push_back(card);
     }
     // Marks chosen the current seat's slots that hold these cards.
     void choose(const std::vector<Card>& cards) {

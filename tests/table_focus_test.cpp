@@ -224,7 +224,7 @@ TEST_F(FocusAtTheTable, ZOnPlayPlaysTheMarkedCardsAndOnPassPasses) {
     tap(keyZ);
     EXPECT_EQ(state.field.size(), 1u);
     ASSERT_FALSE(state.field.empty());
-    EXPECT_EQ(state.field[0].card, cardOf(3, 0));
+    EXPECT_EQ(state.field[0], cardOf(3, 0));
     EXPECT_EQ(state.hitAreas.size(), 0u);
 }
 
@@ -238,7 +238,7 @@ TEST_F(FocusAtTheTable, EnterPlaysTheMarkedCardsWithoutTheFocus) {
     const ScriptedInput enter{{keyEnter}, 0, 50, 50, 0};
     for (int i = 0; i < 5; ++i) frame(enter);
     ASSERT_EQ(state.field.size(), 1u);
-    EXPECT_EQ(state.field[0].card, cardOf(4, 1));
+    EXPECT_EQ(state.field[0], cardOf(4, 1));
     EXPECT_EQ(state.hitAreas.size(), 0u);
 }
 

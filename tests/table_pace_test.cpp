@@ -31,7 +31,7 @@ struct TableSnapshot {
 TableSnapshot snapshot(const GameState& state) {
     TableSnapshot shot;
     shot.hands = state.hands;
-    for (const auto* sprites : {&state.field, &state.movingCards}) {
+    for (const auto* sprites : {&state.fieldSprites, &state.movingCards}) {
         for (const CardSprite& sprite : *sprites)
             shot.cards.insert(shot.cards.end(),
                               {sprite.x, sprite.y, static_cast<float>(sprite.card)});
@@ -367,7 +367,10 @@ protected:
         setHand(2, {cardOf(13, 2)});
         setHand(3, {cardOf(12, 2)});
         static_cast<RuleState&>(state) = c.rules;
-        for (Card card : c.field) state.field.push_back(CardSprite{320, 240, 320, 240, card});
+        for (Card card : c.field) {
+            state.field.push_back(card);
+            state.fieldSprites.push_back(CardSprite{320, 240, 320, 240, card});
+        }
         state.fieldOwner = 2;
         state.currentSeat = 0;
         enterPhase(state, TurnStart);

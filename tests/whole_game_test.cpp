@@ -97,7 +97,7 @@ protected:
                 if (card != emptySlot) put(card, Place::Hand);
             }
         }
-        for (const CardSprite& sprite : state.field) put(sprite.card, Place::Field);
+        for (Card card : state.field) put(card, Place::Field);
         for (const CardSprite& sprite : state.movingCards)
             put(sprite.card, sprite.targetY == 600 ? Place::Swept : Place::Moving);
         for (Card card : state.deck) put(card, Place::Deck);
@@ -270,7 +270,7 @@ CardPlaces tablePlaces(const GameState& state) {
             if (card != emptySlot) places[card] = static_cast<std::int8_t>(seat);
         }
     }
-    for (const CardSprite& sprite : state.field) places[sprite.card] = onField;
+    for (Card card : state.field) places[card] = onField;
     return places;
 }
 

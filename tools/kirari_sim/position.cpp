@@ -150,7 +150,7 @@ std::string loadPosition(const json& position, GameState& state) {
     }
     if (position.contains("field")) {
         for (Card card : reader.readCards(position["field"], "field")) {
-            state.field.push_back(CardSprite{0, 0, 0, 0, card});
+            state.field.push_back(card);
         }
     }
     return reader.error();
@@ -167,7 +167,7 @@ nlohmann::ordered_json positionOf(const RulesState& state) {
         hands.push_back(std::move(cards));
     }
     ordered_json field = ordered_json::array();
-    for (const CardSprite& sprite : state.field) field.push_back(sprite.card);
+    for (Card card : state.field) field.push_back(card);
     ordered_json position;
     position["hands"] = std::move(hands);
     position["field"] = std::move(field);

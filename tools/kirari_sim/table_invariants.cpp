@@ -34,7 +34,7 @@ std::string TableInvariants::check(const GameState& state) {
         if (held > handSlots || state.handCount[seat] < 0 || state.handCount[seat] > handSlots)
             return "seat " + std::to_string(seat) + " holds too many cards";
     }
-    for (const CardSprite& sprite : state.field) put(sprite.card, Place::OnField);
+    for (Card card : state.field) put(card, Place::OnField);
     for (const CardSprite& sprite : state.movingCards) put(sprite.card, Place::Moving);
     for (Card card : state.deck) put(card, Place::InDeck);
     for (Card card = 0; card < deckSize; ++card) {
