@@ -104,7 +104,7 @@ std::string nameOf(int seat) {
 }
 
 // The seat that holds a place, or -1.
-int seatInPlace(const CardTable& table, int place) {
+int seatInPlace(const TableRecord& table, int place) {
     for (int seat = 0; seat < seatCount; ++seat) {
         if (table.finishPlace[seat] == place) return seat;
     }

@@ -85,7 +85,7 @@ ModelChoice strongChoiceAt(const RulesState& table, ModelStage stage,
                         workspace);
 }
 
-void markChoice(CardTable& table, const ModelChoice& choice) {
+void markChoice(RulesState& table, const ModelChoice& choice) {
     setAllMarks(table, markOpen);
     const Hand& hand = table.hands[table.currentSeat];
     for (const Card card : choice.chosen()) {
@@ -95,7 +95,7 @@ void markChoice(CardTable& table, const ModelChoice& choice) {
     }
 }
 
-bool marksMake(const CardTable& table, const ModelChoice& choice) {
+bool marksMake(const RulesState& table, const ModelChoice& choice) {
     const Hand& hand = table.hands[table.currentSeat];
     std::vector<Card> marked;
     for (int slot = 0; slot < handSlots; ++slot) {

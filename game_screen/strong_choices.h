@@ -29,11 +29,11 @@ ModelChoice strongChoiceAt(const RulesState& table, ModelStage stage,
 
 // Marks the choice's cards chosen in the current seat's hand and the rest
 // open: nothing chosen for a pass.
-void markChoice(CardTable& table, const ModelChoice& choice);
+void markChoice(RulesState& table, const ModelChoice& choice);
 
 // Whether the current seat's marks make the choice: the same cards (either
 // joker standing for the other), nothing marked for a pass.
-bool marksMake(const CardTable& table, const ModelChoice& choice);
+bool marksMake(const RulesState& table, const ModelChoice& choice);
 
 // A character's turn at 本気: the agent's play marked, and the line its own
 // procedure would say for such a play (going out, leading, following); a

@@ -23,13 +23,13 @@ ScoreTable negated(ScoreTable scores) {
     return scores;
 }
 
-Card cardIn(const CardTable& state, int seat, const CandidateGroup& group, int i) {
+Card cardIn(const TableRecord& state, int seat, const CandidateGroup& group, int i) {
     return state.hands[seat][group.slots[i]];
 }
 
 }  // namespace
 
-GroupList groupHand(const CardTable& state, const RuleState& rules, int seat, GroupingMode mode) {
+GroupList groupHand(const TableRecord& state, const RuleState& rules, int seat, GroupingMode mode) {
     const Hand& hand = state.hands[seat];
     return buildCandidateGroups(rules, std::span<const Card>(hand.data(), state.handCount[seat]),
                                 mode);
@@ -39,7 +39,7 @@ GroupList groupHand(const RulesState& state, int seat, GroupingMode mode) {
     return groupHand(state, state, seat, mode);
 }
 
-ScoreTable scoreSeat1(const CardTable& state, const RuleState& rules, GroupList& groups) {
+ScoreTable scoreSeat1(const TableRecord& state, const RuleState& rules, GroupList& groups) {
     constexpr int seat = 1;
     ScoreTable scores{};
     bool loneCard = false;
@@ -84,7 +84,7 @@ ScoreTable scoreSeat1(const CardTable& state, const RuleState& rules, GroupList&
     return scores;
 }
 
-Seat2Scores scoreSeat2(const CardTable& state, const RuleState& rules,
+Seat2Scores scoreSeat2(const TableRecord& state, const RuleState& rules,
                         const GroupList& groups) {
     constexpr int seat = 2;
     int fours = 0;
@@ -161,7 +161,7 @@ float meanScore(const ScoreTable& scores, int groupCount) {
     return groupCount > 0 ? sum / static_cast<float>(groupCount) : 0.0f;
 }
 
-ScoreTable scoreSeat3(const CardTable& state, const RuleState& rules,
+ScoreTable scoreSeat3(const TableRecord& state, const RuleState& rules,
                        const GroupList& groups) {
     constexpr int seat = 3;
     ScoreTable scores{};

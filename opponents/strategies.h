@@ -27,12 +27,12 @@ inline constexpr std::array<CharacterStrategy, seatCount> characterStrategies{{
 
 // The groups of a seat's hand (the counted slots) in a grouping mode, under
 // the given rules (the table's own unless a copy is passed).
-GroupList groupHand(const CardTable& state, const RuleState& rules, int seat, GroupingMode mode);
+GroupList groupHand(const TableRecord& state, const RuleState& rules, int seat, GroupingMode mode);
 GroupList groupHand(const RulesState& state, int seat, GroupingMode mode);
 
 // ゆらのえ: cheap cards first, lone cards only while it holds one; during a
 // turn its three or more 10s take its jokers along. May append to `groups`.
-ScoreTable scoreSeat1(const CardTable& state, const RuleState& rules, GroupList& groups);
+ScoreTable scoreSeat1(const TableRecord& state, const RuleState& rules, GroupList& groups);
 ScoreTable scoreSeat1(const RulesState& state, GroupList& groups);
 
 // セタ looks into every other hand: RivalScores weigh what the others could
@@ -41,13 +41,13 @@ struct Seat2Scores {
     ScoreTable rivalScores{};
     ScoreTable valueScores{};
 };
-Seat2Scores scoreSeat2(const CardTable& state, const RuleState& rules, const GroupList& groups);
+Seat2Scores scoreSeat2(const TableRecord& state, const RuleState& rules, const GroupList& groups);
 Seat2Scores scoreSeat2(const RulesState& state, const GroupList& groups);
 // The mean ValueScores entry, against which セタ decides to hold back.
 float meanScore(const ScoreTable& scores, int groupCount);
 
 // カズネ: the strongest groups (5s and 8s weighing most) come lowest.
-ScoreTable scoreSeat3(const CardTable& state, const RuleState& rules, const GroupList& groups);
+ScoreTable scoreSeat3(const TableRecord& state, const RuleState& rules, const GroupList& groups);
 ScoreTable scoreSeat3(const RulesState& state, const GroupList& groups);
 
 // The current seat's (1 to 3) turn: the chosen slots are its play, none a

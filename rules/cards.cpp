@@ -41,12 +41,12 @@ void sortHand(RulesState& state, int seat) {
     while (count > 0 && hand[count - 1] == emptySlot) --count;
 }
 
-void refillDeck(CardTable& table) {
+void refillDeck(TableRecord& table) {
     table.deck.resize(deckSize);
     for (int code = 0; code < deckSize; ++code) table.deck[code] = code;
 }
 
-void dealOneCard(CardTable& table, SharedRandom& random, int seat) {
+void dealOneCard(TableRecord& table, SharedRandom& random, int seat) {
     // The deal's schedule never gets here with an empty deck or a full hand;
     // a stray call must not write past either.
     if (table.deck.empty() || table.handCount[seat] >= handSlots) return;
@@ -56,7 +56,7 @@ void dealOneCard(CardTable& table, SharedRandom& random, int seat) {
     table.deck.erase(table.deck.begin() + r);
 }
 
-void dealCardsOfFrame(CardTable& table, SharedRandom& random, int frame) {
+void dealCardsOfFrame(TableRecord& table, SharedRandom& random, int frame) {
     const int step = frame / 4;
     for (int seat = std::max(0, step - 52); seat < std::min(step, seatCount); ++seat) {
         if (((3 - seat) * 4 + frame) % 16 == 15) dealOneCard(table, random, seat);

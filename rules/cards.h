@@ -41,11 +41,11 @@ void sortCards(const RuleState& rules, std::span<Card> cards);
 void sortHand(RulesState& state, int seat);
 
 // The deck holds 0..53 in order again.
-void refillDeck(CardTable& table);
+void refillDeck(TableRecord& table);
 // One card at random from the deck into the next free slot of a seat.
-void dealOneCard(CardTable& table, SharedRandom& random, int seat);
+void dealOneCard(TableRecord& table, SharedRandom& random, int seat);
 // The cards the deal phase hands out on its frame `frame` (0..238): seat j
 // receives a card on frames 4j + 19 + 16k, so every seat gets 13.
-void dealCardsOfFrame(CardTable& table, SharedRandom& random, int frame);
+void dealCardsOfFrame(TableRecord& table, SharedRandom& random, int frame);
 
 }  // namespace kirari

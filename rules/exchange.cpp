@@ -88,7 +88,7 @@ void flyExchangedCards(RoundContext& ctx) {
     enterPhase(state, SortAllHands);
 }
 
-void landExchangedCard(CardTable& table, const CardSprite& sprite) {
+void landExchangedCard(RulesState& table, const CardSprite& sprite) {
     int receiver = -1;
     for (int seat = 0; seat < seatCount; ++seat) {
         for (int slot = 0; slot < handSlots; ++slot) {

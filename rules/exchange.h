@@ -18,6 +18,6 @@ void flyExchangedCards(RoundContext& ctx);
 // An arrived card goes into the empty slot its flight ended on; a card that
 // ended anywhere else goes into the first empty slot of the seat it flew
 // to, so no card is ever lost.
-void landExchangedCard(CardTable& table, const CardSprite& sprite);
+void landExchangedCard(RulesState& table, const CardSprite& sprite);
 
 }  // namespace kirari

@@ -191,7 +191,7 @@ std::vector<Card> throwAway(RoundContext& ctx, std::span<const int> slots) {
     return cards;
 }
 
-int exchangePartner(const CardTable& table, int seat) {
+int exchangePartner(const TableRecord& table, int seat) {
     // 大富豪 with 大貧民, 富豪 with 貧民. Only a pair that holds its places
     // alone trades, so a card is never sent twice to the same slot.
     const int place = table.finishPlace[seat];
@@ -202,7 +202,7 @@ int exchangePartner(const CardTable& table, int seat) {
     return static_cast<int>(std::find(places.begin(), places.end(), 3 - place) - places.begin());
 }
 
-std::array<SlotSet, seatCount> exchangeGifts(const CardTable& table,
+std::array<SlotSet, seatCount> exchangeGifts(const TableRecord& table,
                                              const std::array<SlotSet, seatCount>& chosen) {
     std::array<SlotSet, seatCount> gifts{};
     for (int seat = 0; seat < seatCount; ++seat) {

@@ -136,9 +136,9 @@ std::vector<Card> throwAway(RoundContext& ctx, std::span<const int> slots);
 // What each seat gives in the exchange: the 貧民 its strongest card, the
 // 大貧民 its two strongest; the 大富豪 and 富豪 give `chosen[seat]`.
 std::array<std::array<bool, handSlots>, seatCount> exchangeGifts(
-    const CardTable& table, const std::array<std::array<bool, handSlots>, seatCount>& chosen);
+    const TableRecord& table, const std::array<std::array<bool, handSlots>, seatCount>& chosen);
 // The seat a seat trades with, -1 none.
-int exchangePartner(const CardTable& table, int seat);
+int exchangePartner(const TableRecord& table, int seat);
 // The exchange's moves, card by card: the k-th card a seat gives goes to the
 // k-th slot its partner gives from. The cards leave their hands; the caller
 // lands them (`to` slots are returned beside the moves).

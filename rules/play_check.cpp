@@ -77,7 +77,7 @@ struct CardSet {
     std::span<const Card> span() const { return {cards.data(), static_cast<std::size_t>(count)}; }
 };
 
-CardSet chosenCards(const CardTable& table) {
+CardSet chosenCards(const RulesState& table) {
     CardSet set;
     const Hand& hand = table.hands[table.currentSeat];
     for (int slot = 0; slot < handSlots; ++slot) {
@@ -87,7 +87,7 @@ CardSet chosenCards(const CardTable& table) {
     return set;
 }
 
-CardSet fieldCards(const CardTable& table) {
+CardSet fieldCards(const TableRecord& table) {
     CardSet set;
     for (Card card : table.field) {
         if (set.count == handSlots) break;

@@ -238,11 +238,11 @@ void enterPhase(RulesState& state, int phase) {
     state.phaseFrame = -1;
 }
 
-void setAllMarks(CardTable& table, int mark) {
+void setAllMarks(TableView& table, int mark) {
     table.slotMark.fill(mark);
 }
 
-int chosenCount(const CardTable& table) {
+int chosenCount(const TableView& table) {
     return static_cast<int>(std::count(table.slotMark.begin(), table.slotMark.end(), markChosen));
 }
 

@@ -51,8 +51,8 @@ void moveTableCards(RoundContext& ctx);
 
 // Shared by every phase in which the human chooses cards.
 void enterPhase(RulesState& state, int phase);
-void setAllMarks(CardTable& table, int mark);
-int chosenCount(const CardTable& table);
+void setAllMarks(TableView& table, int mark);
+int chosenCount(const TableView& table);
 // A left press (with the Select sound): a card toggles its mark and is
 // outlined. Returns the button pressed, or noHit.
 int readLeftPress(RoundContext& ctx);

@@ -6,7 +6,7 @@
 
 namespace kirari {
 
-CanvasPoint slotCentre(const CardTable& table, int seat, int slot) {
+CanvasPoint slotCentre(const RulesState& table, int seat, int slot) {
     const float f = table.spreadFactor[seat];
     const auto col = static_cast<float>(slot % 5);
     const auto row = static_cast<float>(slot / 5);

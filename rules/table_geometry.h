@@ -11,7 +11,7 @@
 namespace kirari {
 
 // Centre of slot k of a seat's hand under that seat's spreadFactor.
-CanvasPoint slotCentre(const CardTable& table, int seat, int slot);
+CanvasPoint slotCentre(const RulesState& table, int seat, int slot);
 
 // Targets of the cards just put on the field: evenly within 136 pixels, at
 // most 48 apart, the group's left end floating when it fits loosely. Draws

@@ -70,28 +70,6 @@ inline constexpr Hand emptyHand() {
     return hand;
 }
 
-struct CardTable {
-    std::vector<Card> deck;  // what is left to deal
-    std::array<Hand, seatCount> hands{emptyHand(), emptyHand(), emptyHand(), emptyHand()};
-    std::array<int, seatCount> handCount{};
-    std::array<int, handSlots> slotMark{};  // of the seat that is choosing
-    CardList field;                         // the last play, in the order it was chosen
-    // The field's cards as they lie on the table, one for each of field's.
-    std::vector<CardSprite> fieldSprites;
-    std::vector<CardSprite> movingCards;
-    int currentSeat = 0;
-    int fieldOwner = -1;
-    std::array<float, seatCount> spreadFactor{1.0f, 1.0f, 1.0f, 1.0f};
-    // Place of each seat in the last finished game (or this one), -1 none.
-    std::array<int, seatCount> finishPlace{-1, -1, -1, -1};
-    // Seats that passed on the field as it stands; cleared with it.
-    std::array<bool, seatCount> passed{};
-    // Frames left of the 流れ mark the cleared field shows.
-    int fieldClearedFrames = 0;
-
-    int fieldCount() const { return static_cast<int>(field.size()); }
-};
-
 // One card handed over in the exchange.
 struct ExchangeMove {
     int from = 0;
@@ -237,19 +215,6 @@ private:
     int winStreak_ = 0;
 };
 
-// Where one game stands in its frame-driven flow.
-struct RoundState {
-    int gamePhase = 0;
-    int phaseFrame = -1;  // frames since the phase began
-    // Set by the round flow when a game has ended; cleared by startGame.
-    bool gameOver = false;
-    // The game opens with the card exchange (someone has a place to trade on).
-    bool exchangePending = false;
-    int finishCounter = 0;  // the next place to give
-    // The seat whose turn it was when the exchange began; it is given back
-    // after the exchange, so the last 大貧民 still leads.
-    int exchangeSeat = 0;
-};
 
 // One expanding white outline round a card.
 struct OutlineEffect {
@@ -277,9 +242,48 @@ struct TableControls {
     std::vector<OutlineEffect> outlineEffects;
 };
 
-struct RulesState : CardTable, RuleState, MessageBoard, ScoreBook, RoundState, TableControls {
-    // A rule changed the strength order: the round flow re-sorts every hand.
+// One game as the rules see it: plain values, nothing drawn, heard or
+// clicked. The rules read and change this alone.
+struct TableRecord : RuleState, ScoreBook {
+    std::vector<Card> deck;  // what is left to deal
+    std::array<Hand, seatCount> hands{emptyHand(), emptyHand(), emptyHand(), emptyHand()};
+    std::array<int, seatCount> handCount{};
+    CardList field;  // the last play, in the order it was chosen
+    int currentSeat = 0;
+    int fieldOwner = -1;
+    // Place of each seat in the last finished game (or this one), -1 none.
+    std::array<int, seatCount> finishPlace{-1, -1, -1, -1};
+    // Seats that passed on the field as it stands; cleared with it.
+    std::array<bool, seatCount> passed{};
+    // Set when a game has ended; cleared by the next game's start.
+    bool gameOver = false;
+    // The game opens with the card exchange (someone has a place to trade on).
+    bool exchangePending = false;
+    int finishCounter = 0;  // the next place to give
+    // The seat whose turn it was when the exchange began; it is given back
+    // after the exchange, so the last 大貧民 still leads.
+    int exchangeSeat = 0;
+    // A rule changed the strength order: every hand is sorted again.
     bool resortPending = false;
+
+    int fieldCount() const { return static_cast<int>(field.size()); }
 };
+
+// How the table shows the record: where the cards lie and fly, how far
+// each hand is spread, the marks of the seat choosing, the frame-driven
+// phase of the game.
+struct TableView {
+    std::array<int, handSlots> slotMark{};  // of the seat that is choosing
+    // The field's cards as they lie on the table, one for each of field's.
+    std::vector<CardSprite> fieldSprites;
+    std::vector<CardSprite> movingCards;
+    std::array<float, seatCount> spreadFactor{1.0f, 1.0f, 1.0f, 1.0f};
+    // Frames left of the 流れ mark the cleared field shows.
+    int fieldClearedFrames = 0;
+    int gamePhase = 0;
+    int phaseFrame = -1;  // frames since the phase began
+};
+
+struct RulesState : TableRecord, TableView, MessageBoard, TableControls {};
 
 }  // namespace kirari

@@ -10,7 +10,7 @@ namespace kirari {
 namespace {
 
 TEST(SlotCentre, SpreadsEachSeatFromItsCorner) {
-    CardTable table;
+    RulesState table;
     table.spreadFactor = {1.0f, 1.0f, 0.5f, 0.875f};
     struct Case {
         int seat, slot;
@@ -29,7 +29,7 @@ TEST(SlotCentre, SpreadsEachSeatFromItsCorner) {
 }
 
 TEST(SlotCentre, ASeatClosedUpStacksEverySlotOnSlotZero) {
-    CardTable table;
+    RulesState table;
     table.spreadFactor.fill(0);
     for (int seat = 0; seat < seatCount; ++seat) {
         const CanvasPoint first = slotCentre(table, seat, 0);
