@@ -5,8 +5,6 @@
 #include <random>
 #include <vector>
 
-#include "game_screen/game_table.h"
-#include "platform/recording_platform.h"
 #include "rules/cards.h"
 #include "rules/game_model.h"
 #include "rules/play_check.h"
@@ -16,12 +14,8 @@ namespace {
 
 // A full hand against a pair on the field, the pair of 10s chosen: the check
 // runs through the strength test, the lock and the 7s test to its end.
-void BM_CheckPlayTestMode(benchmark::State& bench) {
-    RecordingPlatform recorder;
-    App app{recorder.platform(), {}};
-    GameState& state = app.state;
-    GameTable game{app};
-    OpponentsContext& ctx = game.context();
+void BM_JudgeMarkedPlay(benchmark::State& bench) {
+    RulesState state;
     state.currentSeat = 1;
     state.hands[1] = {8, 13, 18, 22, 26, 36, 37, 41, 45, 0, 5, 7, 52};
     state.handCount[1] = 13;
@@ -32,9 +26,12 @@ void BM_CheckPlayTestMode(benchmark::State& bench) {
         const Card card = state.hands[1][slot];
         state.slotMark[slot] = card == 36 || card == 37 ? markChosen : markOpen;
     }
-    for (auto _ : bench) benchmark::DoNotOptimize(checkPlay(ctx, /*apply=*/false));
+    for (auto _ : bench) {
+        const CardList marked = state.markedCards();
+        benchmark::DoNotOptimize(judgePlay(state, {marked.begin(), marked.end()}));
+    }
 }
-BENCHMARK(BM_CheckPlayTestMode);
+BENCHMARK(BM_JudgeMarkedPlay);
 
 void BM_ClassifyPlay(benchmark::State& bench) {
     RuleState rules;
@@ -44,25 +41,24 @@ void BM_ClassifyPlay(benchmark::State& bench) {
 BENCHMARK(BM_ClassifyPlay);
 
 // A game as dealt from a shuffled deck, seat 0 to lead.
-GameModel dealtModel(std::mt19937& random, ModelWorkspace& workspace) {
+GameModel dealtModel(std::mt19937& random) {
     std::vector<Card> deck(deckSize);
     for (Card card = 0; card < deckSize; ++card) deck[card] = card;
     std::shuffle(deck.begin(), deck.end(), random);
-    RulesState table;
+    TableRecord table;
     for (int seat = 0; seat < seatCount; ++seat) {
         for (int slot = 0; slot < handSlots; ++slot)
             table.hands[seat][slot] = deck[seat * handSlots + slot];
         table.handCount[seat] = handSlots;
     }
     table.currentSeat = 3;
-    return GameModel::afterDeal(table, workspace);
+    return GameModel::afterDeal(table);
 }
 
 // What a search pays for every position it tries: one copy of the model.
 void BM_ModelCopy(benchmark::State& bench) {
     std::mt19937 random(1);
-    ModelWorkspace workspace;
-    const GameModel model = dealtModel(random, workspace);
+    const GameModel model = dealtModel(random);
     for (auto _ : bench) {
         GameModel copy = model;
         benchmark::DoNotOptimize(copy);
@@ -74,11 +70,10 @@ BENCHMARK(BM_ModelCopy);
 // Whole games on the model alone, each choice the first legal one.
 void BM_ModelGame(benchmark::State& bench) {
     std::mt19937 random(1);
-    ModelWorkspace workspace;
     long long games = 0;
     for (auto _ : bench) {
-        GameModel model = dealtModel(random, workspace);
-        while (model.stage() != ModelStage::Over) model.apply(model.legalChoices().front(), workspace);
+        GameModel model = dealtModel(random);
+        while (model.stage() != ModelStage::Over) model.apply(model.legalChoices().front());
         ++games;
     }
     bench.counters["games/s"] =

@@ -13,10 +13,9 @@ void BM_StrongDecision(benchmark::State& bench) {
     ArenaSettings settings;
     settings.agent = ArenaAgent::Strong;
     settings.seed = 2026;
-    ModelWorkspace workspace;
     DecisionTimes times;
     int deal = 0;
-    for (auto _ : bench) benchmark::DoNotOptimize(playDeal(settings, deal++, workspace, times));
+    for (auto _ : bench) benchmark::DoNotOptimize(playDeal(settings, deal++, times));
     bench.counters["decisions"] = static_cast<double>(times.count());
     bench.counters["msMedian"] = times.quantileMs(0.5);
     bench.counters["msP99"] = times.quantileMs(0.99);

@@ -88,7 +88,7 @@ void startGame(GameTable& table) {
     state.hintPassFrames = 0;
     state.choicesJudged = 0;
     state.choicesAgreed = 0;
-    beginGame(table.roundContext());
+    startTableGame(table.roundContext());
 }
 
 bool messageWaiting(const App& app) {

@@ -193,7 +193,7 @@ void layOut(GameState& state, const ReviewEntry& entry, int step, std::size_t wi
     state.messageQueue.clear();
     state.messageFlash = 0;
     // The exchange's own window: what the player gave and got.
-    state.exchangeMoves = chronicle.exchange;
+    state.exchangeMoves.assign(chronicle.exchange.begin(), chronicle.exchange.end());
     if (position.exchange && windowsTaken == 0)
         state.messageQueue.push_back(MessageCode::ExchangeDone);
     if (position.move) {

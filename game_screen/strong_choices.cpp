@@ -80,9 +80,7 @@ std::optional<ModelStage> choiceStage(const RulesState& table) {
 ModelChoice strongChoiceAt(const RulesState& table, ModelStage stage,
                            const GameChronicle& chronicle) {
     const GameModel model = GameModel::atChoice(table, stage, goneCardsOf(chronicle));
-    ModelWorkspace workspace;
-    return strongChoice(model, StrongAgentSettings{decisionSeed(table, chronicle, stage)},
-                        workspace);
+    return strongChoice(model, StrongAgentSettings{decisionSeed(table, chronicle, stage)});
 }
 
 void markChoice(RulesState& table, const ModelChoice& choice) {

@@ -26,18 +26,18 @@ int swappedSeat(int seat, int a, int b) {
 
 }  // namespace
 
-std::array<bool, handSlots> characterMarks(const RulesState& original, int seat, int character,
+std::array<bool, handSlots> characterMarks(const TableRecord& original, int seat, int character,
                                            int choose) {
     const int c = character;
-    RulesState table = original;
+    // The characters mark their choice on the table's marks.
+    RulesState table;
+    static_cast<TableRecord&>(table) = original;
     std::swap(table.hands[seat], table.hands[c]);
     std::swap(table.handCount[seat], table.handCount[c]);
     std::swap(table.finishPlace[seat], table.finishPlace[c]);
-    std::swap(table.spreadFactor[seat], table.spreadFactor[c]);
     std::swap(table.passed[seat], table.passed[c]);
     if (table.fieldOwner >= 0) table.fieldOwner = swappedSeat(table.fieldOwner, seat, c);
     table.currentSeat = c;
-    table.messageQueue.clear();
     setAllMarks(table, markOpen);
     // Only the lines it would say draw from a generator; they go unheard.
     SharedRandom random;

@@ -14,7 +14,7 @@ namespace kirari {
 // hands, places and every fact naming either swapped). choose 0: its turn
 // (none marked is a pass); else the number of cards it gives or throws
 // away. Like the character at its own seat, セタ reads every hand.
-std::array<bool, handSlots> characterMarks(const RulesState& table, int seat, int character,
+std::array<bool, handSlots> characterMarks(const TableRecord& table, int seat, int character,
                                            int choose);
 
 // The same for the model's chooser, as a choice the model takes.

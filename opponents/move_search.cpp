@@ -60,6 +60,12 @@ int chooseNextGroup(const GroupList& groups, const ScoreTable& scores) {
 
 namespace {
 
+// What the marks make is a play (or a pass) the rules take.
+bool marksTaken(const RulesState& state) {
+    const CardList marked = state.markedCards();
+    return judgePlay(state, {marked.begin(), marked.end()}).outcome != PlayVerdict::Refused;
+}
+
 void markSlots(RulesState& state, const CandidateGroup& group, int count, int mark) {
     for (int i = 0; i < count; ++i) state.slotMark[group.slots[i]] = mark;
 }
@@ -73,7 +79,7 @@ bool tryWholeGroups(RulesContext& ctx, const GroupList& groups, ScoreTable& scor
         if (below && !(scores[g] < *below)) return false;
         const CandidateGroup& group = groups.groups[g];
         markSlots(ctx.state, group, group.count, markChosen);
-        if (checkPlay(ctx, /*apply=*/false)) return true;
+        if (marksTaken(ctx.state)) return true;
         markSlots(ctx.state, group, group.count, markOpen);
         scores[g] = excludedScore;
     }
@@ -87,7 +93,7 @@ bool tryWholeHand(RulesContext& ctx) {
     const int count = state.handCount[state.currentSeat];
     for (int slot = 0; slot < count; ++slot) state.slotMark[slot] = markChosen;
     // With no cards the test would allow a pass, and a pass is not going out.
-    if (count > 0 && checkPlay(ctx, /*apply=*/false)) return true;
+    if (count > 0 && marksTaken(ctx.state)) return true;
     state.slotMark.fill(markOpen);
     return false;
 }
@@ -107,7 +113,7 @@ bool tryGroupPrefixes(RulesContext& ctx, const GroupList& groups, ScoreTable& sc
         const CandidateGroup& group = groups.groups[g];
         for (int k = 1; k <= group.count; ++k) {
             markSlots(ctx.state, group, k, markChosen);
-            if (checkPlay(ctx, /*apply=*/false)) return true;
+            if (marksTaken(ctx.state)) return true;
             markSlots(ctx.state, group, k, markOpen);
         }
         scores[g] = excludedScore;

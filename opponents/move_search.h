@@ -8,6 +8,7 @@
 #include <span>
 
 #include "rules/play_check.h"
+#include "rules/rules_context.h"
 
 namespace kirari {
 
@@ -38,7 +39,7 @@ GroupList buildCandidateGroups(const RuleState& rules, std::span<const Card> car
 // there are no groups.
 int chooseNextGroup(const GroupList& groups, const ScoreTable& scores);
 
-// The try operations run checkPlay in test mode on the current seat's marks
+// The try operations put the current seat's marked cards to the play check
 // and leave every mark they set open again when it refuses. Tables passed to
 // them are used up (tried groups get excludedScore).
 bool tryWholeHand(RulesContext& ctx);

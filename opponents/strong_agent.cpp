@@ -74,7 +74,7 @@ public:
         float score;  // lower is tried first
     };
 
-    QuickPlays(const RulesState& table, int seat) : table_(table), hand_(table.hands[seat]) {
+    QuickPlays(const TableRecord& table, int seat) : table_(table), hand_(table.hands[seat]) {
         std::array<SlotSet, 13> byNumber{};
         SlotSet jokers;
         for (int slot = 0; slot < handSlots; ++slot) {
@@ -223,7 +223,7 @@ private:
         }
     }
 
-    const RulesState& table_;
+    const TableRecord& table_;
     const Hand& hand_;
     std::array<Play, 96> plays_;
     int count_ = 0;
@@ -233,7 +233,7 @@ private:
 
 // The quick policy's turn.
 ModelChoice quickTurn(const GameModel& model, std::uint64_t& random) {
-    const RulesState& table = model.table();
+    const TableRecord& table = model.table();
     const QuickPlays plays(table, model.chooser());
     ModelChoice choice;
     // No more than six cards go out together but in a run.
@@ -278,7 +278,7 @@ struct Knowledge {
 };
 
 Knowledge gather(const GameModel& model) {
-    const RulesState& table = model.table();
+    const TableRecord& table = model.table();
     Knowledge knowledge;
     knowledge.me = model.chooser();
     std::uint64_t seen = model.goneCards();
@@ -301,22 +301,22 @@ Knowledge gather(const GameModel& model) {
 
 // The table with nothing on it the chooser may not know: the other hands
 // empty, the leftover deck gone, only its own moves of the exchange.
-RulesState knownTable(const GameModel& model, const Knowledge& knowledge) {
-    RulesState table = model.table();
+TableRecord knownTable(const GameModel& model, const Knowledge& knowledge) {
+    TableRecord table = model.table();
     for (int seat = 0; seat < seatCount; ++seat) {
         if (seat != knowledge.me) table.hands[seat] = emptyHand();
     }
     table.deck.clear();
-    std::erase_if(table.exchangeMoves, [&](const ExchangeMove& move) {
+    table.exchangeMoves.eraseIf([&](const ExchangeMove& move) {
         return move.from != knowledge.me && move.to != knowledge.me;
     });
     return table;
 }
 
 // One way the unseen cards could lie.
-GameModel sampleDeal(const GameModel& model, const Knowledge& knowledge, const RulesState& known,
+GameModel sampleDeal(const GameModel& model, const Knowledge& knowledge, const TableRecord& known,
                      std::uint64_t random) {
-    RulesState table = known;
+    TableRecord table = known;
     std::vector<Card> pool = knowledge.pool;
     for (std::size_t i = pool.size(); i > 1; --i)
         std::swap(pool[i - 1], pool[below(random, static_cast<int>(i))]);
@@ -338,20 +338,20 @@ GameModel sampleDeal(const GameModel& model, const Knowledge& knowledge, const R
 // The chooser's place (0 first .. 3 last) when the quick policy plays the
 // game on for every seat.
 // Each move it plays counts into `moves`.
-int playOut(GameModel& model, int me, std::uint64_t random, ModelWorkspace& workspace,
+int playOut(GameModel& model, int me, std::uint64_t random,
             long& moves) {
     constexpr int stepLimit = 400;
     for (int step = 0; step < stepLimit; ++step, ++moves) {
-        const RulesState& table = model.table();
+        const TableRecord& table = model.table();
         int out = 0;
         for (int seat = 0; seat < seatCount; ++seat)
             out += seat != me && table.handCount[seat] == 0;
         if (table.handCount[me] == 0) return out;
         if (out == seatCount - 1 || model.stage() == ModelStage::Over) return seatCount - 1;
         const ModelChoice choice = quickChoice(model, random);
-        if (!model.apply(choice, workspace)) {
+        if (!model.apply(choice)) {
             const std::vector<ModelChoice> legal = model.legalChoices();
-            if (legal.empty() || !model.apply(legal.front(), workspace)) break;
+            if (legal.empty() || !model.apply(legal.front())) break;
         }
     }
     return seatCount - 1;
@@ -372,7 +372,7 @@ std::array<int, 15> signatureOf(const ModelChoice& choice) {
 // The plays worth searching: one of each set of numbers, the weakest first.
 std::vector<ModelChoice> turnCandidates(const GameModel& model, std::vector<ModelChoice> legal) {
     constexpr std::size_t maxCandidates = 12;
-    const RulesState& table = model.table();
+    const TableRecord& table = model.table();
     std::vector<std::pair<double, ModelChoice>> scored;
     std::vector<std::array<int, 15>> seen;
     for (const ModelChoice& choice : legal) {
@@ -426,7 +426,7 @@ std::array<int, 14> numberCounts(const GameModel& model) {
 // Weakest first; jokers and 8s (which take the lead back) kept; cards of a
 // group weigh `grouped` more, as a group leaves the hand in one play.
 ModelChoice cardsToPart(const GameModel& model, ModelChoice::Kind kind, int grouped) {
-    const RulesState& table = model.table();
+    const TableRecord& table = model.table();
     const auto counts = numberCounts(model);
     return cardsByPenalty(model, kind, [&](Card card) {
         const bool keep = isJoker(card) || numberIndex(card) == numberEight;
@@ -439,7 +439,7 @@ ModelChoice cardsToPart(const GameModel& model, ModelChoice::Kind kind, int grou
 // lone cards before groups, and groups kept harder.
 std::vector<ModelChoice> discardCandidates(const GameModel& model) {
     std::vector<ModelChoice> candidates;
-    const RulesState& table = model.table();
+    const TableRecord& table = model.table();
     for (const ModelChoice& choice :
          {cardsByPenalty(model, ModelChoice::Discard,
                          [&](Card card) { return strengthOf(table, card); }),
@@ -473,8 +473,7 @@ ModelChoice quickChoice(const GameModel& model, std::uint64_t& random) {
     return ModelChoice{};
 }
 
-ModelChoice strongChoice(const GameModel& model, const StrongAgentSettings& settings,
-                         ModelWorkspace& workspace) {
+ModelChoice strongChoice(const GameModel& model, const StrongAgentSettings& settings) {
     if (model.stage() == ModelStage::Over) return ModelChoice{};
     if (model.stage() == ModelStage::Exchange) return giveChoice(model);
     std::vector<ModelChoice> legal = model.legalChoices();
@@ -498,12 +497,8 @@ ModelChoice strongChoice(const GameModel& model, const StrongAgentSettings& sett
     }
     if (candidates.size() == 1) return candidates.front();
 
-    // The playouts are heard by no watcher.
-    RoundObserver* const observer = workspace.observer;
-    workspace.observer = nullptr;
-
     const Knowledge knowledge = gather(model);
-    const RulesState known = knownTable(model, knowledge);
+    const TableRecord known = knownTable(model, knowledge);
     std::vector<GameModel> samples;
     const auto sample = [&](int i) -> const GameModel& {
         while (static_cast<int>(samples.size()) <= i) {
@@ -534,8 +529,8 @@ ModelChoice strongChoice(const GameModel& model, const StrongAgentSettings& sett
             const std::uint64_t dice = mixed(~std::uint64_t{settings.seed}, i);
             for (int c : alive) {
                 GameModel game = deal;
-                placeSums[c] += game.apply(candidates[c], workspace)
-                                    ? playOut(game, me, dice, workspace, moves)
+                placeSums[c] += game.apply(candidates[c])
+                                    ? playOut(game, me, dice, moves)
                                     : seatCount;
             }
         }
@@ -544,7 +539,6 @@ ModelChoice strongChoice(const GameModel& model, const StrongAgentSettings& sett
                          [&](int a, int b) { return placeSums[a] < placeSums[b]; });
         if (round + 1 < rounds) alive.resize((alive.size() + 1) / 2);
     }
-    workspace.observer = observer;
     return candidates[alive.front()];
 }
 

@@ -32,8 +32,7 @@ struct StrongAgentSettings {
 // The choice of the model's chooser, always one the rules take. It reads of
 // the other hands only their counts, and of the exchange only the moves its
 // own seat took part in.
-ModelChoice strongChoice(const GameModel& model, const StrongAgentSettings& settings,
-                         ModelWorkspace& workspace);
+ModelChoice strongChoice(const GameModel& model, const StrongAgentSettings& settings);
 
 // The quick policy the playouts use for every seat, with its randomness
 // drawn from `random` (a state the caller keeps): the play that empties the

@@ -34,7 +34,7 @@ void sortCards(const RuleState& rules, std::span<Card> cards) {
     }
 }
 
-void sortHand(RulesState& state, int seat) {
+void sortHand(TableRecord& state, int seat) {
     Hand& hand = state.hands[seat];
     int& count = state.handCount[seat];
     sortCards(state, std::span<Card>(hand.data(), count));

@@ -38,7 +38,7 @@ int numberOfStrength(const RuleState& rules, int strength);
 // Bubble sort by ascending strength, ties by ascending suit; empty slots last.
 void sortCards(const RuleState& rules, std::span<Card> cards);
 // Sorts the counted cards of a hand, then trims the count past empty slots.
-void sortHand(RulesState& state, int seat);
+void sortHand(TableRecord& state, int seat);
 
 // The deck holds 0..53 in order again.
 void refillDeck(TableRecord& table);

@@ -64,7 +64,8 @@ void carryOutExchange(RoundContext& ctx) {
         state.currentSeat = seat;
         chosen[seat] = chosenGift(ctx, seat);
     }
-    for (const GivenCard& flight : takeExchangedCards(ctx, exchangeGifts(state, chosen))) {
+    TableEvents events(ctx);
+    for (const GivenCard& flight : takeExchangedCards(state, events, exchangeGifts(state, chosen))) {
         const CanvasPoint start = slotCentre(state, flight.move.from, flight.fromSlot);
         const CanvasPoint end = slotCentre(state, flight.move.to, flight.toSlot);
         state.movingCards.push_back({start.x, start.y, end.x, end.y, flight.move.card});

@@ -5,9 +5,7 @@
 
 #include "rules/cards.h"
 #include "rules/local_rules.h"
-#include "rules/round_flow.h"
 #include "rules/series.h"
-#include "rules/table_geometry.h"
 
 namespace kirari {
 
@@ -111,40 +109,57 @@ std::vector<unsigned> candidatePlays(const Hand& hand) {
 
 }  // namespace
 
-AfterMove carryOutMove(RoundContext& ctx, const PlayVerdict& verdict, std::span<const int> slots) {
-    RulesState& state = ctx.state;
+void advanceTurn(TableRecord& state, EventSink& events) {
+    if (state.handCount[state.currentSeat] == 0) recordFinish(state, events);
+    const int step = state.reverseOrder ? 3 : 1;
+    bool ownerPassed = false;
+    // Four steps at most: with every hand empty the turn stays where it is.
+    int seat = state.currentSeat;
+    for (int i = 0; i < seatCount; ++i) {
+        seat = (seat + step) % seatCount;
+        if (state.handCount[seat] > 0) {
+            state.currentSeat = seat;
+            if (ownerPassed) state.fieldOwner = seat;
+            return;
+        }
+        ownerPassed = ownerPassed || seat == state.fieldOwner;
+    }
+}
+
+void clearField(TableRecord& state, EventSink& events) {
+    state.field.clear();
+    state.fieldOwner = -1;
+    state.passed.fill(false);
+    state.playsOnField = 1;
+    state.suitLock = false;
+    state.jackBack = false;
+    state.cutMode = 0;
+    state.skipCount = 0;
+    state.reverseOrder = false;
+    state.stairsOnField = false;
+    events.add(GameEvent(GameEvent::FieldCleared));
+}
+
+AfterMove carryOutMove(TableRecord& state, EventSink& events, const PlayVerdict& verdict,
+                       std::span<const int> slots) {
     const int seat = state.currentSeat;
-    const std::size_t messagesBefore = state.messageQueue.size();
     if (verdict.outcome == PlayVerdict::Refused) {
-        // The reason is told to the human only.
-        if (seat == 0) postMessage(ctx, verdict.refusal);
+        events.add(GameEvent(GameEvent::Refused, seat, verdict.refusal));
     } else {
-        applyPlay(ctx, verdict);
+        applyPlay(state, events, verdict);
     }
     Hand& hand = state.hands[seat];
-    if (ctx.observer) {
-        std::vector<Card> cards;
-        for (int slot : slots) cards.push_back(hand[slot]);
-        const std::vector<MessageCode> posted(
-            state.messageQueue.begin() + static_cast<std::ptrdiff_t>(messagesBefore),
-            state.messageQueue.end());
-        ctx.observer->moveResolved(seat, cards, posted);
-    }
+    GameEvent moved(GameEvent::Moved, seat);
+    for (int slot : slots) moved.cards.push_back(hand[slot]);
+    // Told while the cards are still in the hand, so the table sees where
+    // they leave from.
+    events.add(moved);
     const bool played = !slots.empty();
     // A pass is marked by the seat's plate until the field clears.
     state.passed[seat] = !played;
     if (played) {
-        // The covered cards stay where they lay, darkened, until the trick ends.
-        state.movingCards.insert(state.movingCards.end(), state.fieldSprites.begin(),
-                                 state.fieldSprites.end());
-        state.field.clear();
-        state.fieldSprites.clear();
-        for (int slot : slots) {
-            const CanvasPoint from = slotCentre(state, seat, slot);
-            state.field.push_back(hand[slot]);
-            state.fieldSprites.push_back({from.x, from.y, from.x, from.y, hand[slot]});
-            hand[slot] = emptySlot;
-        }
+        state.field = moved.cards;
+        for (int slot : slots) hand[slot] = emptySlot;
         ++state.playsOnField;
         state.fieldOwner = seat;
     }
@@ -152,7 +167,7 @@ AfterMove carryOutMove(RoundContext& ctx, const PlayVerdict& verdict, std::span<
     // Looking one turn ahead: when it comes back to the field's owner the
     // field clears, and a Ｊバック ends with it, so the hands are re-sorted
     // before the trick goes.
-    advanceTurn(ctx);
+    advanceTurn(state, events);
     const int next = state.currentSeat;
     state.currentSeat = seat;
     if (next == state.fieldOwner && state.jackBack) {
@@ -166,29 +181,27 @@ AfterMove carryOutMove(RoundContext& ctx, const PlayVerdict& verdict, std::span<
     return played ? AfterMove::SortCurrentHand : AfterMove::PauseAfterPass;
 }
 
-bool beginTurn(RoundContext& ctx) {
-    RulesState& state = ctx.state;
-    if (state.currentSeat == state.fieldOwner) clearField(state);
+bool beginTurn(TableRecord& state, EventSink& events) {
+    if (state.currentSeat == state.fieldOwner) clearField(state, events);
     if (std::count(state.handCount.begin(), state.handCount.end(), 0) < seatCount - 1) return false;
-    endGame(ctx);
+    endGame(state, events);
     return true;
 }
 
-bool discardsFirst(RoundContext& ctx) {
-    if (ctx.state.discardCount > 0) return true;
-    advanceTurn(ctx);
+bool discardsFirst(TableRecord& state, EventSink& events) {
+    if (state.discardCount > 0) return true;
+    advanceTurn(state, events);
     return false;
 }
 
-std::vector<Card> throwAway(RoundContext& ctx, std::span<const int> slots) {
-    RulesState& state = ctx.state;
+std::vector<Card> throwAway(TableRecord& state, EventSink& events, std::span<const int> slots) {
     const int seat = state.currentSeat;
     Hand& hand = state.hands[seat];
-    std::vector<Card> cards;
-    for (int slot : slots) cards.push_back(hand[slot]);
-    if (ctx.observer) ctx.observer->discarded(seat, cards);
+    GameEvent discarded(GameEvent::Discarded, seat);
+    for (int slot : slots) discarded.cards.push_back(hand[slot]);
+    events.add(discarded);
     for (int slot : slots) hand[slot] = emptySlot;
-    return cards;
+    return {discarded.cards.begin(), discarded.cards.end()};
 }
 
 int exchangePartner(const TableRecord& table, int seat) {
@@ -220,9 +233,8 @@ std::array<SlotSet, seatCount> exchangeGifts(const TableRecord& table,
     return gifts;
 }
 
-std::vector<GivenCard> takeExchangedCards(RoundContext& ctx,
+std::vector<GivenCard> takeExchangedCards(TableRecord& state, EventSink& events,
                                           const std::array<SlotSet, seatCount>& gifts) {
-    RulesState& state = ctx.state;
     std::vector<GivenCard> flights;
     for (int seat = 0; seat < seatCount; ++seat) {
         const int partner = exchangePartner(state, seat);
@@ -238,33 +250,37 @@ std::vector<GivenCard> takeExchangedCards(RoundContext& ctx,
             ++to;
         }
     }
-    std::vector<ExchangeMove> moves;
-    for (const GivenCard& flight : flights) moves.push_back(flight.move);
-    if (ctx.observer) ctx.observer->exchanged(moves);
-    state.exchangeMoves = std::move(moves);
+    GameEvent exchanged(GameEvent::Exchanged);
+    for (const GivenCard& flight : flights) exchanged.moves.push_back(flight.move);
+    state.exchangeMoves = exchanged.moves;
+    events.add(exchanged);
     return flights;
 }
 
-GameModel GameModel::afterDeal(const RulesState& dealt, ModelWorkspace& workspace) {
+GameModel GameModel::afterDeal(const TableRecord& dealt) {
+    IgnoredEvents ignored;
+    return afterDeal(dealt, ignored);
+}
+
+GameModel GameModel::afterDeal(const TableRecord& dealt, EventSink& events) {
     GameModel model;
     model.table_ = dealt;
-    RulesState& table = model.table_;
-    RoundContext ctx = workspace.context(table);
+    TableRecord& table = model.table_;
     table.deck.clear();
     for (int seat = 0; seat < seatCount; ++seat) sortHand(table, seat);
     if (table.exchangePending) {
         table.exchangePending = false;
-        postMessage(ctx, MessageCode::ExchangeStarts);
+        events.add(GameEvent(GameEvent::Announced, -1, MessageCode::ExchangeStarts));
         table.exchangeSeat = table.currentSeat;
         model.stage_ = ModelStage::Exchange;
         model.findNextGiver(0);
         return model;
     }
-    model.afterSort(ctx);
+    model.afterSort(events);
     return model;
 }
 
-GameModel GameModel::atChoice(const RulesState& table, ModelStage stage, std::uint64_t goneCards) {
+GameModel GameModel::atChoice(const TableRecord& table, ModelStage stage, std::uint64_t goneCards) {
     GameModel model;
     model.table_ = table;
     model.stage_ = stage;
@@ -324,12 +340,16 @@ std::vector<ModelChoice> GameModel::legalChoices() const {
     return choices;
 }
 
-bool GameModel::apply(const ModelChoice& choice, ModelWorkspace& workspace) {
+bool GameModel::apply(const ModelChoice& choice) {
+    IgnoredEvents ignored;
+    return apply(choice, ignored);
+}
+
+bool GameModel::apply(const ModelChoice& choice, EventSink& events) {
     if (stage_ == ModelStage::Over) return false;
     const int seat = chooser();
     const std::vector<int> slots = slotsOf(table_.hands[seat], choice.chosen());
     if (static_cast<int>(slots.size()) != choice.count) return false;
-    RoundContext ctx = workspace.context(table_);
     switch (stage_) {
         case ModelStage::Turn: {
             const bool pass = choice.kind == ModelChoice::Pass;
@@ -341,18 +361,18 @@ bool GameModel::apply(const ModelChoice& choice, ModelWorkspace& workspace) {
             if (table_.skipCount > 0) --table_.skipCount;
             const PlayVerdict verdict = judgePlay(table_, choice.chosen());
             goneCards_ |= maskOf(choice.chosen());
-            switch (carryOutMove(ctx, verdict, slots)) {
+            switch (carryOutMove(table_, events, verdict, slots)) {
                 case AfterMove::SortAllHands:
                     for (int s = 0; s < seatCount; ++s) sortHand(table_, s);
-                    afterSort(ctx);
+                    afterSort(events);
                     break;
                 case AfterMove::SortCurrentHand:
                     sortHand(table_, seat);
-                    afterSort(ctx);
+                    afterSort(events);
                     break;
                 case AfterMove::PauseAfterPass:
-                    advanceTurn(ctx);
-                    beginTurnOrEnd(ctx);
+                    advanceTurn(table_, events);
+                    beginTurnOrEnd(events);
                     break;
             }
             break;
@@ -361,45 +381,43 @@ bool GameModel::apply(const ModelChoice& choice, ModelWorkspace& workspace) {
             if (choice.kind != ModelChoice::Discard || choice.count != table_.discardCount)
                 return false;
             table_.discardCount = 0;
-            throwAway(ctx, slots);
+            throwAway(table_, events, slots);
             goneCards_ |= maskOf(choice.chosen());
             sortHand(table_, seat);
-            afterSort(ctx);
+            afterSort(events);
             break;
         case ModelStage::Exchange: {
             if (choice.kind != ModelChoice::Give || choice.count != cardsToChoose()) return false;
             for (int slot : slots) gifts_[seat][slot] = true;
             findNextGiver(seat + 1);
             if (nextGiver_ >= 0) break;
-            for (const GivenCard& flight : takeExchangedCards(ctx, exchangeGifts(table_, gifts_))) {
+            for (const GivenCard& flight :
+                 takeExchangedCards(table_, events, exchangeGifts(table_, gifts_))) {
                 table_.hands[flight.move.to][flight.toSlot] = flight.move.card;
             }
             gifts_ = {};
             table_.currentSeat = table_.exchangeSeat;
-            postMessage(ctx, MessageCode::ExchangeDone);
+            events.add(GameEvent(GameEvent::Announced, -1, MessageCode::ExchangeDone));
             for (int s = 0; s < seatCount; ++s) sortHand(table_, s);
-            afterSort(ctx);
+            afterSort(events);
             break;
         }
         case ModelStage::Over:
             return false;
     }
-    // Search plays thousands of moves: the announcements nobody reads go.
-    table_.messageQueue.clear();
-    table_.movingCards.clear();
     return true;
 }
 
-void GameModel::afterSort(RoundContext& ctx) {
-    if (discardsFirst(ctx)) {
+void GameModel::afterSort(EventSink& events) {
+    if (discardsFirst(table_, events)) {
         stage_ = ModelStage::Discards;
         return;
     }
-    beginTurnOrEnd(ctx);
+    beginTurnOrEnd(events);
 }
 
-void GameModel::beginTurnOrEnd(RoundContext& ctx) {
-    stage_ = beginTurn(ctx) ? ModelStage::Over : ModelStage::Turn;
+void GameModel::beginTurnOrEnd(EventSink& events) {
+    stage_ = beginTurn(table_, events) ? ModelStage::Over : ModelStage::Turn;
 }
 
 }  // namespace kirari

@@ -6,39 +6,18 @@
 
 namespace kirari {
 
-namespace {
-
-void awardRule(RulesState& state, int rule) {
-    const int seat = state.currentSeat;
-    const LocalRule& localRule = localRules[rule];
-    if (seat == 0 && localRule.achievement >= 0) state.setAchievementFlag(localRule.achievement);
-    state.addPoints(seat, localRule.bonus);
-    state.ruleFiredBy[rule] = seat;
+void fireRule(TableRecord& table, EventSink& events, MessageCode rule) {
+    const int seat = table.currentSeat;
+    const LocalRule& localRule = localRules[static_cast<int>(rule)];
+    if (seat == 0 && localRule.achievement >= 0) table.setAchievementFlag(localRule.achievement);
+    table.addPoints(seat, localRule.bonus);
+    GameEvent fired(GameEvent::RuleFired, seat, rule);
+    fired.points = localRule.bonus;
+    events.add(fired);
 }
 
-}  // namespace
-
-void postMessage(RulesContext& ctx, MessageCode code) {
-    RulesState& state = ctx.state;
-    state.messageQueue.push_back(code);
-    state.messageFlash = 255;
-    const int value = static_cast<int>(code);
-    if (value < 100) {
-        ctx.effects.playGameSound(GameSound::Magic);
-    } else if (value < 200) {
-        ctx.effects.playGameSound(GameSound::Boo);
-    } else {
-        ctx.effects.playSystemSound(SystemSound::Ok);
-    }
-    if (value >= 0 && value < localRuleCount) awardRule(state, value);
-}
-
-void raiseReaction(RulesContext& ctx) {
-    ctx.effects.raiseSpeech(SpeechSituation::Reaction);
-}
-
-void applyAcceptedPlay(RulesContext& ctx, PlayClass play, std::span<const Card> chosen) {
-    RulesState& state = ctx.state;
+void applyAcceptedPlay(TableRecord& state, EventSink& events, PlayClass play,
+                       std::span<const Card> chosen) {
     const int n = static_cast<int>(chosen.size());
     const int first = numberIndex(chosen[0]);
 
@@ -60,7 +39,7 @@ void applyAcceptedPlay(RulesContext& ctx, PlayClass play, std::span<const Card> 
 
     if (play.kind == PlayKind::Stairs) {
         state.stairsOnField = true;
-        postMessage(ctx, MessageCode::Stairs);
+        fireRule(state, events, MessageCode::Stairs);
     } else if (!state.permanentRevolution && (n >= 4 || (n == 3 && first == numberNine))) {
         // 革命 and クーデター turn the order over; 永久革命 fixes it reversed.
         MessageCode form = MessageCode::PermanentRevolution;
@@ -71,28 +50,28 @@ void applyAcceptedPlay(RulesContext& ctx, PlayClass play, std::span<const Card> 
             form = n == 4 ? MessageCode::Revolution : MessageCode::Coup;
         }
         state.resortPending = true;
-        postMessage(ctx, form);
-        raiseReaction(ctx);
+        fireRule(state, events, form);
+        events.add(GameEvent(GameEvent::Reaction, state.currentSeat));
     }
 
     if (countOf(numberJack) > 0) {
         state.jackBack = !state.jackBack;
         state.resortPending = true;
-        postMessage(ctx, MessageCode::JackBack);
+        fireRule(state, events, MessageCode::JackBack);
     }
     if (countOf(numberEight) > 0) {
         state.cutMode = 1;
-        postMessage(ctx, MessageCode::EightCut);
+        fireRule(state, events, MessageCode::EightCut);
     }
     for (int i = countOf(numberFive); i > 0; --i) {
-        if (++state.skipCount == 1) postMessage(ctx, MessageCode::FiveSkip);
+        if (++state.skipCount == 1) fireRule(state, events, MessageCode::FiveSkip);
     }
     if (countOf(numberNine) > 0) {
         state.reverseOrder = !state.reverseOrder;
-        postMessage(ctx, MessageCode::NineReverse);
+        fireRule(state, events, MessageCode::NineReverse);
     }
     for (int i = countOf(numberTen); i > 0; --i) {
-        if (++state.discardCount == 1) postMessage(ctx, MessageCode::TenDiscard);
+        if (++state.discardCount == 1) fireRule(state, events, MessageCode::TenDiscard);
     }
 
     // No more discards than cards left once this play is on the table.

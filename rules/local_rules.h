@@ -1,5 +1,5 @@
-// The seventeen local rules: their table, the effects of an accepted play,
-// and postMessage, through which every announcement reaches the player.
+// The seventeen local rules: their table, and the effects of an accepted
+// play, each told as an event once its points are awarded.
 #pragma once
 
 #include <array>
@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "rules/play_check.h"
-#include "rules/rules_context.h"
+#include "rules/game_events.h"
 
 namespace kirari {
 
@@ -38,17 +38,16 @@ inline constexpr std::array<LocalRule, localRuleCount> localRules{{
     {"クーデター", localRuleBonuses[16], 23},
 }};
 
-// Queues the message, flashes the message area and plays the sound of its
-// range; a local rule's code also awards the rule to the current seat.
-void postMessage(RulesContext& ctx, MessageCode code);
-
-// The characters react to the big plays (砂嵐, ４切り, スペ３返し, 革命,
-// クーデター, 永久革命).
-void raiseReaction(RulesContext& ctx);
+// The current seat fires the rule: its bonus, the human's achievement, and
+// the event that tells it.
+void fireRule(TableRecord& table, EventSink& events, MessageCode rule);
 
 // The rules an accepted play fires, in order: its form (階段, 革命,
 // クーデター, 永久革命), then its cards (Ｊバック, ８切り, ５飛び,
 // ９リバース, 10捨て); then the discard cap and the ６枚出し achievement.
-void applyAcceptedPlay(RulesContext& ctx, PlayClass play, std::span<const Card> chosen);
+// The characters react to the big plays (砂嵐, ４切り, スペ３返し, 革命,
+// クーデター, 永久革命): a Reaction event follows the rule.
+void applyAcceptedPlay(TableRecord& table, EventSink& events, PlayClass play,
+                       std::span<const Card> chosen);
 
 }  // namespace kirari

@@ -77,16 +77,6 @@ struct CardSet {
     std::span<const Card> span() const { return {cards.data(), static_cast<std::size_t>(count)}; }
 };
 
-CardSet chosenCards(const RulesState& table) {
-    CardSet set;
-    const Hand& hand = table.hands[table.currentSeat];
-    for (int slot = 0; slot < handSlots; ++slot) {
-        if (table.slotMark[slot] == markChosen && hand[slot] != emptySlot)
-            set.cards[set.count++] = hand[slot];
-    }
-    return set;
-}
-
 CardSet fieldCards(const TableRecord& table) {
     CardSet set;
     for (Card card : table.field) {
@@ -102,7 +92,7 @@ CardSet fieldCards(const TableRecord& table) {
 // the sevens then do.
 class Judgement {
 public:
-    Judgement(const RulesState& state, const CardSet& chosen, const CardSet& field, PlayClass play,
+    Judgement(const TableRecord& state, const CardSet& chosen, const CardSet& field, PlayClass play,
               PlayVerdict& verdict)
         : state_(state),
           chosen_(chosen),
@@ -163,14 +153,14 @@ public:
     }
 
 private:
-    const RulesState& state_;
+    const TableRecord& state_;
     const CardSet& chosen_;
     const CardSet& field_;
     PlayVerdict& verdict_;
     bool suitLock_;
 };
 
-PlayVerdict judgeCards(const RulesState& state, const CardSet& chosen) {
+PlayVerdict judgeCards(const TableRecord& state, const CardSet& chosen) {
     PlayVerdict verdict;
     verdict.cards = chosen.cards;
     verdict.count = chosen.count;
@@ -238,7 +228,7 @@ PlayVerdict judgeCards(const RulesState& state, const CardSet& chosen) {
 
 }  // namespace
 
-bool hasLegalPlay(const RulesState& state) {
+bool hasLegalPlay(const TableRecord& state) {
     const Hand& hand = state.hands[state.currentSeat];
     std::array<Card, handSlots> held{};
     int cards = 0;
@@ -255,7 +245,7 @@ bool hasLegalPlay(const RulesState& state) {
     return false;
 }
 
-PlayVerdict judgePlay(const RulesState& state, std::span<const Card> cards) {
+PlayVerdict judgePlay(const TableRecord& state, std::span<const Card> cards) {
     CardSet chosen;
     for (Card card : cards) {
         if (chosen.count == handSlots) break;
@@ -264,9 +254,8 @@ PlayVerdict judgePlay(const RulesState& state, std::span<const Card> cards) {
     return judgeCards(state, chosen);
 }
 
-void applyPlay(RulesContext& ctx, const PlayVerdict& verdict) {
+void applyPlay(TableRecord& state, EventSink& events, const PlayVerdict& verdict) {
     if (verdict.outcome != PlayVerdict::Accepted) return;
-    RulesState& state = ctx.state;
     for (int i = 0; i < verdict.effectCount; ++i) {
         const PlayEffect& effect = verdict.effects[i];
         switch (effect.kind) {
@@ -274,34 +263,23 @@ void applyPlay(RulesContext& ctx, const PlayVerdict& verdict) {
                 state.cutMode = 2;
                 break;
             case PlayEffect::Post:
-                postMessage(ctx, effect.code);
+                fireRule(state, events, effect.code);
                 break;
             case PlayEffect::PostWithReaction:
-                postMessage(ctx, effect.code);
-                raiseReaction(ctx);
+                fireRule(state, events, effect.code);
+                events.add(GameEvent(GameEvent::Reaction, state.currentSeat));
                 break;
             case PlayEffect::LiftLock:
                 state.suitLock = false;
-                postMessage(ctx, effect.code);
+                fireRule(state, events, effect.code);
                 break;
             case PlayEffect::SetLock:
                 state.suitLock = true;
-                postMessage(ctx, effect.code);
+                fireRule(state, events, effect.code);
                 break;
         }
     }
-    applyAcceptedPlay(ctx, verdict.play, verdict.chosen());
-}
-
-bool checkPlay(RulesContext& ctx, bool apply) {
-    const PlayVerdict verdict = judgeCards(ctx.state, chosenCards(ctx.state));
-    if (verdict.outcome == PlayVerdict::Refused) {
-        // The reason is told to the human only.
-        if (ctx.state.currentSeat == 0) postMessage(ctx, verdict.refusal);
-        return false;
-    }
-    if (apply) applyPlay(ctx, verdict);
-    return true;
+    applyAcceptedPlay(state, events, verdict.play, verdict.chosen());
 }
 
 }  // namespace kirari

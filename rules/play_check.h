@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "rules/rules_context.h"
+#include "rules/game_events.h"
 
 namespace kirari {
 
@@ -57,20 +57,14 @@ struct PlayVerdict {
 
 // Pure: the verdict on the current seat playing these cards (at most 13,
 // in slot order; none is a pass). Nothing is changed, posted or drawn.
-PlayVerdict judgePlay(const RulesState& state, std::span<const Card> cards);
+PlayVerdict judgePlay(const TableRecord& state, std::span<const Card> cards);
 // Carries out an accepted verdict on the table it was judged on: its
-// effects, then the rules of its form and cards. Refusals and passes do
-// nothing here.
-void applyPlay(RulesContext& ctx, const PlayVerdict& verdict);
-
-// The round flow's check of the cards the current seat has marked chosen:
-// a refusal is told to the human (a message), and with apply set an
-// accepted play is carried out.
-bool checkPlay(RulesContext& ctx, bool apply);
-
+// effects, then the rules of its form and cards, each told as it fires.
+// Refusals and passes do nothing here.
+void applyPlay(TableRecord& state, EventSink& events, const PlayVerdict& verdict);
 // Whether the current seat holds any cards the play check takes on this
 // field (a pass is not a play): every set of its cards is put to it, on a
 // copy of the table that nobody sees or hears.
-bool hasLegalPlay(const RulesState& state);
+bool hasLegalPlay(const TableRecord& state);
 
 }  // namespace kirari

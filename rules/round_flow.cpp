@@ -44,7 +44,8 @@ bool animateSort(RulesState& state, int firstSeat, int lastSeat) {
 
 // After a sort: the 10捨て discards first, else the next seat's turn.
 void discardsOrNextTurn(RoundContext& ctx) {
-    enterPhase(ctx.state, discardsFirst(ctx) ? ChooseDiscards : TurnStart);
+    TableEvents events(ctx);
+    enterPhase(ctx.state, discardsFirst(ctx.state, events) ? ChooseDiscards : TurnStart);
 }
 
 void runDeckBuildsUp(RoundContext& ctx) {
@@ -94,7 +95,10 @@ void runSortAllHands(RoundContext& ctx) {
 
 void runTurnStart(RoundContext& ctx) {
     RulesState& state = ctx.state;
-    if (state.phaseFrame == 0 && beginTurn(ctx)) return enterPhase(state, GameOver);
+    if (state.phaseFrame == 0) {
+        TableEvents events(ctx);
+        if (beginTurn(state, events)) return enterPhase(state, GameOver);
+    }
     if (state.currentSeat != 0) {
         setAllMarks(state, markOpen);
         if (ctx.observer) ctx.observer->choosing();
@@ -113,7 +117,7 @@ void runTurnStart(RoundContext& ctx) {
     }
     const int button = readLeftPress(ctx);
     if (button == passButtonId) setAllMarks(state, markOpen);
-    if ((button == playButtonId || button == passButtonId) && checkPlay(ctx, /*apply=*/false)) {
+    if ((button == playButtonId || button == passButtonId) && checkMarkedPlay(ctx)) {
         if (ctx.observer) ctx.observer->choosing();
         // This frame's right press no longer undoes the choice.
         return enterPhase(state, Resolve);
@@ -133,7 +137,8 @@ void runResolve(RoundContext& ctx) {
         slots.push_back(slot);
         cards.push_back(hand[slot]);
     }
-    const AfterMove after = carryOutMove(ctx, judgePlay(state, cards), slots);
+    TableEvents events(ctx);
+    const AfterMove after = carryOutMove(state, events, judgePlay(state, cards), slots);
     if (!slots.empty()) {
         placeField(state.fieldSprites, ctx.random);
         ctx.effects.playGameSound(GameSound::Throw);
@@ -200,7 +205,8 @@ void runCarryOutDiscards(RoundContext& ctx) {
         if (state.slotMark[slot] == markChosen && state.hands[seat][slot] != emptySlot)
             slots.push_back(slot);
     }
-    const std::vector<Card> cards = throwAway(ctx, slots);
+    TableEvents events(ctx);
+    const std::vector<Card> cards = throwAway(state, events, slots);
     for (std::size_t i = 0; i < slots.size(); ++i) {
         const CanvasPoint from = slotCentre(state, seat, slots[i]);
         const float targetX = static_cast<float>(ctx.random.random(100) + 320 - 50);
@@ -216,7 +222,8 @@ void runCarryOutDiscards(RoundContext& ctx) {
 
 void runPauseAfterPass(RoundContext& ctx) {
     if (ctx.state.phaseFrame < 16 && !humanOut(ctx.state)) return;
-    advanceTurn(ctx);
+    TableEvents events(ctx);
+    advanceTurn(ctx.state, events);
     enterPhase(ctx.state, TurnStart);
 }
 
@@ -266,43 +273,153 @@ void readRightPress(RoundContext& ctx) {
     setAllMarks(ctx.state, markOpen);
 }
 
-void advanceTurn(RoundContext& ctx) {
-    RulesState& state = ctx.state;
-    if (state.handCount[state.currentSeat] == 0) recordFinish(ctx);
-    const int step = state.reverseOrder ? 3 : 1;
-    bool ownerPassed = false;
-    // Four steps at most: with every hand empty the turn stays where it is.
-    int seat = state.currentSeat;
-    for (int i = 0; i < seatCount; ++i) {
-        seat = (seat + step) % seatCount;
-        if (state.handCount[seat] > 0) {
-            state.currentSeat = seat;
-            if (ownerPassed) state.fieldOwner = seat;
-            return;
-        }
-        ownerPassed = ownerPassed || seat == state.fieldOwner;
+void ObserverEvents::add(const GameEvent& event) {
+    switch (event.kind) {
+        case GameEvent::RuleFired:
+            posted_.push_back(event.code);
+            break;
+        case GameEvent::Refused:
+            // Told to the human only, so posted only then.
+            if (event.seat == 0) posted_.push_back(event.code);
+            break;
+        case GameEvent::Moved:
+            if (observer_) observer_->moveResolved(event.seat, event.cards, posted_);
+            posted_.clear();
+            break;
+        case GameEvent::SeatOut:
+        case GameEvent::LeftLast:
+            if (observer_) observer_->finished(event.seat, event.place);
+            break;
+        case GameEvent::Discarded:
+            if (observer_) observer_->discarded(event.seat, event.cards);
+            break;
+        case GameEvent::Exchanged:
+            if (observer_) observer_->exchanged({event.moves.begin(), event.moves.end()});
+            break;
+        default:
+            break;
     }
 }
 
-void clearField(RulesState& state) {
-    state.movingCards.insert(state.movingCards.end(), state.fieldSprites.begin(),
-                             state.fieldSprites.end());
-    state.field.clear();
-    state.fieldSprites.clear();
-    for (CardSprite& sprite : state.movingCards) {
-        sprite.targetX = 320;
-        sprite.targetY = 600;
+void TableEvents::add(const GameEvent& event) {
+    watcher_.add(event);
+    RulesState& state = ctx_.state;
+    switch (event.kind) {
+        case GameEvent::RuleFired:
+            state.ruleFiredBy[static_cast<int>(event.code)] = event.seat;
+            postMessage(ctx_, event.code);
+            break;
+        case GameEvent::Refused:
+            // The reason is told to the human only.
+            if (event.seat == 0) postMessage(ctx_, event.code);
+            break;
+        case GameEvent::Announced:
+            postMessage(ctx_, event.code);
+            break;
+        case GameEvent::Reaction:
+            ctx_.effects.raiseSpeech(SpeechSituation::Reaction);
+            break;
+        case GameEvent::Moved: {
+            if (event.cards.empty()) break;
+            // The covered cards stay where they lay, darkened, until the trick
+            // ends; the new ones start from their slots, and where they come
+            // to rest is the table's to decide.
+            state.movingCards.insert(state.movingCards.end(), state.fieldSprites.begin(),
+                                     state.fieldSprites.end());
+            state.fieldSprites.clear();
+            const Hand& hand = state.hands[event.seat];
+            for (Card card : event.cards) {
+                const int slot =
+                    static_cast<int>(std::find(hand.begin(), hand.end(), card) - hand.begin());
+                const CanvasPoint from = slotCentre(state, event.seat, slot);
+                state.fieldSprites.push_back({from.x, from.y, from.x, from.y, card});
+            }
+            break;
+        }
+        case GameEvent::FieldCleared:
+            // The trick slides off the table.
+            state.movingCards.insert(state.movingCards.end(), state.fieldSprites.begin(),
+                                     state.fieldSprites.end());
+            state.fieldSprites.clear();
+            for (CardSprite& sprite : state.movingCards) {
+                sprite.targetX = 320;
+                sprite.targetY = 600;
+            }
+            state.fieldClearedFrames = fieldClearedMarkFrames;
+            break;
+        case GameEvent::SeatOut:
+        case GameEvent::LeftLast:
+            state.seatLabels[event.seat] = placeTitles[event.place].label;
+            state.seatLabelFrames[event.seat] = seatLabelMomentFrames;
+            if (event.kind == GameEvent::LeftLast) break;
+            ctx_.host.playGameSound(GameSound::Win);
+            if (event.seat != 0) break;
+            // Once the human is out the rest of the game runs by without a
+            // sound but the fanfares.
+            for (GameSound sound : {GameSound::Message, GameSound::Magic, GameSound::Put,
+                                    GameSound::Pass, GameSound::Boo, GameSound::Throw}) {
+                ctx_.host.setGameSoundVolume(sound, 0);
+            }
+            break;
+        case GameEvent::GameOver:
+            ctx_.host.writeProgressRecord(progressRecordOf(state));
+            break;
+        case GameEvent::Discarded:
+        case GameEvent::Exchanged:
+            break;
     }
-    state.fieldOwner = -1;
-    state.passed.fill(false);
-    state.fieldClearedFrames = fieldClearedMarkFrames;
-    state.playsOnField = 1;
-    state.suitLock = false;
-    state.jackBack = false;
-    state.cutMode = 0;
-    state.skipCount = 0;
-    state.reverseOrder = false;
-    state.stairsOnField = false;
+}
+
+void startTableGame(RoundContext& ctx) {
+    RulesState& state = ctx.state;
+    state.fieldSprites.clear();
+    state.movingCards.clear();
+    state.spreadFactor.fill(1.0f);
+    state.gamePhase = 0;
+    state.phaseFrame = -1;
+    state.slotMark.fill(markNone);
+    state.messageQueue.clear();
+    state.messageFlash = 0;
+    for (int seat = 0; seat < seatCount; ++seat) state.seatLabels[seat] = seatNames[seat];
+    state.seatLabelFrames.fill(0);
+    state.ruleFiredBy.fill(-1);
+    state.fieldClearedFrames = 0;
+    for (SpeechBubble& bubble : ctx.opponents.speechBubbles) bubble = SpeechBubble{};
+    ctx.shell.mouseLeftCounter = 0;
+    ctx.shell.mouseRightCounter = 0;
+    releaseHitAreas(state);
+
+    TableEvents events(ctx);
+    beginGame(state, events);
+    // Undoes the silence of the last game's end.
+    for (int sound = 0; sound < gameSoundCount; ++sound) {
+        ctx.host.setGameSoundVolume(static_cast<GameSound>(sound), gameSoundVolumes[sound]);
+    }
+    if (ctx.observer) ctx.observer->gameBegun();
+}
+
+void postMessage(RulesContext& ctx, MessageCode code) {
+    RulesState& state = ctx.state;
+    state.messageQueue.push_back(code);
+    state.messageFlash = 255;
+    const int value = static_cast<int>(code);
+    if (value < 100) {
+        ctx.effects.playGameSound(GameSound::Magic);
+    } else if (value < 200) {
+        ctx.effects.playGameSound(GameSound::Boo);
+    } else {
+        ctx.effects.playSystemSound(SystemSound::Ok);
+    }
+}
+
+bool checkMarkedPlay(RoundContext& ctx) {
+    RulesState& state = ctx.state;
+    const CardList marked = state.markedCards();
+    const PlayVerdict verdict = judgePlay(state, {marked.begin(), marked.end()});
+    if (verdict.outcome != PlayVerdict::Refused) return true;
+    // The reason is told to the human only.
+    if (state.currentSeat == 0) postMessage(ctx, verdict.refusal);
+    return false;
 }
 
 namespace {

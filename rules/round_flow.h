@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "rules/game_events.h"
 #include "rules/rules_context.h"
 
 namespace kirari {
@@ -29,15 +30,42 @@ enum GamePhase : int {
 // One frame of the round flow; sets state.gameOver when the game has ended.
 void runGameStep(RoundContext& ctx);
 
-// Gives the current seat its place when its hand is empty, then moves the
-// turn on (backwards while reverseOrder holds) to the next seat with cards.
-// A field owner passed over on the way hands the field to the seat reached.
-void advanceTurn(RoundContext& ctx);
+// Tells a watcher (none for none) the moves with the messages they posted,
+// the throws, the exchange and the places the rules' events carry.
+class ObserverEvents final : public EventSink {
+public:
+    explicit ObserverEvents(RoundObserver* observer) : observer_(observer) {}
+    void add(const GameEvent& event) override;
 
-// The trick slides off the table: the field's cards join the moving cards,
-// everything moving heads below the screen, the field's rules and passes
-// end, and the 流れ mark shows.
-void clearField(RulesState& state);
+private:
+    RoundObserver* observer_;
+    // What the move under way has posted.
+    std::vector<MessageCode> posted_;
+};
+
+// The table's side of the rules' events: each is told to the watcher, then
+// shown, sounded and said, at the moment the rules tell it.
+class TableEvents final : public EventSink {
+public:
+    explicit TableEvents(RoundContext& ctx) : ctx_(ctx), watcher_(ctx.observer) {}
+    void add(const GameEvent& event) override;
+
+private:
+    RoundContext& ctx_;
+    ObserverEvents watcher_;
+};
+
+// A new game at the table: the view cleared (cards, marks, messages,
+// labels, bubbles, clicks), the record reset, the sounds at full volume.
+void startTableGame(RoundContext& ctx);
+
+// Queues the message, flashes the message area and plays the sound of its
+// range.
+void postMessage(RulesContext& ctx, MessageCode code);
+
+// The human's marked cards put to the rules: a refusal is told (a message).
+bool checkMarkedPlay(RoundContext& ctx);
+
 // The 流れ mark stays on the cleared field this long (0.75 s at ×1).
 inline constexpr int fieldClearedMarkFrames = 24;
 

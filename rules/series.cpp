@@ -4,7 +4,6 @@
 
 #include "rules/cards.h"
 #include "rules/local_rules.h"
-#include "rules/table_geometry.h"
 
 namespace kirari {
 
@@ -18,38 +17,18 @@ int countOn(int value) {
 
 }  // namespace
 
-void beginGame(RoundContext& ctx) {
-    RulesState& state = ctx.state;
+void beginGame(TableRecord& state, EventSink& events) {
     static_cast<RuleState&>(state) = RuleState{};
     state.field.clear();
-    state.fieldSprites.clear();
-    state.movingCards.clear();
     refillDeck(state);
-
-    state.spreadFactor.fill(1.0f);
-    state.gamePhase = 0;
-    state.phaseFrame = -1;
     state.hands.fill(emptyHand());
     state.handCount.fill(0);
-    state.slotMark.fill(markNone);
     state.resortPending = false;
     state.exchangePending = std::any_of(state.finishPlace.begin(), state.finishPlace.end(),
                                         [](int place) { return place != -1; });
-
-    state.messageQueue.clear();
-    state.messageFlash = 0;
-    for (int seat = 0; seat < seatCount; ++seat) state.seatLabels[seat] = seatNames[seat];
-    state.seatLabelFrames.fill(0);
-    state.ruleFiredBy.fill(-1);
     state.passed.fill(false);
-    state.fieldClearedFrames = 0;
-    state.exchangeMoves.clear();
-    for (SpeechBubble& bubble : ctx.opponents.speechBubbles) bubble = SpeechBubble{};
-
     state.finishCounter = 0;
-    ctx.shell.mouseLeftCounter = 0;
-    ctx.shell.mouseRightCounter = 0;
-    releaseHitAreas(state);
+    state.exchangeMoves.clear();
 
     // The last 大貧民 leads; the first game is opened by the human.
     state.currentSeat = 3;
@@ -67,45 +46,31 @@ void beginGame(RoundContext& ctx) {
     for (const Milestone& milestone : gameCountMilestones) {
         if (state.gamesPlayed() == milestone.value) state.setAchievementFlag(milestone.achievement);
     }
-
-    postMessage(ctx, MessageCode::GameStarts);
-    // Undoes the silence of the last game's end.
-    for (int sound = 0; sound < gameSoundCount; ++sound) {
-        ctx.host.setGameSoundVolume(static_cast<GameSound>(sound), gameSoundVolumes[sound]);
-    }
-    if (ctx.observer) ctx.observer->gameBegun();
+    events.add(GameEvent(GameEvent::Announced, -1, MessageCode::GameStarts));
 }
 
-void giveFinishPlace(RulesState& state, int seat) {
+int giveFinishPlace(TableRecord& state, int seat) {
     const int place = std::min(state.finishCounter, seatCount - 1);
     state.finishPlace[seat] = place;
     state.finishCounter = place + 1;
-    state.seatLabels[seat] = placeTitles[place].label;
-    state.seatLabelFrames[seat] = seatLabelMomentFrames;
     state.addPoints(seat, placeTitles[place].bonus);
+    return place;
 }
 
-void recordFinish(RoundContext& ctx) {
-    RulesState& state = ctx.state;
+void recordFinish(TableRecord& state, EventSink& events) {
     const int seat = state.currentSeat;
-    giveFinishPlace(state, seat);
-    if (ctx.observer) ctx.observer->finished(seat, state.finishPlace[seat]);
-    ctx.host.playGameSound(GameSound::Win);
-    if (seat != 0) return;
-    // Once the human is out the rest of the game runs by without a sound but
-    // the fanfares.
-    for (GameSound sound : {GameSound::Message, GameSound::Magic, GameSound::Put, GameSound::Pass,
-                            GameSound::Boo, GameSound::Throw}) {
-        ctx.host.setGameSoundVolume(sound, 0);
-    }
+    const int place = giveFinishPlace(state, seat);
+    GameEvent out(GameEvent::SeatOut, seat);
+    out.place = place;
+    events.add(out);
 }
 
-void endGame(RoundContext& ctx) {
-    RulesState& state = ctx.state;
+void endGame(TableRecord& state, EventSink& events) {
     // Its remaining cards are never played.
-    giveFinishPlace(state, state.currentSeat);
-    if (ctx.observer)
-        ctx.observer->finished(state.currentSeat, state.finishPlace[state.currentSeat]);
+    const int last = state.currentSeat;
+    GameEvent left(GameEvent::LeftLast, last);
+    left.place = giveFinishPlace(state, last);
+    events.add(left);
 
     // A total level with the highest counts as a win.
     int highest = state.totalPoints(0);
@@ -122,10 +87,10 @@ void endGame(RoundContext& ctx) {
     for (const Milestone& milestone : gamePointMilestones) {
         if (state.gamePoints(0) >= milestone.value) state.setAchievementFlag(milestone.achievement);
     }
-    ctx.host.writeProgressRecord(progressRecordOf(state));
+    events.add(GameEvent(GameEvent::GameOver));
 }
 
-ProgressRecord progressRecordOf(const RulesState& state) {
+ProgressRecord progressRecordOf(const TableRecord& state) {
     ProgressRecord record;
     for (int seat = 0; seat < seatCount; ++seat) {
         record.totalPoints[seat] = state.totalPoints(seat);

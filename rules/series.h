@@ -6,7 +6,8 @@
 #include <array>
 #include <string_view>
 
-#include "rules/rules_context.h"
+#include "rules/game_events.h"
+#include "state/saved_file_format.h"
 
 namespace kirari {
 
@@ -48,20 +49,17 @@ inline constexpr std::array<Milestone, 3> streakMilestones{{{5, 4}, {10, 5}, {30
 inline constexpr std::array<Milestone, 3> totalMilestones{{{10000, 7}, {30000, 8}, {50000, 9}}};
 inline constexpr std::array<Milestone, 2> gamePointMilestones{{{2000, 26}, {2500, 27}}};
 
-// The reset before every game: rules, table, messages, labels and bubbles;
-// the first seat (the one before the last 大貧民); the game count and its
-// achievements; the opening announcement and the sounds at full volume.
-void beginGame(RoundContext& ctx);
-
-// The seat takes the next place: its title, its bonus.
-void giveFinishPlace(RulesState& state, int seat);
-// The current seat has just gone out: its place, the se_win fanfare, and
-// when it is the human, silence for the sounds of the rest of the game.
-void recordFinish(RoundContext& ctx);
-// Three seats are out: the current seat comes last, the streak and the
-// achievements are booked and the progress record is written.
-void endGame(RoundContext& ctx);
-
-ProgressRecord progressRecordOf(const RulesState& state);
+// The record's reset before every game: rules, field and hands; the first
+// seat (the one before the last 大貧民); the game count and its
+// achievements; then the opening announcement.
+void beginGame(TableRecord& state, EventSink& events);
+// The seat takes the next place and its bonus; returns the place.
+int giveFinishPlace(TableRecord& state, int seat);
+// The current seat has just gone out: its place, told as SeatOut.
+void recordFinish(TableRecord& state, EventSink& events);
+// Three seats are out: the current seat comes last (LeftLast), the streak
+// and the achievements are booked, and GameOver is told.
+void endGame(TableRecord& state, EventSink& events);
+ProgressRecord progressRecordOf(const TableRecord& state);
 
 }  // namespace kirari

@@ -36,33 +36,50 @@ struct CardSprite {
 
 using Hand = std::array<Card, handSlots>;
 
-// Up to a hand's worth of cards, kept in place: a table with cards on its
-// field copies without touching the heap.
-class CardList {
+// Up to N values kept in place: a table holding them copies without
+// touching the heap. What does not fit is dropped.
+template <typename T, std::size_t N>
+class FixedList {
 public:
-    CardList() = default;
-    CardList(std::initializer_list<Card> cards) {
-        for (Card card : cards) push_back(card);
+    FixedList() = default;
+    FixedList(std::initializer_list<T> values) {
+        for (const T& value : values) push_back(value);
     }
-    void push_back(Card card) {
-        if (count_ < handSlots) cards_[count_++] = card;
+    template <typename Iterator>
+    void assign(Iterator first, Iterator last) {
+        clear();
+        for (; first != last; ++first) push_back(*first);
+    }
+    void push_back(const T& value) {
+        if (count_ < N) values_[count_++] = value;
     }
     void clear() { count_ = 0; }
+    // Keeps the values `drop` refuses, in order.
+    template <typename Predicate>
+    void eraseIf(Predicate drop) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < count_; ++i) {
+            if (!drop(values_[i])) values_[kept++] = values_[i];
+        }
+        count_ = kept;
+    }
     bool empty() const { return count_ == 0; }
-    std::size_t size() const { return static_cast<std::size_t>(count_); }
-    Card operator[](std::size_t i) const { return cards_[i]; }
-    Card front() const { return cards_[0]; }
-    Card back() const { return cards_[static_cast<std::size_t>(count_ - 1)]; }
-    const Card* begin() const { return cards_.data(); }
-    const Card* end() const { return cards_.data() + count_; }
-    friend bool operator==(const CardList& a, const CardList& b) {
+    std::size_t size() const { return count_; }
+    const T& operator[](std::size_t i) const { return values_[i]; }
+    const T& front() const { return values_[0]; }
+    const T& back() const { return values_[count_ - 1]; }
+    const T* begin() const { return values_.data(); }
+    const T* end() const { return values_.data() + count_; }
+    friend bool operator==(const FixedList& a, const FixedList& b) {
         return std::equal(a.begin(), a.end(), b.begin(), b.end());
     }
 
 private:
-    std::array<Card, handSlots> cards_{};
-    int count_ = 0;
+    std::array<T, N> values_{};
+    std::size_t count_ = 0;
 };
+
+using CardList = FixedList<Card, handSlots>;
 
 inline constexpr Hand emptyHand() {
     Hand hand{};
@@ -77,6 +94,9 @@ struct ExchangeMove {
     Card card = emptySlot;
     friend bool operator==(const ExchangeMove&, const ExchangeMove&) = default;
 };
+// A game's exchange: two cards each way between the 大富豪 and the 大貧民,
+// one each way between the 富豪 and the 貧民.
+using ExchangeList = FixedList<ExchangeMove, 6>;
 
 // Lasting effects of the local rules. The first two last the whole game;
 // the rest belong to the current field (discardCount is used up at once).
@@ -165,8 +185,6 @@ struct MessageBoard {
     // By local rule: the seat that fired it last, so its window can name it.
     std::array<int, localRuleCount> ruleFiredBy{-1, -1, -1, -1, -1, -1, -1, -1, -1,
                                                 -1, -1, -1, -1, -1, -1, -1, -1};
-    // This game's exchange, card by card, for the window that reports it.
-    std::vector<ExchangeMove> exchangeMoves;
     std::array<SoundHandle, gameSoundCount> gameSounds{-1, -1, -1, -1, -1, -1, -1};
 };
 
@@ -265,6 +283,8 @@ struct TableRecord : RuleState, ScoreBook {
     int exchangeSeat = 0;
     // A rule changed the strength order: every hand is sorted again.
     bool resortPending = false;
+    // This game's exchange, card by card.
+    ExchangeList exchangeMoves;
 
     int fieldCount() const { return static_cast<int>(field.size()); }
 };
@@ -284,6 +304,16 @@ struct TableView {
     int phaseFrame = -1;  // frames since the phase began
 };
 
-struct RulesState : TableRecord, TableView, MessageBoard, TableControls {};
+struct RulesState : TableRecord, TableView, MessageBoard, TableControls {
+    // The cards the seat choosing has marked, in slot order.
+    CardList markedCards() const {
+        CardList cards;
+        for (int slot = 0; slot < handSlots; ++slot) {
+            const Card card = hands[currentSeat][slot];
+            if (slotMark[slot] == markChosen && card != emptySlot) cards.push_back(card);
+        }
+        return cards;
+    }
+};
 
 }  // namespace kirari

@@ -102,8 +102,7 @@ TEST_P(WeakestAgent, ChoosesItsWeakest) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(chosen, expected) << c.name;
     GameModel played = model;
-    ModelWorkspace workspace;
-    EXPECT_TRUE(played.apply(choice, workspace)) << c.name;
+    EXPECT_TRUE(played.apply(choice)) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WeakestAgent, testing::ValuesIn(weakestCases));

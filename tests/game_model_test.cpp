@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "rules/cards.h"
+#include "rules/round_flow.h"
 #include "series_run.h"
 
 namespace kirari {
@@ -46,8 +47,8 @@ ModelChoice choiceOf(ModelChoice::Kind kind, const json& cards) {
 
 // A game's opening as the series log tells it: the carried-over places and
 // scores, the seat before the first to play, the hands as dealt.
-RulesState openingOf(const json& start, const json& dealt) {
-    RulesState table;
+TableRecord openingOf(const json& start, const json& dealt) {
+    TableRecord table;
     table.currentSeat = start["currentSeat"];
     for (int seat = 0; seat < seatCount; ++seat) {
         table.finishPlace[seat] = start["finishPlace"][seat];
@@ -69,9 +70,8 @@ RulesState openingOf(const json& start, const json& dealt) {
 void expectTheModelRetells(const std::string& log, int expectedGames) {
     std::istringstream lines(log);
     std::string text;
-    ModelWorkspace workspace;
     StoryTeller story;
-    workspace.observer = &story;
+    ObserverEvents storyEvents(&story);
     std::optional<GameModel> model;
     json start;
     std::size_t told = 0;
@@ -88,7 +88,7 @@ void expectTheModelRetells(const std::string& log, int expectedGames) {
         if (event == "dealt") {
             story.startGame(game);
             told = 0;
-            model = GameModel::afterDeal(openingOf(start, line), workspace);
+            model = GameModel::afterDeal(openingOf(start, line), storyEvents);
             continue;
         }
         ASSERT_TRUE(model.has_value());
@@ -100,21 +100,21 @@ void expectTheModelRetells(const std::string& log, int expectedGames) {
                 for (const json& move : line["moves"]) {
                     if (move["from"] == giver) cards.push_back(move["card"]);
                 }
-                ASSERT_TRUE(model->apply(choiceOf(ModelChoice::Give, cards), workspace));
+                ASSERT_TRUE(model->apply(choiceOf(ModelChoice::Give, cards), storyEvents));
             }
         } else if (event == "move") {
             ASSERT_EQ(model->stage(), ModelStage::Turn);
             ASSERT_EQ(model->chooser(), line["seat"]);
             const auto kind = line["cards"].empty() ? ModelChoice::Pass : ModelChoice::Play;
-            ASSERT_TRUE(model->apply(choiceOf(kind, line["cards"]), workspace));
+            ASSERT_TRUE(model->apply(choiceOf(kind, line["cards"]), storyEvents));
         } else if (event == "discard") {
             ASSERT_EQ(model->stage(), ModelStage::Discards);
             ASSERT_EQ(model->chooser(), line["seat"]);
-            ASSERT_TRUE(model->apply(choiceOf(ModelChoice::Discard, line["cards"]), workspace));
+            ASSERT_TRUE(model->apply(choiceOf(ModelChoice::Discard, line["cards"]), storyEvents));
         }
         if (event == "end") {
             ASSERT_EQ(model->stage(), ModelStage::Over);
-            const RulesState& table = model->table();
+            const TableRecord& table = model->table();
             for (int seat = 0; seat < seatCount; ++seat) {
                 EXPECT_EQ(table.finishPlace[seat], line["finishPlace"][seat]) << seat;
                 EXPECT_EQ(table.gamePoints(seat), line["gamePoints"][seat]) << seat;
@@ -156,7 +156,7 @@ TEST(GameModelTest, RetellsTheRoundFlowsGamesFromTheSameChoices) {
 // The sets of the seat's cards the play check accepts, found by trying
 // every subset; a set with one joker counts as the one with the first
 // joker of the hand.
-std::set<std::vector<Card>> acceptedByBruteForce(const RulesState& table) {
+std::set<std::vector<Card>> acceptedByBruteForce(const TableRecord& table) {
     const Hand& hand = table.hands[table.currentSeat];
     std::vector<Card> held;
     for (Card card : hand) {
@@ -187,14 +187,13 @@ std::set<std::vector<Card>> acceptedByBruteForce(const RulesState& table) {
 // four places and the cards all accounted for.
 TEST(GameModelTest, RandomGamesOfferExactlyTheLegalChoicesAndEnd) {
     std::mt19937 random(7);
-    ModelWorkspace workspace;
-    RulesState opening;
+    TableRecord opening;
     for (int game = 0; game < 40; ++game) {
         // A fresh deal of 13 cards a seat, two left over; places carry on.
         std::vector<Card> deck(deckSize);
         for (Card card = 0; card < deckSize; ++card) deck[card] = card;
         std::shuffle(deck.begin(), deck.end(), random);
-        RulesState table = opening;
+        TableRecord table = opening;
         static_cast<RuleState&>(table) = RuleState{};
         table.field.clear();
         table.passed.fill(false);
@@ -209,7 +208,7 @@ TEST(GameModelTest, RandomGamesOfferExactlyTheLegalChoicesAndEnd) {
         table.exchangePending = game > 0;
         table.finishCounter = 0;
         table.currentSeat = 3;
-        GameModel model = GameModel::afterDeal(table, workspace);
+        GameModel model = GameModel::afterDeal(table);
         int choices = 0;
         while (model.stage() != ModelStage::Over) {
             ASSERT_LT(++choices, 500) << "game " << game << " never ends";
@@ -226,7 +225,7 @@ TEST(GameModelTest, RandomGamesOfferExactlyTheLegalChoicesAndEnd) {
                 ASSERT_EQ(plays, acceptedByBruteForce(model.table())) << "game " << game;
             }
             const ModelChoice& choice = legal[random() % legal.size()];
-            ASSERT_TRUE(model.apply(choice, workspace));
+            ASSERT_TRUE(model.apply(choice));
         }
         std::multiset<int> places(model.table().finishPlace.begin(),
                                   model.table().finishPlace.end());
@@ -238,7 +237,7 @@ TEST(GameModelTest, RandomGamesOfferExactlyTheLegalChoicesAndEnd) {
 // What the rules refuse changes nothing: wrong cards, wrong kinds, a pass
 // while leading, the wrong number of cards to throw away.
 TEST(GameModelTest, RefusedChoicesChangeNothing) {
-    RulesState table;
+    TableRecord table;
     table.hands[0] = {8,         9,         12,        30,        52,        emptySlot, emptySlot,
                       emptySlot, emptySlot, emptySlot, emptySlot, emptySlot, emptySlot};
     table.handCount = {5, 1, 1, 1};
@@ -246,8 +245,7 @@ TEST(GameModelTest, RefusedChoicesChangeNothing) {
     table.hands[2][0] = 41;
     table.hands[3][0] = 42;
     table.currentSeat = 3;  // seat 0 leads
-    ModelWorkspace workspace;
-    GameModel model = GameModel::afterDeal(table, workspace);
+    GameModel model = GameModel::afterDeal(table);
     ASSERT_EQ(model.stage(), ModelStage::Turn);
     ASSERT_EQ(model.chooser(), 0);
     struct Case {
@@ -268,7 +266,7 @@ TEST(GameModelTest, RefusedChoicesChangeNothing) {
         ModelChoice choice;
         choice.kind = c.kind;
         for (Card card : c.cards) choice.cards[choice.count++] = card;
-        EXPECT_FALSE(copy.apply(choice, workspace)) << c.what;
+        EXPECT_FALSE(copy.apply(choice)) << c.what;
         EXPECT_EQ(copy.table().hands, model.table().hands) << c.what;
         EXPECT_EQ(copy.stage(), model.stage()) << c.what;
         EXPECT_EQ(copy.goneCards(), 0u) << c.what;
@@ -277,9 +275,53 @@ TEST(GameModelTest, RefusedChoicesChangeNothing) {
     ModelChoice three;
     three.kind = ModelChoice::Play;
     for (Card card : {8, 9, 52}) three.cards[three.count++] = card;
-    ASSERT_TRUE(model.apply(three, workspace));
+    ASSERT_TRUE(model.apply(three));
     EXPECT_EQ(model.goneCards(), (1ull << 8) | (1ull << 9) | (1ull << 52));
     EXPECT_EQ(model.chooser(), 1);
+}
+
+// Apply tells what happened, in order, and the rules have awarded the
+// points by the time they tell it; a refused choice tells nothing.
+TEST(GameModelTest, ApplyTellsWhatHappenedInOrder) {
+    TableRecord table;
+    table.hands[0][0] = 28;  // 8♠
+    table.hands[0][1] = 9;
+    table.handCount = {2, 1, 1, 1};
+    table.hands[1][0] = 40;
+    table.hands[2][0] = 41;
+    table.hands[3][0] = 42;
+    table.currentSeat = 3;  // seat 0 leads
+    GameModel model = GameModel::afterDeal(table);
+    ModelChoice refused;
+    refused.kind = ModelChoice::Play;
+    refused.cards[refused.count++] = 40;
+    CollectedEvents told;
+    EXPECT_FALSE(model.apply(refused, told));
+    EXPECT_TRUE(told.events.empty());
+
+    ModelChoice eight;
+    eight.kind = ModelChoice::Play;
+    eight.cards[eight.count++] = 28;
+    ASSERT_TRUE(model.apply(eight, told));
+    ASSERT_EQ(told.events.size(), 2u);
+    const GameEvent& fired = told.events[0];
+    EXPECT_EQ(fired.kind, GameEvent::RuleFired);
+    EXPECT_EQ(fired.code, MessageCode::EightCut);
+    EXPECT_EQ(fired.seat, 0);
+    EXPECT_EQ(fired.points, 50);
+    EXPECT_EQ(told.events[1].kind, GameEvent::Moved);
+    EXPECT_EQ(told.events[1].cards, CardList{28});
+    EXPECT_EQ(model.table().gamePoints(0), 50);
+    EXPECT_TRUE(model.table().achievementFlag(10));  // the human's first 8切り
+
+    // The 8 holds the lead: seat 1 can only pass.
+    told.events.clear();
+    ASSERT_EQ(model.chooser(), 1);
+    ASSERT_TRUE(model.apply(ModelChoice{}, told));
+    ASSERT_EQ(told.events.size(), 1u);
+    EXPECT_EQ(told.events[0].kind, GameEvent::Moved);
+    EXPECT_EQ(told.events[0].seat, 1);
+    EXPECT_TRUE(told.events[0].cards.empty());
 }
 
 }  // namespace

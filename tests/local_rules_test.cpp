@@ -208,7 +208,7 @@ TEST_P(FiringOrderTest, FiresInOrder) {
     setHand(0, c.hand);
     setField(c.field);
     choose(c.chosen);
-    ASSERT_TRUE(checkPlay(ctx, true));
+    ASSERT_TRUE(playChosen());
     EXPECT_EQ(messages(), c.fired);
     const RuleState& after = state;
     EXPECT_EQ(after.permanentRevolution, c.after.permanentRevolution);
@@ -261,7 +261,7 @@ TEST_F(PostMessageTest, PlaysTheSoundOfEachRange) {
 
 TEST_F(PostMessageTest, AwardsTheHumanPointsAndTheAchievement) {
     state.currentSeat = 0;
-    postMessage(ctx, MessageCode::Revolution);
+    fire(MessageCode::Revolution);
     EXPECT_EQ(state.totalPoints(0), 1000);
     EXPECT_EQ(state.gamePoints(0), 1000);
     EXPECT_TRUE(state.achievementFlag(24));
@@ -274,8 +274,8 @@ TEST_F(PostMessageTest, AwardsTheHumanPointsAndTheAchievement) {
 
 TEST_F(PostMessageTest, AwardsAComputerPointsOnly) {
     state.currentSeat = 1;
-    postMessage(ctx, MessageCode::SpadeThreeReturn);
-    postMessage(ctx, MessageCode::EightCut);
+    fire(MessageCode::SpadeThreeReturn);
+    fire(MessageCode::EightCut);
     EXPECT_EQ(state.totalPoints(1), 40 + 300 + 50);
     EXPECT_EQ(state.gamePoints(1), 350);
     EXPECT_EQ(state.seatLabels[1], "ゆらのえ");
@@ -293,7 +293,7 @@ TEST_F(PostMessageTest, BonusesStopAtTheEndsOfTheCount) {
     state.currentSeat = 2;
     state.setTotalPoints(2, top - 100);
     state.setGamePoints(2, top - 10);
-    postMessage(ctx, MessageCode::Revolution);
+    fire(MessageCode::Revolution);
     EXPECT_EQ(state.totalPoints(2), top);
     EXPECT_EQ(state.gamePoints(2), top);
     state.setTotalPoints(2, bottom + 5);
@@ -324,7 +324,7 @@ TEST_F(PostMessageTest, SixCardsAtOnceIsAnAchievementOfTheHumanOnly) {
         setHand(seat, run);
         setField({});
         choose(run);
-        ASSERT_TRUE(checkPlay(ctx, true));
+        ASSERT_TRUE(playChosen());
         EXPECT_EQ(state.achievementFlag(sixCardsAchievement), seat == 0);
     }
 }

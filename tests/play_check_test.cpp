@@ -240,7 +240,7 @@ protected:
 TEST_P(CheckPlayTest, HumanIsToldWhy) {
     layOut(0);
     const CheckCase& c = GetParam();
-    EXPECT_EQ(checkPlay(ctx, false), c.allowed);
+    EXPECT_EQ(chosenTaken(), c.allowed);
     const std::vector<int> expected =
         c.refusal < 0 ? std::vector<int>{} : std::vector<int>{c.refusal};
     EXPECT_EQ(messages(), expected);
@@ -250,7 +250,7 @@ TEST_P(CheckPlayTest, HumanIsToldWhy) {
 
 TEST_P(CheckPlayTest, ComputerIsRefusedSilently) {
     layOut(2);
-    EXPECT_EQ(checkPlay(ctx, false), GetParam().allowed);
+    EXPECT_EQ(chosenTaken(), GetParam().allowed);
     EXPECT_TRUE(state.messageQueue.empty());
 }
 
@@ -362,7 +362,8 @@ TEST_P(ApplyPlayTest, CarriesOutTheVerdictInOrder) {
     EXPECT_EQ(std::vector<PlayEffect>(verdict.effects.begin(),
                                       verdict.effects.begin() + verdict.effectCount),
               c.effects);
-    applyPlay(ctx, verdict);
+    TableEvents events(game.roundContext());
+    applyPlay(state, events, verdict);
     EXPECT_EQ(messages(), c.messages);
     EXPECT_EQ(state.suitLock, c.lockAfter);
     EXPECT_EQ(state.cutMode, c.cutModeAfter);
@@ -377,8 +378,8 @@ TEST_F(ApplyRefusal, PostsTheRefusalAgain) {
     setHand(0, {cardOf(5, 0), cardOf(9, 0)});
     setField({cardOf(5, 1)});
     choose({cardOf(5, 0)});
-    EXPECT_FALSE(checkPlay(ctx, false));
-    EXPECT_FALSE(checkPlay(ctx, true));
+    EXPECT_FALSE(chosenTaken());
+    EXPECT_FALSE(playChosen());
     EXPECT_EQ(messages(), (std::vector<int>{107, 107}));
 }
 

@@ -18,7 +18,7 @@ std::vector<Card> lowPair(int suit) {
 class DealTest : public RoundFixture {
 protected:
     void SetUp() override {
-        beginGame(ctx);
+        startTableGame(ctx);
         state.messageQueue.clear();
     }
 };

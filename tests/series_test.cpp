@@ -26,7 +26,7 @@ TEST_F(SeriesTest, BeginGameClearsTheLastGameAway) {
     state.gameOver = true;
     buildHitAreas(state, true);
 
-    beginGame(ctx);
+    startTableGame(ctx);
     EXPECT_FALSE(state.revolution);
     EXPECT_FALSE(state.permanentRevolution);
     EXPECT_EQ(state.playsOnField, 1);
@@ -63,7 +63,7 @@ TEST_F(SeriesTest, TheLastGamesPoorestLeadsAndTradesFirst) {
     };
     for (const Case& c : cases) {
         state.finishPlace = c.places;
-        beginGame(ctx);
+        startTableGame(ctx);
         EXPECT_EQ(state.currentSeat, c.currentSeat) << c.places[0] << c.places[1] << c.places[2];
         EXPECT_EQ(state.exchangePending, c.exchange);
     }
@@ -92,7 +92,7 @@ TEST_F(SeriesTest, GameCountAchievementsComeAsTheGameStarts) {
         RulesState fresh;
         static_cast<RulesState&>(state) = fresh;
         state.setGamesPlayed(c.playedBefore);
-        beginGame(ctx);
+        startTableGame(ctx);
         EXPECT_EQ(state.gamesPlayed(), c.playedAfter);
         for (int index = 0; index < 4; ++index)
             EXPECT_EQ(state.achievementFlag(index), index == c.achievement) << c.playedBefore;
@@ -101,7 +101,11 @@ TEST_F(SeriesTest, GameCountAchievementsComeAsTheGameStarts) {
 
 TEST_F(SeriesTest, PlacesGiveTheirTitlesAndBonusesInTurn) {
     const int order[] = {2, 0, 3, 1};
-    for (int seat : order) giveFinishPlace(state, seat);
+    TableEvents events(ctx);
+    for (int seat : order) {
+        state.currentSeat = seat;
+        recordFinish(state, events);
+    }
     EXPECT_EQ(state.finishPlace, (std::array<int, seatCount>{1, 3, 0, 2}));
     EXPECT_EQ(state.seatLabels, (std::array<std::string, seatCount>{"富豪 +500", "大貧民 +100",
                                                                     "大富豪 +1000", "貧民 +250"}));
@@ -121,7 +125,8 @@ protected:
         state.setWinStreak(streak);
         state.finishCounter = 3;
         state.currentSeat = 3;
-        endGame(ctx);
+        TableEvents events(ctx);
+        endGame(state, events);
     }
 };
 

@@ -251,7 +251,7 @@ TEST_F(SpeechTest, ReactionOnlyForTheUser) {
         setField({});
         choose(eights);
         state.revolution = false;
-        ASSERT_TRUE(checkPlay(ctx, true));
+        ASSERT_TRUE(playChosen());
         EXPECT_EQ(speaking().size(), seat == 0 ? 1u : 0u);
     }
 }

@@ -24,13 +24,12 @@ constexpr Card cardOf(int number, int suit) {
 // second with one.
 std::vector<GameModel> positionsOf(unsigned seed) {
     std::vector<GameModel> positions;
-    ModelWorkspace workspace;
     std::mt19937 shuffle(seed);
     std::uint64_t dice = seed;
-    RulesState table;
+    TableRecord table;
     for (int game = 0; game < 2; ++game) {
-        RoundContext ctx = workspace.context(table);
-        beginGame(ctx);
+        IgnoredEvents ignored;
+        beginGame(table, ignored);
         std::vector<Card> deck(deckSize);
         std::iota(deck.begin(), deck.end(), 0);
         std::shuffle(deck.begin(), deck.end(), shuffle);
@@ -38,10 +37,10 @@ std::vector<GameModel> positionsOf(unsigned seed) {
             std::copy_n(deck.begin() + seat * handSlots, handSlots, table.hands[seat].begin());
             table.handCount[seat] = handSlots;
         }
-        GameModel model = GameModel::afterDeal(table, workspace);
+        GameModel model = GameModel::afterDeal(table);
         while (model.stage() != ModelStage::Over) {
             positions.push_back(model);
-            if (!model.apply(quickChoice(model, dice), workspace)) {
+            if (!model.apply(quickChoice(model, dice))) {
                 ADD_FAILURE() << "the quick policy's choice was refused";
                 return positions;
             }
@@ -55,7 +54,7 @@ std::vector<GameModel> positionsOf(unsigned seed) {
 // the other hands, each keeping its count; the cards it gave in the
 // exchange stay where it gave them.
 GameModel unseenShuffled(const GameModel& model, std::mt19937& shuffle) {
-    RulesState table = model.table();
+    TableRecord table = model.table();
     const int me = model.chooser();
     std::vector<Card> known;
     for (const ExchangeMove& move : table.exchangeMoves) {
@@ -96,11 +95,9 @@ TEST(StrongAgent, ChoosesAlikeHoweverTheUnseenCardsLie) {
             if (model.stage() == ModelStage::Exchange) continue;
             const GameModel other = unseenShuffled(model, shuffle);
             if (sameHands(model, other)) continue;
-            ModelWorkspace workspace;
             for (std::uint32_t searchSeed : {1u, 99u}) {
                 const StrongAgentSettings settings{searchSeed, 120, 3000};
-                EXPECT_EQ(strongChoice(model, settings, workspace),
-                          strongChoice(other, settings, workspace))
+                EXPECT_EQ(strongChoice(model, settings), strongChoice(other, settings))
                     << "position " << i << " of series " << seed;
             }
             ++compared;
@@ -110,15 +107,14 @@ TEST(StrongAgent, ChoosesAlikeHoweverTheUnseenCardsLie) {
 }
 
 TEST(StrongAgent, EveryChoiceIsTakenByTheRules) {
-    ModelWorkspace workspace;
     int tried = 0;
     for (unsigned seed = 11; seed <= 16; ++seed) {
         const std::vector<GameModel> positions = positionsOf(seed);
         for (std::size_t i = 0; i < positions.size(); i += 3) {
             GameModel model = positions[i];
             const ModelChoice choice =
-                strongChoice(model, StrongAgentSettings{seed, 40, 1500}, workspace);
-            EXPECT_TRUE(model.apply(choice, workspace))
+                strongChoice(model, StrongAgentSettings{seed, 40, 1500});
+            EXPECT_TRUE(model.apply(choice))
                 << "position " << i << " of series " << seed << ", stage "
                 << static_cast<int>(positions[i].stage());
             ++tried;
@@ -181,8 +177,7 @@ class StrongAgentObvious : public testing::TestWithParam<ObviousCase> {};
 TEST_P(StrongAgentObvious, FindsThePlainMove) {
     const ObviousCase& c = GetParam();
     const GameModel model = tableWith(c.hands, c.field, c.fieldOwner);
-    ModelWorkspace workspace;
-    const ModelChoice choice = strongChoice(model, StrongAgentSettings{}, workspace);
+    const ModelChoice choice = strongChoice(model, StrongAgentSettings{});
     std::vector<Card> chosen(choice.chosen().begin(), choice.chosen().end());
     std::vector<Card> expected = c.expected;
     std::sort(chosen.begin(), chosen.end());

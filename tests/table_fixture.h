@@ -11,6 +11,9 @@
 #include "game_screen/game_table.h"
 #include "platform/recording_platform.h"
 #include "rules/cards.h"
+#include "rules/local_rules.h"
+#include "rules/play_check.h"
+#include "rules/round_flow.h"
 #include "state/game_state.h"
 
 namespace kirari {
@@ -68,6 +71,22 @@ protected:
                 cards.push_back(state.hands[state.currentSeat][slot]);
         }
         return cards;
+    }
+    // The chosen cards put to the rules as the human's are: a refusal is
+    // told; with `play`, what the rules take is carried out as the table
+    // carries it out.
+    bool chosenTaken() { return checkMarkedPlay(game.roundContext()); }
+    bool playChosen() {
+        if (!chosenTaken()) return false;
+        const CardList marked = state.markedCards();
+        TableEvents events(game.roundContext());
+        applyPlay(state, events, judgePlay(state, {marked.begin(), marked.end()}));
+        return true;
+    }
+    // The current seat fires the rule, shown at the table.
+    void fire(MessageCode rule) {
+        TableEvents events(game.roundContext());
+        fireRule(state, events, rule);
     }
     std::vector<int> messages() const {
         std::vector<int> codes;

@@ -106,7 +106,7 @@ protected:
 
     // Plays frames until the game is over.
     void playWholeGame() {
-        beginGame(round);
+        startTableGame(round);
         for (int frames = 0; frames < 20000 && !state.gameOver; ++frames) playFrame();
         ASSERT_TRUE(state.gameOver);
     }
@@ -128,7 +128,7 @@ TEST_P(WholeGameTest, GamesRunToGameOverWithEveryCardAccountedForAtEveryFrame) {
     for (int gameNumber = 1; gameNumber <= 3; ++gameNumber) {
         SCOPED_TRACE(gameNumber);
         const std::array<int, seatCount> lastPlaces = state.finishPlace;
-        beginGame(round);
+        startTableGame(round);
         EXPECT_EQ(state.exchangePending, gameNumber > 1);
         std::set<Card> leftPlay;
         std::map<Card, Place> before = placesOfCards();
@@ -232,7 +232,7 @@ TEST_P(WholeGameTest, AnObserverHearsEveryMomentAndChangesNothing) {
         state.random.seed(GetParam());
         state.finishPlace.fill(-1);
         game.watchWith(observer);
-        beginGame(round);
+        startTableGame(round);
         Outcome outcome;
         for (; outcome.frames < 20000 && !state.gameOver; ++outcome.frames) {
             playFrame();
@@ -293,7 +293,7 @@ TEST_P(WholeGameTest, TheChronicleAndTheHistoryLineFollowEachGame) {
         SCOPED_TRACE(gameNumber);
         const std::uint32_t seed = state.random.lastSeed();
         const std::uint32_t draws = state.random.drawsSinceSeed();
-        beginGame(round);
+        startTableGame(round);
         EXPECT_EQ(chronicle.seed, seed);
         EXPECT_EQ(chronicle.drawsBefore, draws);
         EXPECT_EQ(chronicle.startTitles, lastPlaces);
@@ -357,7 +357,7 @@ TEST_P(WholeGameTest, TheChronicleAndTheHistoryLineFollowEachGame) {
             EXPECT_EQ(line.gamePoints[seat], state.gamePoints(seat));
             EXPECT_EQ(line.totalPoints[seat], state.totalPoints(seat));
         }
-        EXPECT_EQ(exchangeWords(line.exchange), exchangeWords(state.exchangeMoves));
+        EXPECT_EQ(exchangeWords(line.exchange), exchangeWords({state.exchangeMoves.begin(), state.exchangeMoves.end()}));
         EXPECT_EQ(line.rulesFired, windows);
         EXPECT_EQ(line.frames, framesToGameOver);
         EXPECT_EQ(line.seed, seed);

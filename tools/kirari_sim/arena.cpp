@@ -56,7 +56,7 @@ std::array<Card, deckSize> shuffledDeck(std::uint32_t seed, int deal, int game) 
 }
 
 ModelChoice choiceOf(ArenaAgent agent, const GameModel& model, std::uint64_t& random,
-                     StrongAgentSettings strong, ModelWorkspace& workspace) {
+                     StrongAgentSettings strong) {
     switch (agent) {
         case ArenaAgent::Random:
             return randomChoice(model, random);
@@ -68,7 +68,7 @@ ModelChoice choiceOf(ArenaAgent agent, const GameModel& model, std::uint64_t& ra
             return characterChoice(
                 model, static_cast<int>(agent) - static_cast<int>(ArenaAgent::Character1) + 1);
         case ArenaAgent::Strong:
-            return strongChoice(model, strong, workspace);
+            return strongChoice(model, strong);
     }
     return ModelChoice{};
 }
@@ -76,10 +76,10 @@ ModelChoice choiceOf(ArenaAgent agent, const GameModel& model, std::uint64_t& ra
 // The next game of the block on the table: reset as the series resets it
 // (places, titles and points carry on), hands from the deal's generator,
 // seat s holding hand (s + rotation) mod 4.
-void dealGame(RulesState& table, const ArenaSettings& settings, int deal, int game, int rotation,
-              ModelWorkspace& workspace) {
-    RoundContext ctx = workspace.context(table);
-    beginGame(ctx);
+void dealGame(TableRecord& table, const ArenaSettings& settings, int deal, int game,
+              int rotation) {
+    IgnoredEvents ignored;
+    beginGame(table, ignored);
     const auto cards = shuffledDeck(settings.seed, deal, game);
     for (int seat = 0; seat < seatCount; ++seat) {
         const int dealt = (seat + rotation) % seatCount;
@@ -207,19 +207,16 @@ double DecisionTimes::quantileMs(double q) const {
     return binCount * binMs;
 }
 
-DealResult playDeal(const ArenaSettings& settings, int deal, ModelWorkspace& workspace,
-                    DecisionTimes& times) {
+DealResult playDeal(const ArenaSettings& settings, int deal, DecisionTimes& times) {
     DealResult result;
     result.deal = deal;
     for (int rotation = 0; rotation < seatCount; ++rotation) {
-        // Whatever the model's generator does, it starts alike every block.
-        workspace.random.seed(settings.seed);
         std::uint64_t random = seedOf({settings.seed, static_cast<std::uint64_t>(deal),
                                        static_cast<std::uint64_t>(rotation), 0x72616E64ull});
-        RulesState table;
+        TableRecord table;
         for (int game = 0; game < settings.gamesPerDeal; ++game) {
-            dealGame(table, settings, deal, game, rotation, workspace);
-            GameModel model = GameModel::afterDeal(table, workspace);
+            dealGame(table, settings, deal, game, rotation);
+            GameModel model = GameModel::afterDeal(table);
             int step = 0;
             while (model.stage() != ModelStage::Over) {
                 const int seat = model.chooser();
@@ -230,17 +227,17 @@ DealResult playDeal(const ArenaSettings& settings, int deal, ModelWorkspace& wor
                             static_cast<std::uint64_t>(rotation), static_cast<std::uint64_t>(game),
                             static_cast<std::uint64_t>(step++)}));
                 const auto start = std::chrono::steady_clock::now();
-                const ModelChoice choice = choiceOf(agent, model, random, strong, workspace);
+                const ModelChoice choice = choiceOf(agent, model, random, strong);
                 if (seat == 0) {
                     times.add(settings.countedTime
                                   ? static_cast<double>(model.legalChoices().size()) *
                                         DecisionTimes::binMs
                                   : elapsedMs(start));
                 }
-                if (model.apply(choice, workspace)) continue;
+                if (model.apply(choice)) continue;
                 if (seat == 0) ++result.refused;
                 const std::vector<ModelChoice> legal = model.legalChoices();
-                if (legal.empty() || !model.apply(legal.front(), workspace)) {
+                if (legal.empty() || !model.apply(legal.front())) {
                     // Nothing the rules take: the model is broken; no figures.
                     throw std::logic_error("arena: no choice taken in deal " +
                                            std::to_string(deal));
@@ -271,11 +268,10 @@ ArenaRun runArena(const ArenaSettings& settings) {
     std::mutex merging;
     std::exception_ptr failure;
     const auto work = [&] {
-        ModelWorkspace workspace;
         DecisionTimes times;
         try {
             for (std::size_t i = next++; i < deals.size(); i = next++) {
-                run.deals[i] = playDeal(settings, deals[i], workspace, times);
+                run.deals[i] = playDeal(settings, deals[i], times);
                 const std::size_t finished = ++done;
                 const std::size_t step = std::max<std::size_t>(1, deals.size() / 20);
                 if (settings.progress && finished % step == 0) {

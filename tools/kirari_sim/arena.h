@@ -84,8 +84,7 @@ struct DealResult {
 };
 
 // The deal's block, four times over. Its times go into `times`.
-DealResult playDeal(const ArenaSettings& settings, int deal, ModelWorkspace& workspace,
-                    DecisionTimes& times);
+DealResult playDeal(const ArenaSettings& settings, int deal, DecisionTimes& times);
 
 struct ArenaRun {
     std::vector<DealResult> deals;  // in deal order

@@ -61,6 +61,7 @@
 #include "rules/game_model.h"
 #include "rules/local_rules.h"
 #include "rules/play_check.h"
+#include "rules/round_flow.h"
 #include "series_run.h"
 #include "services/game_folder.h"
 #include "services/saved_files.h"
@@ -163,7 +164,8 @@ int runCheck(const std::string& path, const std::vector<Card>& cards) {
     const bool allowed = verdict.outcome != PlayVerdict::Refused;
     const bool told = !allowed && applied.currentSeat == 0;
     if (told) postMessage(table->game.context(), verdict.refusal);
-    applyPlay(table->game.context(), verdict);
+    TableEvents events(table->game.roundContext());
+    applyPlay(applied, events, verdict);
 
     std::cout << "kind: " << playKindName(verdict.play.kind) << '\n'
               << "strength: " << verdict.play.strength << '\n'
@@ -247,8 +249,7 @@ int runStrongDecide(const std::string& path, int choose) {
     state.discardCount = choose;
     const GameModel model = GameModel::atChoice(
         state, choose > 0 ? ModelStage::Discards : ModelStage::Turn, everyCard & ~inHands);
-    ModelWorkspace workspace;
-    const ModelChoice choice = strongChoice(model, StrongAgentSettings{}, workspace);
+    const ModelChoice choice = strongChoice(model, StrongAgentSettings{});
     std::string cards;
     for (Card card : choice.chosen()) cards += " " + std::to_string(card);
     std::cout << "choice:" << (cards.empty() ? " pass" : cards) << '\n';
