@@ -8,6 +8,7 @@
 #include "rules/cards.h"
 #include "rules/game_model.h"
 #include "rules/play_check.h"
+#include "state/rules_state.h"
 
 namespace kirari {
 namespace {

@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include "rules/rules_context.h"
+#include "game_screen/round_context.h"
 #include "state/game_state.h"
 
 namespace kirari {

@@ -5,6 +5,7 @@
 
 #include "game_screen/messages.h"
 #include "game_screen/strong_choices.h"
+#include "game_screen/seat_titles.h"
 #include "rules/series.h"
 
 namespace kirari {

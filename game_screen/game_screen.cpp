@@ -4,7 +4,7 @@
 #include "game_screen/trick_log.h"
 #include "rules/local_rules.h"
 #include "rules/play_check.h"
-#include "rules/round_flow.h"
+#include "game_screen/round_flow.h"
 #include "rules/series.h"
 #include "services/frame_services.h"
 

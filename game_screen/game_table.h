@@ -3,7 +3,7 @@
 #pragma once
 
 #include "opponents/speech.h"
-#include "rules/game_chronicler.h"
+#include "game_screen/game_chronicler.h"
 #include "state/game_state.h"
 
 namespace kirari {

@@ -7,7 +7,8 @@
 
 #include "game_screen/game_recap.h"
 #include "game_screen/game_resources.h"
-#include "rules/round_flow.h"
+#include "game_screen/round_flow.h"
+#include "game_screen/seat_titles.h"
 #include "rules/series.h"
 #include "services/frame_services.h"
 

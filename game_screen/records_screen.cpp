@@ -4,6 +4,7 @@
 
 #include "game_screen/messages.h"
 #include "game_screen/table_drawing.h"
+#include "game_screen/seat_titles.h"
 #include "rules/series.h"
 #include "services/frame_services.h"
 

@@ -11,9 +11,10 @@
 #include "game_screen/records_screen.h"
 #include "game_screen/table_drawing.h"
 #include "rules/cards.h"
-#include "rules/round_flow.h"
+#include "game_screen/round_flow.h"
+#include "game_screen/seat_titles.h"
 #include "rules/series.h"
-#include "rules/table_geometry.h"
+#include "game_screen/table_geometry.h"
 #include "services/frame_services.h"
 #include "services/review_store.h"
 

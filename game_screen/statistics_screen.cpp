@@ -13,6 +13,7 @@
 #include "game_screen/records_screen.h"
 #include "game_screen/review_screen.h"
 #include "rules/local_rules.h"
+#include "game_screen/seat_titles.h"
 #include "rules/series.h"
 #include "services/frame_services.h"
 #include "services/history_file.h"

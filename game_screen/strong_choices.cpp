@@ -5,7 +5,7 @@
 
 #include "rules/cards.h"
 #include "rules/play_check.h"
-#include "rules/round_flow.h"
+#include "game_screen/round_flow.h"
 #include "services/frame_services.h"
 
 namespace kirari {

@@ -6,9 +6,10 @@
 #include <string>
 
 #include "game_screen/game_resources.h"
-#include "rules/round_flow.h"
+#include "game_screen/round_flow.h"
+#include "game_screen/seat_titles.h"
 #include "rules/series.h"
-#include "rules/table_geometry.h"
+#include "game_screen/table_geometry.h"
 #include "services/frame_services.h"
 
 namespace kirari {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "rules/round_flow.h"
-#include "rules/table_geometry.h"
+#include "game_screen/round_flow.h"
+#include "game_screen/table_geometry.h"
 #include "services/frame_services.h"
 
 namespace kirari {

@@ -13,7 +13,7 @@
 
 #include <vector>
 
-#include "rules/rules_context.h"
+#include "game_screen/round_context.h"
 #include "state/game_state.h"
 
 namespace kirari {

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "opponents/strategies.h"
-#include "rules/round_flow.h"
 
 namespace kirari {
 
@@ -38,7 +37,7 @@ std::array<bool, handSlots> characterMarks(const TableRecord& original, int seat
     std::swap(table.passed[seat], table.passed[c]);
     if (table.fieldOwner >= 0) table.fieldOwner = swappedSeat(table.fieldOwner, seat, c);
     table.currentSeat = c;
-    setAllMarks(table, markOpen);
+    table.slotMark.fill(markOpen);
     // Only the lines it would say draw from a generator; they go unheard.
     SharedRandom random;
     OpponentsState opponents;

@@ -8,7 +8,7 @@
 #include <span>
 
 #include "rules/play_check.h"
-#include "rules/rules_context.h"
+#include "opponents/table_effects.h"
 
 namespace kirari {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "opponents/speech_lines.h"
-#include "rules/rules_context.h"
+#include "opponents/table_effects.h"
 
 namespace kirari {
 

@@ -3,8 +3,8 @@
 
 #include <span>
 
-#include "state/rules_state.h"
-#include "state/shared_random.h"
+#include "rules/table_record.h"
+#include "rules/shared_random.h"
 
 namespace kirari {
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "state/rules_state.h"
+#include "rules/table_record.h"
 
 namespace kirari {
 

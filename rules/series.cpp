@@ -53,7 +53,7 @@ int giveFinishPlace(TableRecord& state, int seat) {
     const int place = std::min(state.finishCounter, seatCount - 1);
     state.finishPlace[seat] = place;
     state.finishCounter = place + 1;
-    state.addPoints(seat, placeTitles[place].bonus);
+    state.addPoints(seat, placeBonuses[place]);
     return place;
 }
 
@@ -90,17 +90,5 @@ void endGame(TableRecord& state, EventSink& events) {
     events.add(GameEvent(GameEvent::GameOver));
 }
 
-ProgressRecord progressRecordOf(const TableRecord& state) {
-    ProgressRecord record;
-    for (int seat = 0; seat < seatCount; ++seat) {
-        record.totalPoints[seat] = state.totalPoints(seat);
-        record.finishPlace[seat] = state.finishPlace[seat];
-    }
-    record.winStreak = state.winStreak();
-    record.gamesPlayed = state.gamesPlayed();
-    for (int index = 0; index < achievementCount; ++index)
-        record.achievements[index] = state.achievementFlag(index);
-    return record;
-}
 
 }  // namespace kirari

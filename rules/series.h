@@ -1,40 +1,16 @@
-// What links the games of the series: finishing places and their titles,
+// What links the games of the series: finishing places and their bonuses,
 // the reset and count at a game's start, the streak and achievements at its
-// end, and the progress record that carries them to the next run.
+// end.
 #pragma once
 
 #include <array>
-#include <string_view>
 
 #include "rules/game_events.h"
-#include "state/saved_file_format.h"
 
 namespace kirari {
 
-struct PlaceTitle {
-    std::string_view label;  // the SeatLabel once the place is reached
-    int bonus = 0;
-    std::string_view title;  // on the name plate until the next place
-};
-
-// By finishing place: 大富豪, 富豪, 貧民, 大貧民.
-inline constexpr std::array<PlaceTitle, seatCount> placeTitles{{
-    {"大富豪 +1000", 1000, "大富豪"},
-    {"富豪 +500", 500, "富豪"},
-    {"貧民 +250", 250, "貧民"},
-    {"大貧民 +100", 100, "大貧民"},
-}};
-
-// A new title stands on the seat's plate this long (2 s at ×1), then the
-// plate shows the name, the title and the points again.
-inline constexpr int seatLabelMomentFrames = 64;
-
-inline constexpr std::array<std::string_view, seatCount> seatNames{"ＹＯＵ", "ゆらのえ", "セタ",
-                                                                   "カズネ"};
-
-// By GameSound: se_message, se_magic, se_put, se_pass, se_boo, se_throw, se_win.
-inline constexpr std::array<int, gameSoundCount> gameSoundVolumes{9375, 9984,  9744, 10000,
-                                                                  9984, 10000, 10000};
+// The bonus of each finishing place: 大富豪, 富豪, 貧民, 大貧民.
+inline constexpr std::array<int, seatCount> placeBonuses{1000, 500, 250, 100};
 
 // Achievements of the series: a milestone and the flag it sets.
 struct Milestone {
@@ -60,6 +36,5 @@ void recordFinish(TableRecord& state, EventSink& events);
 // Three seats are out: the current seat comes last (LeftLast), the streak
 // and the achievements are booked, and GameOver is told.
 void endGame(TableRecord& state, EventSink& events);
-ProgressRecord progressRecordOf(const TableRecord& state);
 
 }  // namespace kirari

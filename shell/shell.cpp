@@ -4,7 +4,7 @@
 #include "game_screen/game_screen.h"
 #include "game_screen/statistics_screen.h"
 #include "platform/little_endian.h"
-#include "rules/round_flow.h"
+#include "game_screen/round_flow.h"
 #include "screens/screens.h"
 #include "services/frame_services.h"
 #include "services/saved_files.h"

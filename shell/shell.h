@@ -1,7 +1,7 @@
 // Start-up, the scene loop, the game scene's frame and the one way out.
 #pragma once
 
-#include "rules/rules_context.h"
+#include "game_screen/round_context.h"
 #include "screens/screens.h"
 #include "services/shut_down.h"
 #include "state/game_state.h"

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "game_screen/messages.h"
-#include "rules/round_flow.h"
+#include "game_screen/round_flow.h"
 #include "services/frame_services.h"
 #include "services/shut_down.h"
 

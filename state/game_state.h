@@ -20,7 +20,7 @@
 #include "state/replay_format.h"
 #include "state/rules_state.h"
 #include "state/screens_state.h"
-#include "state/shared_random.h"
+#include "rules/shared_random.h"
 
 namespace kirari {
 

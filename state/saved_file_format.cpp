@@ -229,4 +229,17 @@ std::optional<GameOptions> decodeOptions(std::span<const std::uint8_t> payload,
     return options;
 }
 
+ProgressRecord progressRecordOf(const TableRecord& state) {
+    ProgressRecord record;
+    for (int seat = 0; seat < seatCount; ++seat) {
+        record.totalPoints[seat] = state.totalPoints(seat);
+        record.finishPlace[seat] = state.finishPlace[seat];
+    }
+    record.winStreak = state.winStreak();
+    record.gamesPlayed = state.gamesPlayed();
+    for (int index = 0; index < achievementCount; ++index)
+        record.achievements[index] = state.achievementFlag(index);
+    return record;
+}
+
 }  // namespace kirari

@@ -13,7 +13,7 @@
 #include "state/frame_services_state.h"
 #include "state/options_state.h"
 #include "state/rules_state.h"
-#include "state/shared_random.h"
+#include "rules/shared_random.h"
 
 namespace kirari {
 
@@ -97,5 +97,8 @@ std::vector<std::uint8_t> encodeOptions(const GameOptions& options);
 // and its value) or the payload has another length (badField empty).
 std::optional<GameOptions> decodeOptions(std::span<const std::uint8_t> payload,
                                          std::string& badField);
+
+// What the record carries to the next run.
+ProgressRecord progressRecordOf(const TableRecord& state);
 
 }  // namespace kirari

@@ -26,7 +26,7 @@ constexpr Card cardOf(int number, int suit) {
 // Seat 0 to choose with `hand`; the other seats hold a few middling cards.
 GameModel turnWith(const std::vector<Card>& hand, const std::vector<Card>& field,
                    ModelStage stage = ModelStage::Turn, int discards = 0) {
-    RulesState table;
+    TableRecord table;
     const std::array<std::vector<Card>, 3> others{{{cardOf(6, 2), cardOf(7, 2)},
                                                    {cardOf(6, 3), cardOf(7, 3)},
                                                    {cardOf(9, 3), cardOf(10, 3)}}};

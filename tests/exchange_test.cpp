@@ -1,4 +1,4 @@
-#include "rules/exchange.h"
+#include "game_screen/exchange.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "rules/cards.h"
-#include "rules/round_flow.h"
+#include "game_screen/round_flow.h"
 #include "series_run.h"
 
 namespace kirari {

@@ -9,7 +9,7 @@
 #include "game_screen/autoplayer.h"
 #include "game_screen/game_screen.h"
 #include "game_screen/review_screen.h"
-#include "rules/round_flow.h"
+#include "game_screen/round_flow.h"
 #include "services/frame_services.h"
 #include "services/review_store.h"
 #include "table_fixture.h"

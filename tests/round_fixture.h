@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "rules/cards.h"
-#include "rules/round_flow.h"
-#include "rules/table_geometry.h"
+#include "game_screen/round_flow.h"
+#include "game_screen/table_geometry.h"
 #include "state/game_state.h"
 #include "table_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "rules/round_flow.h"
+#include "game_screen/round_flow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+#include "game_screen/seat_titles.h"
 #include "rules/series.h"
 
 #include <gtest/gtest.h>

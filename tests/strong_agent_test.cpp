@@ -127,7 +127,7 @@ TEST(StrongAgent, EveryChoiceIsTakenByTheRules) {
 // every other card gone (so seat 0 knows all that can still come).
 GameModel tableWith(const std::array<std::vector<Card>, seatCount>& hands,
                     const std::vector<Card>& field, int fieldOwner) {
-    RulesState table;
+    TableRecord table;
     std::uint64_t gone = 0;
     for (Card card = 0; card < deckSize; ++card) gone |= std::uint64_t{1} << card;
     for (int seat = 0; seat < seatCount; ++seat) {

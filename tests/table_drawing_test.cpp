@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game_screen/game_resources.h"
-#include "rules/round_flow.h"
+#include "game_screen/round_flow.h"
 #include "table_fixture.h"
 
 namespace kirari {

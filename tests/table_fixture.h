@@ -13,7 +13,7 @@
 #include "rules/cards.h"
 #include "rules/local_rules.h"
 #include "rules/play_check.h"
-#include "rules/round_flow.h"
+#include "game_screen/round_flow.h"
 #include "state/game_state.h"
 
 namespace kirari {

@@ -1,4 +1,4 @@
-#include "rules/table_geometry.h"
+#include "game_screen/table_geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game_screen/game_screen.h"
-#include "rules/round_flow.h"
+#include "game_screen/round_flow.h"
 #include "services/frame_services.h"
 #include "table_fixture.h"
 

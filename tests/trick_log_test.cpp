@@ -11,7 +11,7 @@
 #include "game_screen/autoplayer.h"
 #include "game_screen/game_recap.h"
 #include "game_screen/game_screen.h"
-#include "rules/round_flow.h"
+#include "game_screen/round_flow.h"
 #include "services/frame_services.h"
 #include "shell/replay.h"
 #include "table_fixture.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "rules/round_flow.h"
+#include "game_screen/round_flow.h"
 #include "rules/series.h"
 #include "services/frame_services.h"
 #include "services/history_file.h"

@@ -61,7 +61,7 @@
 #include "rules/game_model.h"
 #include "rules/local_rules.h"
 #include "rules/play_check.h"
-#include "rules/round_flow.h"
+#include "game_screen/round_flow.h"
 #include "series_run.h"
 #include "services/game_folder.h"
 #include "services/saved_files.h"

@@ -10,7 +10,7 @@
 #include <span>
 #include <string>
 
-#include "rules/rules_context.h"
+#include "game_screen/round_context.h"
 #include "state/rules_state.h"
 
 namespace kirari {

@@ -1,6 +1,6 @@
 #include "table_invariants.h"
 
-#include "rules/round_flow.h"
+#include "game_screen/round_flow.h"
 
 namespace kirari {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "rules/rules_context.h"
+#include "game_screen/round_context.h"
 #include "state/chronicle_state.h"
 #include "state/game_history.h"
 #include "state/options_state.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "rules/game_events.h"
-#include "rules/rules_context.h"
+#include "game_screen/round_context.h"
 
 namespace kirari {
 

@@ -1,4 +1,4 @@
-#include "rules/game_chronicler.h"
+#include "game_screen/game_chronicler.h"
 
 #include <algorithm>
 

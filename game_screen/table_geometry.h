@@ -6,7 +6,7 @@
 #include <map>
 #include <span>
 
-#include "rules/rules_context.h"
+#include "game_screen/round_context.h"
 
 namespace kirari {
 

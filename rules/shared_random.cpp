@@ -1,4 +1,4 @@
-#include "state/shared_random.h"
+#include "rules/shared_random.h"
 
 namespace kirari {
 

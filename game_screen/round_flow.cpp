@@ -1,15 +1,16 @@
-#include "rules/round_flow.h"
+#include "game_screen/round_flow.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "rules/cards.h"
-#include "rules/exchange.h"
+#include "game_screen/exchange.h"
 #include "rules/game_model.h"
 #include "rules/local_rules.h"
 #include "rules/play_check.h"
+#include "game_screen/seat_titles.h"
 #include "rules/series.h"
-#include "rules/table_geometry.h"
+#include "game_screen/table_geometry.h"
 
 namespace kirari {
 

@@ -2,7 +2,7 @@
 // the 大富豪 trade two cards, the 貧民 and the 富豪 one.
 #pragma once
 
-#include "rules/rules_context.h"
+#include "game_screen/round_context.h"
 
 namespace kirari {
 

@@ -1,4 +1,4 @@
-#include "rules/exchange.h"
+#include "game_screen/exchange.h"
 
 #include <algorithm>
 #include <array>
@@ -7,8 +7,8 @@
 
 #include "rules/game_model.h"
 #include "rules/local_rules.h"
-#include "rules/round_flow.h"
-#include "rules/table_geometry.h"
+#include "game_screen/round_flow.h"
+#include "game_screen/table_geometry.h"
 
 namespace kirari {
 
