@@ -69,6 +69,7 @@ void carryOutExchange(RoundContext& ctx) {
         const CanvasPoint start = slotCentre(state, flight.move.from, flight.fromSlot);
         const CanvasPoint end = slotCentre(state, flight.move.to, flight.toSlot);
         state.movingCards.push_back({start.x, start.y, end.x, end.y, flight.move.card});
+        state.exchangeLandings.push_back(flight);
     }
     state.currentSeat = state.exchangeSeat;
     releaseHitAreas(state);
@@ -85,38 +86,28 @@ void flyExchangedCards(RoundContext& ctx) {
         return true;
     });
     if (!state.movingCards.empty()) return;
+    state.exchangeLandings.clear();
     postMessage(ctx, MessageCode::ExchangeDone);
     enterPhase(state, SortAllHands);
 }
 
 void landExchangedCard(RulesState& table, const CardSprite& sprite) {
-    int receiver = -1;
-    for (int seat = 0; seat < seatCount; ++seat) {
-        for (int slot = 0; slot < handSlots; ++slot) {
-            const CanvasPoint centre = slotCentre(table, seat, slot);
-            if (centre.x != sprite.x || centre.y != sprite.y) continue;
-            if (receiver < 0) receiver = seat;
-            if (table.hands[seat][slot] != emptySlot) continue;
-            table.hands[seat][slot] = sprite.card;
-            return;
-        }
-    }
-    // Off every free slot centre: the quarter of the table it came down in
-    // names the seat (bottom left the human, then clockwise).
-    if (receiver < 0) {
-        const bool left = sprite.x < 320;
-        const bool top = sprite.y < 240;
-        receiver = left ? (top ? 1 : 0) : (top ? 2 : 3);
-    }
-    for (int i = 0; i < seatCount; ++i) {
-        const int seat = (receiver + i) % seatCount;
-        Hand& hand = table.hands[seat];
-        const int slot =
-            static_cast<int>(std::find(hand.begin(), hand.end(), emptySlot) - hand.begin());
-        if (slot == handSlots) continue;
-        hand[slot] = sprite.card;
+    for (const GivenCard& given : table.exchangeLandings) {
+        if (given.move.card != sprite.card) continue;
+        table.hands[given.move.to][given.toSlot] = sprite.card;
         // Counted, so the next sort keeps it.
-        table.handCount[seat] = std::max(table.handCount[seat], slot + 1);
+        table.handCount[given.move.to] = std::max(table.handCount[given.move.to], given.toSlot + 1);
+        return;
+    }
+    // A card the rules never gave still goes into the first free slot, so
+    // no card is ever lost.
+    for (Hand& hand : table.hands) {
+        const auto free = std::find(hand.begin(), hand.end(), emptySlot);
+        if (free == hand.end()) continue;
+        *free = sprite.card;
+        const int seat = static_cast<int>(&hand - table.hands.data());
+        table.handCount[seat] =
+            std::max(table.handCount[seat], static_cast<int>(free - hand.begin()) + 1);
         return;
     }
 }

@@ -15,9 +15,8 @@ void carryOutExchange(RoundContext& ctx);
 // and once none is left the exchange is announced done and the hands are
 // sorted.
 void flyExchangedCards(RoundContext& ctx);
-// An arrived card goes into the empty slot its flight ended on; a card that
-// ended anywhere else goes into the first empty slot of the seat it flew
-// to, so no card is ever lost.
+// An arrived card goes into the slot the rules gave it, wherever on the
+// table its flight ended.
 void landExchangedCard(RulesState& table, const CardSprite& sprite);
 
 }  // namespace kirari

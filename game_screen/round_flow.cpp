@@ -375,6 +375,7 @@ void startTableGame(RoundContext& ctx) {
     RulesState& state = ctx.state;
     state.fieldSprites.clear();
     state.movingCards.clear();
+    state.exchangeLandings.clear();
     state.spreadFactor.fill(1.0f);
     state.gamePhase = 0;
     state.phaseFrame = -1;

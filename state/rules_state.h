@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "rules/game_model.h"
 #include "rules/table_record.h"
 
 namespace kirari {
@@ -93,6 +94,8 @@ struct TableView {
     std::array<float, seatCount> spreadFactor{1.0f, 1.0f, 1.0f, 1.0f};
     // Frames left of the 流れ mark the cleared field shows.
     int fieldClearedFrames = 0;
+    // The exchange's cards in flight: each lands in the slot the rules gave it.
+    std::vector<GivenCard> exchangeLandings;
     int gamePhase = 0;
     int phaseFrame = -1;  // frames since the phase began
 };

@@ -151,36 +151,36 @@ TEST_F(ExchangeTest, AFlightWithNoCardsEndsAtOnce) {
     EXPECT_EQ(state.gamePhase, SortAllHands);
 }
 
-TEST_F(ExchangeTest, AnArrivingCardIsNeverLost) {
+// Where a card lands is the rules' to say, not where its flight ended: on
+// its own slot, on a centre that closed-up hands share, off every centre.
+TEST_F(ExchangeTest, AnArrivingCardLandsInTheSlotTheRulesGaveIt) {
     struct Case {
         const char* name;
-        float spread;    // of every seat
-        float x, y;      // where the card came down
-        int seat, slot;  // where it must be
+        float spread;  // of every seat
+        float x, y;    // where the card came down
     };
     const Case cases[] = {
-        {"on seat 2's free slot 3", 0.875f, 444 - 16 * 3 * 0.875f, 42, 2, 3},
-        // Closed up, every slot centre is slot 0's: not over its card.
-        {"on a taken centre", 0.0f, 444, 42, 2, 3},
-        {"off every centre, bottom right", 0.875f, 401, 401, 3, 0},
-        {"off every centre, bottom left", 0.875f, 10, 470, 0, 0},
+        {"on seat 2's free slot 3", 0.875f, 444 - 16 * 3 * 0.875f, 42},
+        {"on a centre every closed-up slot shares", 0.0f, 444, 42},
+        {"off every centre, bottom left", 0.875f, 10, 470},
     };
     for (const Case& c : cases) {
         RulesState table;
         table.spreadFactor.fill(c.spread);
         for (int seat = 0; seat < seatCount; ++seat) {
             table.hands[seat] = emptyHand();
-            table.handCount[seat] = seat == 2 ? 5 : 0;
+            table.handCount[seat] = seat == 2 ? 3 : 0;
         }
-        for (int slot : {0, 1, 2, 4}) table.hands[2][slot] = cardOf(slot + 3, 2);
+        for (int slot : {0, 1, 2}) table.hands[2][slot] = cardOf(slot + 3, 2);
+        table.exchangeLandings.push_back({{0, 2, joker1}, 5, 3});
         landExchangedCard(table, {c.x, c.y, c.x, c.y, joker1});
-        EXPECT_EQ(table.hands[c.seat][c.slot], joker1) << c.name;
+        EXPECT_EQ(table.hands[2][3], joker1) << c.name;
         int jokers = 0;
         for (const Hand& hand : table.hands)
             jokers += static_cast<int>(std::count(hand.begin(), hand.end(), joker1));
         EXPECT_EQ(jokers, 1) << c.name;
-        EXPECT_GT(table.handCount[c.seat], c.slot) << c.name;  // counted, so sorts keep it
-        for (int slot : {0, 1, 2, 4})
+        EXPECT_EQ(table.handCount[2], 4) << c.name;  // counted, so sorts keep it
+        for (int slot : {0, 1, 2})
             EXPECT_EQ(table.hands[2][slot], cardOf(slot + 3, 2)) << c.name;
     }
 }
