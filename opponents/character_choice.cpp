@@ -1,5 +1,6 @@
 #include "opponents/character_choice.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "opponents/strategies.h"
@@ -7,15 +8,6 @@
 namespace kirari {
 
 namespace {
-
-// What the procedure causes, heard by no one: the copy it runs on must
-// leave the real table, its sounds and its bubbles alone.
-class SilentEffects final : public TableEffects {
-public:
-    void playGameSound(GameSound) override {}
-    void playSystemSound(SystemSound) override {}
-    void raiseSpeech(SpeechSituation) override {}
-};
 
 int swappedSeat(int seat, int a, int b) {
     if (seat == a) return b;
@@ -28,30 +20,23 @@ int swappedSeat(int seat, int a, int b) {
 std::array<bool, handSlots> characterMarks(const TableRecord& original, int seat, int character,
                                            int choose) {
     const int c = character;
-    // The characters mark their choice on the table's marks.
-    RulesState table;
-    static_cast<TableRecord&>(table) = original;
+    TableRecord table = original;
     std::swap(table.hands[seat], table.hands[c]);
     std::swap(table.handCount[seat], table.handCount[c]);
     std::swap(table.finishPlace[seat], table.finishPlace[c]);
     std::swap(table.passed[seat], table.passed[c]);
     if (table.fieldOwner >= 0) table.fieldOwner = swappedSeat(table.fieldOwner, seat, c);
     table.currentSeat = c;
-    table.slotMark.fill(markOpen);
-    // Only the lines it would say draw from a generator; they go unheard.
-    SharedRandom random;
-    OpponentsState opponents;
-    SilentEffects silent;
-    OpponentsContext ctx{{table, random, silent}, opponents};
-    if (choose > 0) {
-        table.discardCount = choose;
-        chooseComputerCards(ctx);
-    } else {
-        takeComputerTurn(ctx);
-    }
+    // Its line, if any, goes unsaid.
+    const ModelChoice choice =
+        choose > 0 ? characterCards(table, choose) : characterTurn(table).choice;
     std::array<bool, handSlots> marks{};
-    for (int slot = 0; slot < handSlots; ++slot)
-        marks[slot] = table.slotMark[slot] == markChosen && table.hands[c][slot] != emptySlot;
+    for (int slot = 0; slot < handSlots; ++slot) {
+        const Card card = table.hands[c][slot];
+        marks[slot] = card != emptySlot &&
+                      std::find(choice.cards.begin(), choice.cards.begin() + choice.count, card) !=
+                          choice.cards.begin() + choice.count;
+    }
     return marks;
 }
 

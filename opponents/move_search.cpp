@@ -72,15 +72,15 @@ void markSlots(RulesState& state, const CandidateGroup& group, int count, int ma
 
 // Tries whole groups by score; `below` stops at the first group whose score
 // is not under it.
-bool tryWholeGroups(RulesContext& ctx, const GroupList& groups, ScoreTable& scores, const float* below) {
+bool tryWholeGroups(RulesState& state, const GroupList& groups, ScoreTable& scores, const float* below) {
     for (int attempt = 0; attempt < groups.count; ++attempt) {
         const int g = chooseNextGroup(groups, scores);
         if (scores[g] == excludedScore) return false;
         if (below && !(scores[g] < *below)) return false;
         const CandidateGroup& group = groups.groups[g];
-        markSlots(ctx.state, group, group.count, markChosen);
-        if (marksTaken(ctx.state)) return true;
-        markSlots(ctx.state, group, group.count, markOpen);
+        markSlots(state, group, group.count, markChosen);
+        if (marksTaken(state)) return true;
+        markSlots(state, group, group.count, markOpen);
         scores[g] = excludedScore;
     }
     return false;
@@ -88,41 +88,39 @@ bool tryWholeGroups(RulesContext& ctx, const GroupList& groups, ScoreTable& scor
 
 }  // namespace
 
-bool tryWholeHand(RulesContext& ctx) {
-    RulesState& state = ctx.state;
+bool tryWholeHand(RulesState& state) {
     const int count = state.handCount[state.currentSeat];
     for (int slot = 0; slot < count; ++slot) state.slotMark[slot] = markChosen;
     // With no cards the test would allow a pass, and a pass is not going out.
-    if (count > 0 && marksTaken(ctx.state)) return true;
+    if (count > 0 && marksTaken(state)) return true;
     state.slotMark.fill(markOpen);
     return false;
 }
 
-bool tryGroupsByScore(RulesContext& ctx, const GroupList& groups, ScoreTable& scores) {
-    return tryWholeGroups(ctx, groups, scores, nullptr);
+bool tryGroupsByScore(RulesState& state, const GroupList& groups, ScoreTable& scores) {
+    return tryWholeGroups(state, groups, scores, nullptr);
 }
 
-bool tryGroupsBelow(RulesContext& ctx, const GroupList& groups, ScoreTable& scores, float threshold) {
-    return tryWholeGroups(ctx, groups, scores, &threshold);
+bool tryGroupsBelow(RulesState& state, const GroupList& groups, ScoreTable& scores, float threshold) {
+    return tryWholeGroups(state, groups, scores, &threshold);
 }
 
-bool tryGroupPrefixes(RulesContext& ctx, const GroupList& groups, ScoreTable& scores) {
+bool tryGroupPrefixes(RulesState& state, const GroupList& groups, ScoreTable& scores) {
     for (int attempt = 0; attempt < groups.count; ++attempt) {
         const int g = chooseNextGroup(groups, scores);
         if (scores[g] == excludedScore) return false;
         const CandidateGroup& group = groups.groups[g];
         for (int k = 1; k <= group.count; ++k) {
-            markSlots(ctx.state, group, k, markChosen);
-            if (marksTaken(ctx.state)) return true;
-            markSlots(ctx.state, group, k, markOpen);
+            markSlots(state, group, k, markChosen);
+            if (marksTaken(state)) return true;
+            markSlots(state, group, k, markOpen);
         }
         scores[g] = excludedScore;
     }
     return false;
 }
 
-bool tryTenLead(RulesContext& ctx, const GroupList& groups) {
-    RulesState& state = ctx.state;
+bool tryTenLead(RulesState& state, const GroupList& groups) {
     const Hand& hand = state.hands[state.currentSeat];
     int tens = -1;
     int others = 0;
@@ -140,8 +138,7 @@ bool tryTenLead(RulesContext& ctx, const GroupList& groups) {
     return true;
 }
 
-void pickCardsByScore(RulesContext& ctx, const GroupList& groups, ScoreTable& scores, int n) {
-    RulesState& state = ctx.state;
+void pickCardsByScore(RulesState& state, const GroupList& groups, ScoreTable& scores, int n) {
     // Taken groups are set aside here rather than by their score, so that
     // excluded groups still come, after all others, and none comes twice.
     std::array<bool, handSlots> taken{};

@@ -8,7 +8,7 @@
 #include <span>
 
 #include "rules/play_check.h"
-#include "opponents/table_effects.h"
+#include "state/rules_state.h"
 
 namespace kirari {
 
@@ -42,17 +42,17 @@ int chooseNextGroup(const GroupList& groups, const ScoreTable& scores);
 // The try operations put the current seat's marked cards to the play check
 // and leave every mark they set open again when it refuses. Tables passed to
 // them are used up (tried groups get excludedScore).
-bool tryWholeHand(RulesContext& ctx);
-bool tryGroupsByScore(RulesContext& ctx, const GroupList& groups, ScoreTable& scores);
+bool tryWholeHand(RulesState& state);
+bool tryGroupsByScore(RulesState& state, const GroupList& groups, ScoreTable& scores);
 // Stops at the first group whose score is not strictly below the threshold.
-bool tryGroupsBelow(RulesContext& ctx, const GroupList& groups, ScoreTable& scores, float threshold);
+bool tryGroupsBelow(RulesState& state, const GroupList& groups, ScoreTable& scores, float threshold);
 // Offers the first card of each group, then the first two, and so on.
-bool tryGroupPrefixes(RulesContext& ctx, const GroupList& groups, ScoreTable& scores);
+bool tryGroupPrefixes(RulesState& state, const GroupList& groups, ScoreTable& scores);
 // On an empty field: the 10s, when they are at least as many as the cards of
 // every other group together. No play check (any group leads).
-bool tryTenLead(RulesContext& ctx, const GroupList& groups);
+bool tryTenLead(RulesState& state, const GroupList& groups);
 // Marks exactly n slots chosen (fewer only when the hand is smaller), whole
 // groups in order of score, each group at most once, excluded groups last.
-void pickCardsByScore(RulesContext& ctx, const GroupList& groups, ScoreTable& scores, int n);
+void pickCardsByScore(RulesState& state, const GroupList& groups, ScoreTable& scores, int n);
 
 }  // namespace kirari

@@ -189,86 +189,87 @@ SpeechSituation lineOf(SpeechSituation first, int seat) {
     return static_cast<SpeechSituation>(static_cast<int>(first) + seat - 1);
 }
 
-std::optional<SpeechSituation> say(OpponentsContext& ctx, SpeechSituation first) {
-    const SpeechSituation situation = lineOf(first, ctx.state.currentSeat);
-    sayLine(ctx, situation);
-    return situation;
+// The line that goes with the move: the seat's own of the situation.
+std::optional<SpeechSituation> say(const RulesState& state, SpeechSituation first) {
+    return lineOf(first, state.currentSeat);
 }
 
-std::optional<SpeechSituation> turnOfSeat1(OpponentsContext& ctx) {
-    RulesState& state = ctx.state;
+std::optional<SpeechSituation> turnOfSeat1(RulesState& state) {
     const bool fieldEmpty = state.fieldCount() == 0;
     GroupList groups = groupHand(state, 1, characterStrategies[1].turnGrouping);
     const ScoreTable scores = scoreSeat1(state, groups);
-    if (fieldEmpty && tryTenLead(ctx, groups)) return say(ctx, SpeechSituation::Led);
+    if (fieldEmpty && tryTenLead(state, groups)) return say(state, SpeechSituation::Led);
     ScoreTable table = scores;
-    if (tryGroupsByScore(ctx, groups, table)) {
-        return say(ctx, fieldEmpty ? SpeechSituation::Led : SpeechSituation::Followed);
+    if (tryGroupsByScore(state, groups, table)) {
+        return say(state, fieldEmpty ? SpeechSituation::Led : SpeechSituation::Followed);
     }
     // Breaking a group up is worth it only once the user is close to going out.
     if (state.handCount[0] > 6) return std::nullopt;
     table = scores;
-    if (tryGroupPrefixes(ctx, groups, table)) return say(ctx, SpeechSituation::Followed);
+    if (tryGroupPrefixes(state, groups, table)) return say(state, SpeechSituation::Followed);
     return std::nullopt;
 }
 
-std::optional<SpeechSituation> turnOfSeat2(OpponentsContext& ctx) {
-    RulesState& state = ctx.state;
+std::optional<SpeechSituation> turnOfSeat2(RulesState& state) {
     const GroupList groups = groupHand(state, 2, characterStrategies[2].turnGrouping);
     const Seat2Scores scores = scoreSeat2(state, groups);
     ScoreTable table = scores.valueScores;
     if (state.fieldCount() == 0) {
-        if (tryTenLead(ctx, groups) || tryGroupsByScore(ctx, groups, table))
-            return say(ctx, SpeechSituation::Led);
+        if (tryTenLead(state, groups) || tryGroupsByScore(state, groups, table))
+            return say(state, SpeechSituation::Led);
         return std::nullopt;
     }
     constexpr float keepThreshold = 0.45f;
-    if (tryGroupsBelow(ctx, groups, table, keepThreshold))
-        return say(ctx, SpeechSituation::Followed);
+    if (tryGroupsBelow(state, groups, table, keepThreshold))
+        return say(state, SpeechSituation::Followed);
     // A weak hand (low mean value) holds back rather than spend good cards.
     if (meanScore(scores.valueScores, groups.count) < 0.34f) return std::nullopt;
     table = scores.rivalScores;
-    if (tryGroupsByScore(ctx, groups, table)) return say(ctx, SpeechSituation::Followed);
+    if (tryGroupsByScore(state, groups, table)) return say(state, SpeechSituation::Followed);
     table = scores.valueScores;
-    if (tryGroupPrefixes(ctx, groups, table)) return say(ctx, SpeechSituation::Followed);
+    if (tryGroupPrefixes(state, groups, table)) return say(state, SpeechSituation::Followed);
     return std::nullopt;
 }
 
-std::optional<SpeechSituation> turnOfSeat3(OpponentsContext& ctx) {
-    RulesState& state = ctx.state;
+std::optional<SpeechSituation> turnOfSeat3(RulesState& state) {
     const GroupList groups = groupHand(state, 3, characterStrategies[3].turnGrouping);
     ScoreTable table = scoreSeat3(state, groups);
     if (state.fieldCount() == 0) {
-        if (tryTenLead(ctx, groups) || tryGroupsByScore(ctx, groups, table))
-            return say(ctx, SpeechSituation::Led);
+        if (tryTenLead(state, groups) || tryGroupsByScore(state, groups, table))
+            return say(state, SpeechSituation::Led);
         return std::nullopt;
     }
     // The user is answered with the strongest group, broken up if need be;
     // the other characters with the weakest that will do.
     if (state.fieldOwner == 0) {
-        if (tryGroupPrefixes(ctx, groups, table)) return say(ctx, SpeechSituation::Followed);
+        if (tryGroupPrefixes(state, groups, table)) return say(state, SpeechSituation::Followed);
         return std::nullopt;
     }
     table = negated(table);
-    if (tryGroupsByScore(ctx, groups, table)) return say(ctx, SpeechSituation::Followed);
+    if (tryGroupsByScore(state, groups, table)) return say(state, SpeechSituation::Followed);
     return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<SpeechSituation> takeComputerTurn(OpponentsContext& ctx) {
-    if (tryWholeHand(ctx)) return say(ctx, SpeechSituation::WentOut);
-    switch (ctx.state.currentSeat) {
+namespace {
+
+// The current seat's (1 to 3) turn on the marks of a table of its own.
+std::optional<SpeechSituation> turnOfSeat(RulesState& state) {
+    if (tryWholeHand(state)) return say(state, SpeechSituation::WentOut);
+    switch (state.currentSeat) {
         case 1:
-            return turnOfSeat1(ctx);
+            return turnOfSeat1(state);
         case 2:
-            return turnOfSeat2(ctx);
+            return turnOfSeat2(state);
         case 3:
-            return turnOfSeat3(ctx);
+            return turnOfSeat3(state);
         default:
             return std::nullopt;
     }
 }
+
+}  // namespace
 
 RuleState rulesForChoosing(const RuleState& rules) {
     RuleState choosing = rules;
@@ -276,12 +277,13 @@ RuleState rulesForChoosing(const RuleState& rules) {
     return choosing;
 }
 
-void chooseComputerCards(OpponentsContext& ctx) {
-    RulesState& state = ctx.state;
+namespace {
+
+// The current seat (1 to 3) marks `n` cards on a table of its own.
+void cardsOfSeat(RulesState& state, int n) {
     const int seat = state.currentSeat;
     if (seat < 1 || seat > 3) return;
     const RuleState rules = rulesForChoosing(state);
-    const int n = state.discardCount;
     GroupList groups = groupHand(state, rules, seat, characterStrategies[seat].choiceGrouping);
     ScoreTable table{};
     if (seat == 1) {
@@ -291,7 +293,63 @@ void chooseComputerCards(OpponentsContext& ctx) {
     } else {
         table = negated(scoreSeat3(state, rules, groups));
     }
-    pickCardsByScore(ctx, groups, table, n);
+    pickCardsByScore(state, groups, table, n);
+}
+
+// A table of the character's own to mark its choice on, every mark open.
+RulesState scratchOf(const TableRecord& table) {
+    RulesState scratch;
+    static_cast<TableRecord&>(scratch) = table;
+    scratch.slotMark.fill(markOpen);
+    return scratch;
+}
+
+ModelChoice choiceOfMarks(const RulesState& scratch, ModelChoice::Kind kind) {
+    ModelChoice choice;
+    choice.kind = kind;
+    for (Card card : scratch.markedCards()) choice.cards[choice.count++] = card;
+    return choice;
+}
+
+// The choice marked on the table's own marks, every other mark open.
+void markOnTable(RulesState& state, const ModelChoice& choice) {
+    const Hand& hand = state.hands[state.currentSeat];
+    for (int slot = 0; slot < handSlots; ++slot) {
+        const bool chosen = hand[slot] != emptySlot &&
+                            std::find(choice.cards.begin(), choice.cards.begin() + choice.count,
+                                      hand[slot]) != choice.cards.begin() + choice.count;
+        state.slotMark[slot] = chosen ? markChosen : markOpen;
+    }
+}
+
+}  // namespace
+
+CharacterTurn characterTurn(const TableRecord& table) {
+    RulesState scratch = scratchOf(table);
+    CharacterTurn turn;
+    turn.line = turnOfSeat(scratch);
+    turn.choice = choiceOfMarks(scratch, ModelChoice::Pass);
+    if (turn.choice.count > 0) turn.choice.kind = ModelChoice::Play;
+    return turn;
+}
+
+ModelChoice characterCards(const TableRecord& table, int count) {
+    RulesState scratch = scratchOf(table);
+    // The characters' scores read the count as the 10捨て's, in the exchange too.
+    scratch.discardCount = count;
+    cardsOfSeat(scratch, count);
+    return choiceOfMarks(scratch, ModelChoice::Give);
+}
+
+std::optional<SpeechSituation> takeComputerTurn(OpponentsContext& ctx) {
+    const CharacterTurn turn = characterTurn(ctx.state);
+    markOnTable(ctx.state, turn.choice);
+    if (turn.line) sayLine(ctx, *turn.line);
+    return turn.line;
+}
+
+void chooseComputerCards(OpponentsContext& ctx) {
+    markOnTable(ctx.state, characterCards(ctx.state, ctx.state.discardCount));
 }
 
 }  // namespace kirari

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "opponents/move_search.h"
+#include "rules/game_model.h"
 #include "opponents/speech.h"
 
 namespace kirari {
@@ -50,17 +51,28 @@ float meanScore(const ScoreTable& scores, int groupCount);
 ScoreTable scoreSeat3(const TableRecord& state, const RuleState& rules, const GroupList& groups);
 ScoreTable scoreSeat3(const RulesState& state, const GroupList& groups);
 
-// The current seat's (1 to 3) turn: the chosen slots are its play, none a
-// pass. Returns the situation it raised, if any (the characters are silent
-// once the user is out, so a line may not show).
-std::optional<SpeechSituation> takeComputerTurn(OpponentsContext& ctx);
-
 // Ｊバック never sways a choice of cards to give or throw away: the choice
 // is made, and scored, under these rules, the order without it.
 RuleState rulesForChoosing(const RuleState& rules);
 
-// The current seat (1 to 3) chooses `discardCount` cards to give or throw
-// away, under rulesForChoosing; the state's own Ｊバック is left as it is.
+// A character's turn: the cards it plays (none: a pass) and the line it
+// says with them, if any.
+struct CharacterTurn {
+    ModelChoice choice;
+    std::optional<SpeechSituation> line;
+};
+// The current seat's (1 to 3) character plays the table as it stands,
+// reading what it always read (セタ reads every hand).
+CharacterTurn characterTurn(const TableRecord& table);
+// The current seat's (1 to 3) character chooses `count` cards to give or
+// throw away, under rulesForChoosing.
+ModelChoice characterCards(const TableRecord& table, int count);
+
+// At the table: the character's choice is marked on the table's marks and
+// its line said (the characters are silent once the user is out, so a line
+// may not show). Returns the situation it raised, if any.
+std::optional<SpeechSituation> takeComputerTurn(OpponentsContext& ctx);
+// At the table: `discardCount` cards marked to give or throw away.
 void chooseComputerCards(OpponentsContext& ctx);
 
 }  // namespace kirari

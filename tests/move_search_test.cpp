@@ -154,16 +154,16 @@ TEST_F(TryTest, AFailedSearchLeavesEveryMarkOpen) {
     const GroupList groups = deal({cardOf(4, 0), cardOf(9, 0), cardOf(9, 1), cardOf(13, 2)},
                                   {cardOf(10, 2), cardOf(10, 3)});
     ScoreTable scores{0.0f, 0.1f, 0.2f};
-    EXPECT_FALSE(tryGroupsByScore(ctx, groups, scores));
+    EXPECT_FALSE(tryGroupsByScore(state, groups, scores));
     EXPECT_TRUE(allOpen());
     scores = {0.0f, 0.1f, 0.2f};
-    EXPECT_FALSE(tryGroupPrefixes(ctx, groups, scores));
+    EXPECT_FALSE(tryGroupPrefixes(state, groups, scores));
     EXPECT_TRUE(allOpen());
 
     // A pair of 7s: the 4 is refused and used up, the 9s are taken.
     setField({cardOf(7, 2), cardOf(7, 3)});
     scores = {0.0f, 0.1f, 0.2f};
-    EXPECT_TRUE(tryGroupsByScore(ctx, groups, scores));
+    EXPECT_TRUE(tryGroupsByScore(state, groups, scores));
     EXPECT_EQ(chosenCards(), (std::vector<Card>{cardOf(9, 0), cardOf(9, 1)}));
     EXPECT_EQ(scores[0], excludedScore);
     EXPECT_TRUE(state.messageQueue.empty());  // the search never speaks for the human
@@ -173,14 +173,14 @@ TEST_F(TryTest, TriesStopAtExcludedGroupsAndAtTheThreshold) {
     // Groups 4, 9, K on a single 6: the 4 is refused, the 9 and the K would do.
     const GroupList groups = deal({cardOf(4, 0), cardOf(9, 0), cardOf(13, 2)}, {cardOf(6, 0)});
     ScoreTable scores{0.0f, excludedScore, excludedScore};
-    EXPECT_FALSE(tryGroupsByScore(ctx, groups, scores));
+    EXPECT_FALSE(tryGroupsByScore(state, groups, scores));
     EXPECT_TRUE(allOpen());
 
     scores = {0.0f, 0.45f, 0.46f};  // "below" is strict
-    EXPECT_FALSE(tryGroupsBelow(ctx, groups, scores, 0.45f));
+    EXPECT_FALSE(tryGroupsBelow(state, groups, scores, 0.45f));
     EXPECT_TRUE(allOpen());
     scores = {0.0f, 0.449f, 0.1f};
-    EXPECT_TRUE(tryGroupsBelow(ctx, groups, scores, 0.45f));
+    EXPECT_TRUE(tryGroupsBelow(state, groups, scores, 0.45f));
     EXPECT_EQ(chosenCards(), std::vector<Card>{cardOf(13, 2)});
 }
 
@@ -190,7 +190,7 @@ TEST_F(TryTest, PrefixesOfferOneCardThenMore) {
         deal({cardOf(9, 0), cardOf(9, 2), cardOf(9, 3), cardOf(4, 1), cardOf(5, 1), cardOf(6, 1)},
              {cardOf(8, 0), cardOf(8, 1)});
     ScoreTable scores{0.0f, 1.0f};  // the stairs come first
-    EXPECT_TRUE(tryGroupPrefixes(ctx, groups, scores));
+    EXPECT_TRUE(tryGroupPrefixes(state, groups, scores));
     EXPECT_EQ(chosenCards(), (std::vector<Card>{cardOf(9, 0), cardOf(9, 2)}));
 
     // On a single 5 the stairs offer their lowest card, the 4, which is too weak,
@@ -198,21 +198,21 @@ TEST_F(TryTest, PrefixesOfferOneCardThenMore) {
     setField({cardOf(5, 2)});
     state.slotMark.fill(markOpen);
     scores = {0.0f, 1.0f};
-    EXPECT_TRUE(tryGroupPrefixes(ctx, groups, scores));
+    EXPECT_TRUE(tryGroupPrefixes(state, groups, scores));
     EXPECT_EQ(chosenCards(), std::vector<Card>{cardOf(9, 0)});
 }
 
 TEST_F(TryTest, WholeHand) {
     deal({cardOf(6, 0), cardOf(6, 3)}, {});
-    EXPECT_TRUE(tryWholeHand(ctx));
+    EXPECT_TRUE(tryWholeHand(state));
     EXPECT_EQ(chosenCards(), (std::vector<Card>{cardOf(6, 0), cardOf(6, 3)}));
     deal({cardOf(6, 0), cardOf(7, 3)}, {});
-    EXPECT_FALSE(tryWholeHand(ctx));
+    EXPECT_FALSE(tryWholeHand(state));
     EXPECT_TRUE(allOpen());
     // No cards at all would be a pass, which a field allows; but passing is
     // not going out, so an empty hand is never put out whole.
     deal({}, {cardOf(9, 1)});
-    EXPECT_FALSE(tryWholeHand(ctx));
+    EXPECT_FALSE(tryWholeHand(state));
     EXPECT_TRUE(allOpen());
 }
 
@@ -221,12 +221,12 @@ TEST_F(TryTest, TenLeadNeedsAsManyTensAsOtherCards) {
     std::vector<Card> hand = tens;
     for (Card other : {cardOf(3, 0), cardOf(5, 1), cardOf(13, 2)}) hand.push_back(other);
     GroupList groups = deal(hand, {});
-    EXPECT_TRUE(tryTenLead(ctx, groups));
+    EXPECT_TRUE(tryTenLead(state, groups));
     EXPECT_EQ(chosenCards(), tens);
 
     hand.push_back(cardOf(12, 3));
     groups = deal(hand, {});
-    EXPECT_FALSE(tryTenLead(ctx, groups));
+    EXPECT_FALSE(tryTenLead(state, groups));
     EXPECT_TRUE(allOpen());
 }
 
@@ -235,19 +235,19 @@ TEST_F(TryTest, PickTakesWholeGroupsByScoreAndStopsAtN) {
     const GroupList groups =
         deal({cardOf(3, 0), cardOf(3, 1), cardOf(7, 2), cardOf(12, 0), cardOf(12, 3)}, {});
     ScoreTable scores{0.1f, 0.5f, 0.2f};
-    pickCardsByScore(ctx, groups, scores, 1);
+    pickCardsByScore(state, groups, scores, 1);
     EXPECT_EQ(chosenCards(), std::vector<Card>{cardOf(3, 0)});  // the first card of the pair only
 
     // Excluded groups still come, after the others; none is taken twice.
     state.slotMark.fill(markOpen);
     scores = {excludedScore, 0.5f, excludedScore};
-    pickCardsByScore(ctx, groups, scores, 4);
+    pickCardsByScore(state, groups, scores, 4);
     EXPECT_EQ(chosenCards(),
               (std::vector<Card>{cardOf(3, 0), cardOf(3, 1), cardOf(7, 2), cardOf(12, 0)}));
 
     state.slotMark.fill(markOpen);
     scores = {0.0f, 0.0f, 0.0f};
-    pickCardsByScore(ctx, groups, scores, 9);
+    pickCardsByScore(state, groups, scores, 9);
     EXPECT_EQ(chosenCards().size(), 5u);  // no more than the hand holds
 }
 

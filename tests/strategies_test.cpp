@@ -239,6 +239,28 @@ TEST_P(DecisionTest, DecidesAsItsCharacter) {
     EXPECT_EQ(state.jackBack, c.rules.jackBack);  // a choice restores Ｊバック
 }
 
+// A character is a player of the record: asked without the table, it makes
+// the same choice and would say the same line, and the table is untouched.
+TEST_P(DecisionTest, ChoosesTheSameFromTheRecordAlone) {
+    const DecisionCase& c = GetParam();
+    decide(c);
+    const std::vector<Card> atTheTable = chosenCards();
+    state.slotMark.fill(markOpen);
+    const TableRecord before = state;
+    std::vector<Card> chosen;
+    if (c.choose > 0) {
+        const ModelChoice choice = characterCards(state, c.choose);
+        chosen.assign(choice.cards.begin(), choice.cards.begin() + choice.count);
+    } else {
+        const CharacterTurn turn = characterTurn(state);
+        chosen.assign(turn.choice.cards.begin(), turn.choice.cards.begin() + turn.choice.count);
+        EXPECT_EQ(turn.line ? static_cast<int>(*turn.line) : -1, c.speech);
+    }
+    EXPECT_EQ(chosen, atTheTable);
+    EXPECT_EQ(state.hands, before.hands);
+    for (int mark : state.slotMark) EXPECT_EQ(mark, markOpen);
+}
+
 // The search draws nothing: another seed gives the same choice, and with the
 // user out (the characters silent) the generator is not touched at all.
 TEST_P(DecisionTest, DrawsNoRandomNumbers) {
