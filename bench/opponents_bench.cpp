@@ -1,8 +1,8 @@
 // Cost of one decision of each character on a full hand.
 #include <benchmark/benchmark.h>
 
-#include "opponents/strategies.h"
 #include "game_screen/game_table.h"
+#include "opponents/strategies.h"
 #include "platform/recording_platform.h"
 #include "rules/cards.h"
 

@@ -1,8 +1,8 @@
 #include "game_screen/autoplayer.h"
 
-#include "opponents/character_choice.h"
 #include "game_screen/round_flow.h"
 #include "game_screen/table_geometry.h"
+#include "opponents/character_choice.h"
 
 namespace kirari {
 

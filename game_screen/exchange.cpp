@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "rules/game_model.h"
-#include "rules/local_rules.h"
 #include "game_screen/round_flow.h"
 #include "game_screen/table_geometry.h"
+#include "rules/game_model.h"
+#include "rules/local_rules.h"
 
 namespace kirari {
 
@@ -65,7 +65,8 @@ void carryOutExchange(RoundContext& ctx) {
         chosen[seat] = chosenGift(ctx, seat);
     }
     TableEvents events(ctx);
-    for (const GivenCard& flight : takeExchangedCards(state, events, exchangeGifts(state, chosen))) {
+    for (const GivenCard& flight :
+         takeExchangedCards(state, events, exchangeGifts(state, chosen))) {
         const CanvasPoint start = slotCentre(state, flight.move.from, flight.fromSlot);
         const CanvasPoint end = slotCentre(state, flight.move.to, flight.toSlot);
         state.movingCards.push_back({start.x, start.y, end.x, end.y, flight.move.card});

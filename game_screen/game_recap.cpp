@@ -4,8 +4,8 @@
 #include <string>
 
 #include "game_screen/messages.h"
-#include "game_screen/strong_choices.h"
 #include "game_screen/seat_titles.h"
+#include "game_screen/strong_choices.h"
 #include "rules/series.h"
 
 namespace kirari {

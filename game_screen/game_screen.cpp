@@ -1,10 +1,10 @@
 #include "game_screen/game_screen.h"
 
+#include "game_screen/round_flow.h"
 #include "game_screen/strong_choices.h"
 #include "game_screen/trick_log.h"
 #include "rules/local_rules.h"
 #include "rules/play_check.h"
-#include "game_screen/round_flow.h"
 #include "rules/series.h"
 #include "services/frame_services.h"
 

@@ -2,8 +2,8 @@
 // App's state, and what they cause is heard, said and drawn through it.
 #pragma once
 
-#include "opponents/speech.h"
 #include "game_screen/game_chronicler.h"
+#include "opponents/speech.h"
 #include "state/game_state.h"
 
 namespace kirari {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "game_screen/messages.h"
-#include "game_screen/table_drawing.h"
 #include "game_screen/seat_titles.h"
+#include "game_screen/table_drawing.h"
 #include "rules/series.h"
 #include "services/frame_services.h"
 
@@ -89,14 +89,15 @@ void showStandings(App& app, ImageHandle scoreBack) {
     const GameResources& res = app.state.resources;
     const Standings standings = formatStandings(app.state);
     // Each seat's block sits in its quarter of the table.
-    constexpr std::array<std::array<int, 2>, seatCount> blocks{{{50, 350}, {50, 110}, {370, 110}, {370, 350}}};
+    constexpr std::array<std::array<int, 2>, seatCount> blocks{
+        {{50, 350}, {50, 110}, {370, 110}, {370, 350}}};
     runPage(app, scoreBack, "records page 2", [&] {
         drawCentred(app, 20, standings.gameHeader, res.titleFont);
         drawCentred(app, 70, standings.streakHeader, res.lineFont);
         for (int seat = 0; seat < seatCount; ++seat) {
             for (int line = 0; line < 3; ++line) {
-                drawText(app, blocks[seat][0], blocks[seat][1] + 25 * line, standings.seatLines[seat][line],
-                         white, res.lineFont);
+                drawText(app, blocks[seat][0], blocks[seat][1] + 25 * line,
+                         standings.seatLines[seat][line], white, res.lineFont);
             }
         }
     });
@@ -108,13 +109,15 @@ Standings formatStandings(const GameState& state) {
     Standings standings;
     // No star while every total is 0 or less; ties star every tied seat.
     int highest = 1;
-    for (int seat = 0; seat < seatCount; ++seat) highest = std::max(highest, state.totalPoints(seat));
+    for (int seat = 0; seat < seatCount; ++seat)
+        highest = std::max(highest, state.totalPoints(seat));
     for (int seat = 0; seat < seatCount; ++seat) {
         auto& lines = standings.seatLines[seat];
         lines[0] = seatNames[seat];
         if (state.totalPoints(seat) == highest) lines[0] += "(★)";
         lines[1] = "：" + std::to_string(state.totalPoints(seat));
-        if (state.gamePoints(seat) != 0) lines[1] += " (+" + std::to_string(state.gamePoints(seat)) + ")";
+        if (state.gamePoints(seat) != 0)
+            lines[1] += " (+" + std::to_string(state.gamePoints(seat)) + ")";
         lines[2] = rankTitle(state.finishPlace[seat]);
     }
     // The number of the game about to start.

@@ -5,12 +5,12 @@
 #include <span>
 
 #include "opponents/table_effects.h"
+#include "rules/shared_random.h"
 #include "state/frame_services_state.h"
 #include "state/game_state.h"
 #include "state/opponents_state.h"
 #include "state/rules_state.h"
 #include "state/saved_file_format.h"
-#include "rules/shared_random.h"
 
 namespace kirari {
 

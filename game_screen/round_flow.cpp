@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <vector>
 
-#include "rules/cards.h"
 #include "game_screen/exchange.h"
+#include "game_screen/seat_titles.h"
+#include "game_screen/table_geometry.h"
+#include "rules/cards.h"
 #include "rules/game_model.h"
 #include "rules/local_rules.h"
 #include "rules/play_check.h"
-#include "game_screen/seat_titles.h"
 #include "rules/series.h"
-#include "game_screen/table_geometry.h"
 
 namespace kirari {
 

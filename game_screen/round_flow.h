@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "rules/game_events.h"
 #include "game_screen/round_context.h"
+#include "rules/game_events.h"
 
 namespace kirari {
 

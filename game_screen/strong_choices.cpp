@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "game_screen/round_flow.h"
 #include "rules/cards.h"
 #include "rules/play_check.h"
-#include "game_screen/round_flow.h"
 #include "services/frame_services.h"
 
 namespace kirari {

@@ -8,8 +8,8 @@
 #include "game_screen/game_resources.h"
 #include "game_screen/round_flow.h"
 #include "game_screen/seat_titles.h"
-#include "rules/series.h"
 #include "game_screen/table_geometry.h"
+#include "rules/series.h"
 #include "services/frame_services.h"
 
 namespace kirari {

@@ -72,7 +72,8 @@ void markSlots(RulesState& state, const CandidateGroup& group, int count, int ma
 
 // Tries whole groups by score; `below` stops at the first group whose score
 // is not under it.
-bool tryWholeGroups(RulesState& state, const GroupList& groups, ScoreTable& scores, const float* below) {
+bool tryWholeGroups(RulesState& state, const GroupList& groups, ScoreTable& scores,
+                    const float* below) {
     for (int attempt = 0; attempt < groups.count; ++attempt) {
         const int g = chooseNextGroup(groups, scores);
         if (scores[g] == excludedScore) return false;
@@ -101,7 +102,8 @@ bool tryGroupsByScore(RulesState& state, const GroupList& groups, ScoreTable& sc
     return tryWholeGroups(state, groups, scores, nullptr);
 }
 
-bool tryGroupsBelow(RulesState& state, const GroupList& groups, ScoreTable& scores, float threshold) {
+bool tryGroupsBelow(RulesState& state, const GroupList& groups, ScoreTable& scores,
+                    float threshold) {
     return tryWholeGroups(state, groups, scores, &threshold);
 }
 

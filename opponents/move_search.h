@@ -45,7 +45,8 @@ int chooseNextGroup(const GroupList& groups, const ScoreTable& scores);
 bool tryWholeHand(RulesState& state);
 bool tryGroupsByScore(RulesState& state, const GroupList& groups, ScoreTable& scores);
 // Stops at the first group whose score is not strictly below the threshold.
-bool tryGroupsBelow(RulesState& state, const GroupList& groups, ScoreTable& scores, float threshold);
+bool tryGroupsBelow(RulesState& state, const GroupList& groups, ScoreTable& scores,
+                    float threshold);
 // Offers the first card of each group, then the first two, and so on.
 bool tryGroupPrefixes(RulesState& state, const GroupList& groups, ScoreTable& scores);
 // On an empty field: the 10s, when they are at least as many as the cards of

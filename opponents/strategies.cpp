@@ -84,8 +84,7 @@ ScoreTable scoreSeat1(const TableRecord& state, const RuleState& rules, GroupLis
     return scores;
 }
 
-Seat2Scores scoreSeat2(const TableRecord& state, const RuleState& rules,
-                        const GroupList& groups) {
+Seat2Scores scoreSeat2(const TableRecord& state, const RuleState& rules, const GroupList& groups) {
     constexpr int seat = 2;
     int fours = 0;
     bool rivalSpade3 = false;
@@ -161,8 +160,7 @@ float meanScore(const ScoreTable& scores, int groupCount) {
     return groupCount > 0 ? sum / static_cast<float>(groupCount) : 0.0f;
 }
 
-ScoreTable scoreSeat3(const TableRecord& state, const RuleState& rules,
-                       const GroupList& groups) {
+ScoreTable scoreSeat3(const TableRecord& state, const RuleState& rules, const GroupList& groups) {
     constexpr int seat = 3;
     ScoreTable scores{};
     for (int g = 0; g < groups.count; ++g) {

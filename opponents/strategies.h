@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "opponents/move_search.h"
-#include "rules/game_model.h"
 #include "opponents/speech.h"
+#include "rules/game_model.h"
 
 namespace kirari {
 

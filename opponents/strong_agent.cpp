@@ -338,8 +338,7 @@ GameModel sampleDeal(const GameModel& model, const Knowledge& knowledge, const T
 // The chooser's place (0 first .. 3 last) when the quick policy plays the
 // game on for every seat.
 // Each move it plays counts into `moves`.
-int playOut(GameModel& model, int me, std::uint64_t random,
-            long& moves) {
+int playOut(GameModel& model, int me, std::uint64_t random, long& moves) {
     constexpr int stepLimit = 400;
     for (int step = 0; step < stepLimit; ++step, ++moves) {
         const TableRecord& table = model.table();
@@ -529,9 +528,8 @@ ModelChoice strongChoice(const GameModel& model, const StrongAgentSettings& sett
             const std::uint64_t dice = mixed(~std::uint64_t{settings.seed}, i);
             for (int c : alive) {
                 GameModel game = deal;
-                placeSums[c] += game.apply(candidates[c])
-                                    ? playOut(game, me, dice, moves)
-                                    : seatCount;
+                placeSums[c] +=
+                    game.apply(candidates[c]) ? playOut(game, me, dice, moves) : seatCount;
             }
         }
         played += each;

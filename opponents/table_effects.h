@@ -2,11 +2,11 @@
 // shows and sounds what they and the table cause.
 #pragma once
 
+#include "rules/shared_random.h"
 #include "state/frame_services_state.h"
 #include "state/game_state.h"
 #include "state/opponents_state.h"
 #include "state/rules_state.h"
-#include "rules/shared_random.h"
 
 namespace kirari {
 

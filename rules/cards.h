@@ -3,8 +3,8 @@
 
 #include <span>
 
-#include "rules/table_record.h"
 #include "rules/shared_random.h"
+#include "rules/table_record.h"
 
 namespace kirari {
 
@@ -24,9 +24,15 @@ inline constexpr int jokerStrength = 13;
 // An empty slot sorts behind every card.
 inline constexpr int emptySlotStrength = 999999999;
 
-inline constexpr int numberIndex(Card card) { return card / 4; }
-inline constexpr int suitOf(Card card) { return card % 4; }
-inline constexpr bool isJoker(Card card) { return card >= 52; }
+inline constexpr int numberIndex(Card card) {
+    return card / 4;
+}
+inline constexpr int suitOf(Card card) {
+    return card % 4;
+}
+inline constexpr bool isJoker(Card card) {
+    return card >= 52;
+}
 
 // Reversed while 永久革命 holds, or else when exactly one of 革命 and Ｊバック does.
 bool reversedOrder(const RuleState& rules);

@@ -19,11 +19,11 @@ struct GameEvent {
         Reaction,   // a big play the characters answer
         Moved,      // `seat` played `cards`, or passed (none), and its rules have fired
         FieldCleared,
-        SeatOut,     // `seat` went out and took `place`
-        LeftLast,    // `seat` was left holding cards and took the last `place`
-        Discarded,   // `seat` threw `cards` away (10捨て)
-        Exchanged,   // the exchange's `moves`, card by card
-        GameOver,    // every place is given, the streak and achievements booked
+        SeatOut,    // `seat` went out and took `place`
+        LeftLast,   // `seat` was left holding cards and took the last `place`
+        Discarded,  // `seat` threw `cards` away (10捨て)
+        Exchanged,  // the exchange's `moves`, card by card
+        GameOver,   // every place is given, the streak and achievements booked
     };
     Kind kind = Announced;
     int seat = -1;

@@ -6,8 +6,8 @@
 #include <span>
 #include <string_view>
 
-#include "rules/play_check.h"
 #include "rules/game_events.h"
+#include "rules/play_check.h"
 
 namespace kirari {
 

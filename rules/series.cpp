@@ -90,5 +90,4 @@ void endGame(TableRecord& state, EventSink& events) {
     events.add(GameEvent(GameEvent::GameOver));
 }
 
-
 }  // namespace kirari

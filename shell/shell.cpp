@@ -2,9 +2,9 @@
 
 #include "build_settings.h"
 #include "game_screen/game_screen.h"
+#include "game_screen/round_flow.h"
 #include "game_screen/statistics_screen.h"
 #include "platform/little_endian.h"
-#include "game_screen/round_flow.h"
 #include "screens/screens.h"
 #include "services/frame_services.h"
 #include "services/saved_files.h"

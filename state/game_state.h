@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "rules/shared_random.h"
 #include "state/chronicle_state.h"
 #include "state/frame_services_state.h"
 #include "state/game_screen_state.h"
@@ -20,7 +21,6 @@
 #include "state/replay_format.h"
 #include "state/rules_state.h"
 #include "state/screens_state.h"
-#include "rules/shared_random.h"
 
 namespace kirari {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "rules/shared_random.h"
 #include "state/frame_services_state.h"
 #include "state/options_state.h"
 #include "state/rules_state.h"
-#include "rules/shared_random.h"
 
 namespace kirari {
 

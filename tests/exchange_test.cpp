@@ -180,8 +180,7 @@ TEST_F(ExchangeTest, AnArrivingCardLandsInTheSlotTheRulesGaveIt) {
             jokers += static_cast<int>(std::count(hand.begin(), hand.end(), joker1));
         EXPECT_EQ(jokers, 1) << c.name;
         EXPECT_EQ(table.handCount[2], 4) << c.name;  // counted, so sorts keep it
-        for (int slot : {0, 1, 2})
-            EXPECT_EQ(table.hands[2][slot], cardOf(slot + 3, 2)) << c.name;
+        for (int slot : {0, 1, 2}) EXPECT_EQ(table.hands[2][slot], cardOf(slot + 3, 2)) << c.name;
     }
 }
 

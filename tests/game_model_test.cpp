@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "rules/cards.h"
 #include "game_screen/round_flow.h"
+#include "rules/cards.h"
 #include "series_run.h"
 
 namespace kirari {

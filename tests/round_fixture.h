@@ -12,9 +12,9 @@
 #include <map>
 #include <vector>
 
-#include "rules/cards.h"
 #include "game_screen/round_flow.h"
 #include "game_screen/table_geometry.h"
+#include "rules/cards.h"
 #include "state/game_state.h"
 #include "table_fixture.h"
 

@@ -383,7 +383,7 @@ TEST_F(CardMovementTest, SweptCardsLeaveBelowTheScreenAndFieldCardsFlashOnLandin
                          {320, 512, 320, 600, cardOf(4, 0)},   // off after one
                          {300, 250, 300, 250, cardOf(6, 0)}};  // covered, lying still
     state.field = {cardOf(5, 0), cardOf(13, 0)};
-    state.fieldSprites = {{300, 200, 300, 200, cardOf(5, 0)},   // already there: no flash
+    state.fieldSprites = {{300, 200, 300, 200, cardOf(5, 0)},    // already there: no flash
                           {270, 200, 300, 230, cardOf(13, 0)}};  // lands on the second step
     state.frameCounter = 40;
     moveTableCards(ctx);

@@ -1,8 +1,8 @@
-#include "game_screen/seat_titles.h"
 #include "rules/series.h"
 
 #include <gtest/gtest.h>
 
+#include "game_screen/seat_titles.h"
 #include "round_fixture.h"
 
 namespace kirari {

@@ -32,9 +32,7 @@ protected:
         fs::create_directories(folder / "tmp");
         setVariable("XDG_CACHE_HOME", (folder / "cache").string());
     }
-    void TearDown() override {
-        fs::remove_all(folder);
-    }
+    void TearDown() override { fs::remove_all(folder); }
 
     // Set (or with nullopt, unset) until the test ends.
     void setVariable(const std::string& name, std::optional<std::string> value) {

@@ -112,8 +112,7 @@ TEST(StrongAgent, EveryChoiceIsTakenByTheRules) {
         const std::vector<GameModel> positions = positionsOf(seed);
         for (std::size_t i = 0; i < positions.size(); i += 3) {
             GameModel model = positions[i];
-            const ModelChoice choice =
-                strongChoice(model, StrongAgentSettings{seed, 40, 1500});
+            const ModelChoice choice = strongChoice(model, StrongAgentSettings{seed, 40, 1500});
             EXPECT_TRUE(model.apply(choice))
                 << "position " << i << " of series " << seed << ", stage "
                 << static_cast<int>(positions[i].stage());

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "game_screen/game_table.h"
+#include "game_screen/round_flow.h"
 #include "platform/recording_platform.h"
 #include "rules/cards.h"
 #include "rules/local_rules.h"
 #include "rules/play_check.h"
-#include "game_screen/round_flow.h"
 #include "state/game_state.h"
 
 namespace kirari {

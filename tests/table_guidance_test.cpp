@@ -8,9 +8,9 @@
 
 #include "game_screen/game_resources.h"
 #include "game_screen/messages.h"
+#include "game_screen/seat_titles.h"
 #include "game_screen/table_drawing.h"
 #include "round_fixture.h"
-#include "game_screen/seat_titles.h"
 #include "rules/series.h"
 #include "services/frame_services.h"
 

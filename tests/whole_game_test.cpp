@@ -357,7 +357,8 @@ TEST_P(WholeGameTest, TheChronicleAndTheHistoryLineFollowEachGame) {
             EXPECT_EQ(line.gamePoints[seat], state.gamePoints(seat));
             EXPECT_EQ(line.totalPoints[seat], state.totalPoints(seat));
         }
-        EXPECT_EQ(exchangeWords(line.exchange), exchangeWords({state.exchangeMoves.begin(), state.exchangeMoves.end()}));
+        EXPECT_EQ(exchangeWords(line.exchange),
+                  exchangeWords({state.exchangeMoves.begin(), state.exchangeMoves.end()}));
         EXPECT_EQ(line.rulesFired, windows);
         EXPECT_EQ(line.frames, framesToGameOver);
         EXPECT_EQ(line.seed, seed);

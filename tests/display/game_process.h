@@ -125,7 +125,8 @@ inline bool startsAndRuns(pid_t game, const std::filesystem::path& sceneLog) {
             if (linesSaying(fileText(sceneLog), "logo") > 0) return true;
             // Ended, and left for waitForGame to collect.
             siginfo_t info{};
-            return waitid(P_PID, static_cast<id_t>(game), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            return waitid(P_PID, static_cast<id_t>(game), &info, WEXITED | WNOHANG | WNOWAIT) ==
+                       0 &&
                    info.si_pid == game;
         },
         answerLimit);

@@ -315,9 +315,7 @@ protected:
         folder = fs::temp_directory_path() / ("kirari_sdl_start_" + std::to_string(::getpid()));
         fs::create_directories(folder);
     }
-    void TearDown() override {
-        fs::remove_all(folder);
-    }
+    void TearDown() override { fs::remove_all(folder); }
 
     // Set (or with nullopt, unset) until the test ends.
     void setVariable(const std::string& name, std::optional<std::string> value) {

@@ -76,8 +76,7 @@ ModelChoice choiceOf(ArenaAgent agent, const GameModel& model, std::uint64_t& ra
 // The next game of the block on the table: reset as the series resets it
 // (places, titles and points carry on), hands from the deal's generator,
 // seat s holding hand (s + rotation) mod 4.
-void dealGame(TableRecord& table, const ArenaSettings& settings, int deal, int game,
-              int rotation) {
+void dealGame(TableRecord& table, const ArenaSettings& settings, int deal, int game, int rotation) {
     IgnoredEvents ignored;
     beginGame(table, ignored);
     const auto cards = shuffledDeck(settings.seed, deal, game);

@@ -11,12 +11,12 @@
 #include <sstream>
 
 #include "game_screen/autoplayer.h"
+#include "game_screen/round_flow.h"
+#include "game_screen/table_geometry.h"
 #include "platform/recording_platform.h"
 #include "platform/scratch_folder.h"
 #include "platform/single_copy_lock.h"
 #include "position.h"
-#include "game_screen/round_flow.h"
-#include "game_screen/table_geometry.h"
 #include "services/frame_services.h"
 #include "services/saved_files.h"
 #include "services/shut_down.h"
