@@ -394,7 +394,7 @@ bool stepPage(App& app, StatisticsView& view, const HistoryStatsLoader& load) {
         }
     };
     // H as on the table.
-    const bool hintKey = app.platform.input.keyHeld(35);
+    const bool hintKey = app.platform.input.keyHeld(keyH);
     const bool hintPressed = hintKey && !view.hintKeyHeld;
     view.hintKeyHeld = hintKey;
     if (view.anyHistory && hintPressed) switchHints(app, view, load);

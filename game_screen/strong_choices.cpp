@@ -16,8 +16,6 @@ constexpr Colour white{255, 255, 255};
 constexpr Colour panelNavy{20, 24, 60};
 constexpr Colour gold{255, 214, 40};
 constexpr Colour passRed{190, 40, 60};
-// H on the keyboard.
-constexpr int keyH = 35;
 
 // Either joker stands for the other: the rules take them alike.
 Card comparable(Card card) {

@@ -111,6 +111,7 @@ enum KeyCode : int {
     keyX = 45,
     keySlash = 53,  // ? with Shift
     keyP = 25,
+    keyH = 35,  // the hint
     keyEnter = 28,
     keyUp = 200,
     keyHome = 199,
