@@ -82,13 +82,7 @@ ModelChoice strongChoiceAt(const RulesState& table, ModelStage stage,
 }
 
 void markChoice(RulesState& table, const ModelChoice& choice) {
-    setAllMarks(table, markOpen);
-    const Hand& hand = table.hands[table.currentSeat];
-    for (const Card card : choice.chosen()) {
-        for (int slot = 0; slot < handSlots; ++slot) {
-            if (hand[slot] == card) table.slotMark[slot] = markChosen;
-        }
-    }
+    table.markCards(choice.chosen());
 }
 
 bool marksMake(const RulesState& table, const ModelChoice& choice) {

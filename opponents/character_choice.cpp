@@ -33,9 +33,9 @@ std::array<bool, handSlots> characterMarks(const TableRecord& original, int seat
     std::array<bool, handSlots> marks{};
     for (int slot = 0; slot < handSlots; ++slot) {
         const Card card = table.hands[c][slot];
-        marks[slot] = card != emptySlot &&
-                      std::find(choice.cards.begin(), choice.cards.begin() + choice.count, card) !=
-                          choice.cards.begin() + choice.count;
+        const auto chosen = choice.chosen();
+        marks[slot] =
+            card != emptySlot && std::find(chosen.begin(), chosen.end(), card) != chosen.end();
     }
     return marks;
 }

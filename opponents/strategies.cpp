@@ -309,17 +309,6 @@ ModelChoice choiceOfMarks(const RulesState& scratch, ModelChoice::Kind kind) {
     return choice;
 }
 
-// The choice marked on the table's own marks, every other mark open.
-void markOnTable(RulesState& state, const ModelChoice& choice) {
-    const Hand& hand = state.hands[state.currentSeat];
-    for (int slot = 0; slot < handSlots; ++slot) {
-        const bool chosen = hand[slot] != emptySlot &&
-                            std::find(choice.cards.begin(), choice.cards.begin() + choice.count,
-                                      hand[slot]) != choice.cards.begin() + choice.count;
-        state.slotMark[slot] = chosen ? markChosen : markOpen;
-    }
-}
-
 }  // namespace
 
 CharacterTurn characterTurn(const TableRecord& table) {
@@ -341,13 +330,13 @@ ModelChoice characterCards(const TableRecord& table, int count) {
 
 std::optional<SpeechSituation> takeComputerTurn(OpponentsContext& ctx) {
     const CharacterTurn turn = characterTurn(ctx.state);
-    markOnTable(ctx.state, turn.choice);
+    ctx.state.markCards(turn.choice.chosen());
     if (turn.line) sayLine(ctx, *turn.line);
     return turn.line;
 }
 
 void chooseComputerCards(OpponentsContext& ctx) {
-    markOnTable(ctx.state, characterCards(ctx.state, ctx.state.discardCount));
+    ctx.state.markCards(characterCards(ctx.state, ctx.state.discardCount).chosen());
 }
 
 }  // namespace kirari

@@ -9,6 +9,7 @@
 #include <deque>
 #include <initializer_list>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,17 @@ struct RulesState : TableRecord, TableView, MessageBoard, TableControls {
             if (slotMark[slot] == markChosen && card != emptySlot) cards.push_back(card);
         }
         return cards;
+    }
+    // Marks the slots of the seat choosing that hold these cards chosen,
+    // every other mark open.
+    void markCards(std::span<const Card> cards) {
+        slotMark.fill(markOpen);
+        const Hand& hand = hands[currentSeat];
+        for (Card card : cards) {
+            for (int slot = 0; slot < handSlots; ++slot) {
+                if (hand[slot] == card) slotMark[slot] = markChosen;
+            }
+        }
     }
 };
 
