@@ -106,6 +106,30 @@ GameEndWrite writeGameEnd(App& app, const ProgressRecord& record, const GameReco
         outcome.failed(pendingHistoryFile, failure);
     }
 
+    // The waiting lines are of games the record counted already: they go
+    // into the history before this game is counted, so that a kill after
+    // the record leaves the history one game behind at most. Those the
+    // history holds already are not added again, and after a line that
+    // failed the rest wait with it.
+    const std::string waits = lineWaits ? " (the game's line waits in " +
+                                              std::string(pendingHistoryFile) +
+                                              " for the next game's end)"
+                                        : " (the game's line is lost)";
+    const std::optional<int> last = lastGameInHistory(folder, failure);
+    if (!last) outcome.failed(historyFile, failure + waits);
+    std::string totalsFailure;
+    bool historyTakes = last.has_value();
+    const auto append = [&](const GameRecord& each) {
+        const HistoryAppend appended = appendHistoryLine(folder, each);
+        if (!appended.totalsFailure.empty()) totalsFailure = appended.totalsFailure;
+        if (!appended.written) {
+            outcome.failed(historyFile, appended.failure + waits);
+            historyTakes = false;
+        }
+    };
+    for (std::size_t index = 0; historyTakes && index + 1 < waiting.size(); ++index)
+        if (waiting[index].game > *last) append(waiting[index]);
+
     write.recordWritten = writeProgressRecord(app, record, failure);
     if (!write.recordWritten) {
         outcome.failed(progressRecordFile,
@@ -117,26 +141,9 @@ GameEndWrite writeGameEnd(App& app, const ProgressRecord& record, const GameReco
     }
     outcome.written(progressRecordFile);
 
-    // The lines in the order of their games; those the history holds
-    // already are not added again, and after a line that failed the rest
-    // wait with it.
-    const std::string waits = lineWaits ? " (the game's line waits in " +
-                                              std::string(pendingHistoryFile) +
-                                              " for the next game's end)"
-                                        : " (the game's line is lost)";
-    const std::optional<int> last = lastGameInHistory(folder, failure);
-    if (!last) outcome.failed(historyFile, failure + waits);
-    std::string totalsFailure;
-    for (std::size_t index = 0; last && index < waiting.size(); ++index) {
-        const GameRecord& each = waiting[index];
-        if (index + 1 < waiting.size() && each.game <= *last) continue;
-        const HistoryAppend append = appendHistoryLine(folder, each);
-        if (!append.totalsFailure.empty()) totalsFailure = append.totalsFailure;
-        if (!append.written) {
-            outcome.failed(historyFile, append.failure + waits);
-            break;
-        }
-        if (index + 1 == waiting.size()) write.historyWritten = true;
+    if (historyTakes) {
+        append(line);
+        write.historyWritten = historyTakes;
     }
     if (write.historyWritten) {
         outcome.written(historyFile);

@@ -1,9 +1,10 @@
 // A game's end in the saved folder: four files written in an order that
 // keeps them in step whatever stops it. The game's history line first
-// waits beside the history (history.pending); then the progress record
-// counts the game; then the history takes the waiting lines and the game's
-// own (with the running totals) and the waiting file goes; then the game is
-// kept to watch again. Nothing follows a record that was not written, so
+// waits beside the history (history.pending) with the lines of counted
+// games the history could not take before; the history takes those; then
+// the progress record counts the game; then the history takes the game's
+// own line (with the running totals) and the waiting file goes; then the
+// game is kept to watch again. Nothing follows a record that was not written, so
 // the history never holds a game the record did not count; a line the
 // history could not take waits for the next game's end, which adds it
 // before its own.

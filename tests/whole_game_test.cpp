@@ -436,7 +436,7 @@ struct FailedWrite {
     friend void PrintTo(const FailedWrite& write, std::ostream* out) { *out << write.name; }
 };
 
-class FailedWriteTest : public WholeGameFixture, public ::testing::WithParamInterface<FailedWrite> {
+class BlockedFileFixture : public WholeGameFixture {
 protected:
     std::filesystem::path pathOf(const char* file) const {
         return folder.path() / "data/sd" / file;
@@ -459,6 +459,33 @@ protected:
             std::filesystem::rename(path.string() + ".aside", path);
     }
 };
+
+class FailedWriteTest : public BlockedFileFixture,
+                        public ::testing::WithParamInterface<FailedWrite> {};
+
+// A kill after game 2's record left its line waiting; game 3's record then
+// fails. Game 2's line still enters the history, before the record is
+// tried: a kill at any moment leaves the history one game behind the
+// record at most.
+TEST_F(BlockedFileFixture, AWaitingLineEntersTheHistoryBeforeTheNextRecord) {
+    state.random.seed(5);
+    playWholeGame();
+    GameRecord waiting = readHistoryFile().records.back();
+    waiting.game = 2;
+    std::ofstream(pathOf(pendingHistoryFile)) << encodeHistoryLine(waiting);
+    state.setGamesPlayed(2);
+
+    testing::internal::CaptureStderr();
+    block(progressRecordFile);
+    playWholeGame();
+    unblock(progressRecordFile);
+    const std::string said = testing::internal::GetCapturedStderr();
+
+    std::vector<int> games;
+    for (const GameRecord& record : readHistoryFile().records) games.push_back(record.game);
+    EXPECT_EQ(games, (std::vector<int>{1, 2}));
+    EXPECT_NE(said.find(progressRecordFile), std::string::npos) << said;
+}
 
 // Whatever fails, the history holds no game the record did not count and
 // loses none it did: a line it could not take waits, and the next game's
