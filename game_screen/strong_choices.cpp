@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game_screen/round_flow.h"
+#include "platform/fnv_hash.h"
 #include "rules/cards.h"
 #include "rules/play_check.h"
 #include "services/frame_services.h"
@@ -41,14 +42,14 @@ SpeechSituation lineOf(SpeechSituation first, int seat) {
 // Mixes the numbers every seat knows into a seed.
 std::uint32_t decisionSeed(const RulesState& table, const GameChronicle& chronicle,
                            ModelStage stage) {
-    std::uint32_t seed = 2166136261u;
+    Fnv1a<std::uint32_t> seed;
     for (const std::uint32_t value :
          {static_cast<std::uint32_t>(table.gamesPlayed()),
           static_cast<std::uint32_t>(chronicle.moves.size()),
           static_cast<std::uint32_t>(table.currentSeat), static_cast<std::uint32_t>(stage)}) {
-        seed = (seed ^ value) * 16777619u;
+        seed.addWord(value);
     }
-    return seed;
+    return seed.value();
 }
 
 }  // namespace

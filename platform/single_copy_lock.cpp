@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <string_view>
 #include <utility>
 
+#include "platform/fnv_hash.h"
 #include "platform/user_folders.h"
 
 namespace kirari {
@@ -22,16 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* lockInSavedFolder = ".kirari.lock";
-
-// FNV-1a: the same value in every build, unlike std::hash.
-std::uint64_t stableHash(std::string_view text) {
-    std::uint64_t hash = 0xcbf29ce484222325u;
-    for (char c : text) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 0x100000001b3u;
-    }
-    return hash;
-}
 
 // A descriptor closed when it goes out of scope.
 struct Descriptor {
@@ -102,7 +92,7 @@ bool SingleCopyLock::take(const std::string& savedFolder, std::string& failure) 
         if (error) canonical = fs::absolute(saved, error);
         char name[64];
         std::snprintf(name, sizeof name, "%016llx.lock",
-                      static_cast<unsigned long long>(stableHash(canonical.string())));
+                      static_cast<unsigned long long>(fnv1a64(canonical.string())));
         folder.reset(openPrivateFolder(failure));
         if (folder.fd < 0) return false;
         path = cacheFolder() / "kirari" / name;

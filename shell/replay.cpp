@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iterator>
 
+#include "platform/fnv_hash.h"
 #include "platform/replace_file.h"
 #include "platform/scratch_folder.h"
 #include "platform/user_file.h"
@@ -30,24 +31,22 @@ bool writeWholeFile(const std::filesystem::path& path, const std::vector<std::ui
     return replaceFile(path, bytes, failure);
 }
 
-// FNV-1a, 64 bits.
+// FNV-1a, 64 bits, over each number's eight bytes, lowest first.
 class Hasher {
 public:
     void add(long long value) {
-        for (int i = 0; i < 8; ++i) {
-            hash_ ^= static_cast<std::uint8_t>(static_cast<unsigned long long>(value) >> (8 * i));
-            hash_ *= 0x100000001b3ULL;
-        }
+        const auto bits = static_cast<unsigned long long>(value);
+        for (int i = 0; i < 8; ++i) hash_.addByte(static_cast<std::uint8_t>(bits >> (8 * i)));
     }
     template <typename Range>
     void addAll(const Range& values) {
         add(static_cast<long long>(std::size(values)));
         for (const auto& value : values) add(static_cast<long long>(value));
     }
-    std::uint64_t value() const { return hash_; }
+    std::uint64_t value() const { return hash_.value(); }
 
 private:
-    std::uint64_t hash_ = 0xcbf29ce484222325ULL;
+    Fnv1a<std::uint64_t> hash_;
 };
 
 }  // namespace

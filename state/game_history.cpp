@@ -5,6 +5,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/fnv_hash.h"
+
 namespace kirari {
 
 namespace {
@@ -290,12 +292,7 @@ double HistoryTotals::meanPlaceHalfWidth() const {
 
 std::uint64_t historyLineHash(std::string_view line) {
     if (line.empty()) return 0;
-    std::uint64_t hash = 14695981039346656037ULL;
-    for (char byte : line) {
-        hash ^= static_cast<std::uint8_t>(byte);
-        hash *= 1099511628211ULL;
-    }
-    return hash;
+    return fnv1a64(line);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/fnv_hash.h"
 #include "platform/little_endian.h"
 
 namespace kirari {
@@ -202,12 +203,7 @@ std::optional<ReviewEntry> decodePayload(std::span<const std::uint8_t> bytes) {
 
 // FNV-1a: enough to tell a torn or flipped entry from a whole one.
 std::uint32_t reviewChecksum(std::span<const std::uint8_t> payload) {
-    std::uint32_t hash = 2166136261u;
-    for (const std::uint8_t byte : payload) {
-        hash ^= byte;
-        hash *= 16777619u;
-    }
-    return hash;
+    return fnv1a32(payload);
 }
 
 ReviewEntry reviewEntryOf(const GameChronicle& chronicle, const GameRecord& record) {

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/fnv_hash.h"
 #include "temp_folder.h"
 
 namespace kirari {
@@ -118,9 +119,7 @@ TEST_F(SingleCopyLockTest, LocksPlantedInTheTemporaryFolderDoNotMatter) {
     setVariable("TMPDIR", (folder / "tmp").string());
     // Named after the folder of the executable, hashed with FNV-1a.
     const std::string installation = fs::read_symlink("/proc/self/exe").parent_path().string();
-    std::uint64_t hash = 0xcbf29ce484222325u;
-    for (const char c : installation)
-        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+    const std::uint64_t hash = fnv1a64(installation);
     char name[64];
     std::snprintf(name, sizeof name, "kirari-%u-%016llx.lock", static_cast<unsigned>(getuid()),
                   static_cast<unsigned long long>(hash));
