@@ -92,7 +92,7 @@ void startGame(GameTable& table) {
 }
 
 bool messageWaiting(const App& app) {
-    return !app.state.messageQueue.empty();
+    return !app.state.messageQueue.empty() || !app.state.heldMessages.empty();
 }
 
 bool seat0Choosing(const GameState& state) {
@@ -128,7 +128,9 @@ void stepTable(GameTable& table) {
     stepTrickLog(app);
     stepHints(table);
     moveTableCards(table.roundContext());
-    // The round flow stands still while a message waits for its click.
+    openLandedWindows(table.roundContext());
+    // The round flow stands still while a message waits for its click, or
+    // for the cards that caused it to land.
     if (messageWaiting(app)) {
         dismissMessage(table);
     } else {

@@ -74,7 +74,7 @@ ReviewPosition reviewPositionAt(const GameChronicle& chronicle, int step) {
     for (int i = 0; i < moveCount; ++i) {
         const ChronicleMove& move = moves[static_cast<std::size_t>(i)];
         if (move.trick != current.trick) continue;
-        if (move.kind == ChronicleMove::Pass) position.passed[move.seat] = true;
+        position.passed[move.seat] = move.kind == ChronicleMove::Pass;
         if (move.kind == ChronicleMove::Play) lastPlay = i;
     }
     // The field in the order its play put it down; what else lies there

@@ -101,6 +101,9 @@ void runTurnStart(RoundContext& ctx) {
         if (beginTurn(state, events)) return enterPhase(state, GameOver);
     }
     if (state.currentSeat != 0) {
+        // A character leading a new trick waits for the 流れ mark to go, so
+        // that its cards never land under it.
+        if (state.fieldClearedFrames > 0) return;
         setAllMarks(state, markOpen);
         if (ctx.observer) ctx.observer->choosing();
         ctx.host.takeComputerTurn();
@@ -308,20 +311,22 @@ void TableEvents::add(const GameEvent& event) {
     switch (event.kind) {
         case GameEvent::RuleFired:
             state.ruleFiredBy[static_cast<int>(event.code)] = event.seat;
-            postMessage(ctx_, event.code);
+            state.heldMessages.push_back(event.code);
             break;
         case GameEvent::Refused:
             // The reason is told to the human only.
-            if (event.seat == 0) postMessage(ctx_, event.code);
+            if (event.seat == 0) state.heldMessages.push_back(event.code);
             break;
         case GameEvent::Announced:
-            postMessage(ctx_, event.code);
+            state.heldMessages.push_back(event.code);
             break;
         case GameEvent::Reaction:
             ctx_.effects.raiseSpeech(SpeechSituation::Reaction);
             break;
         case GameEvent::Moved: {
             if (event.cards.empty()) break;
+            // A new play: the last trick's 流れ mark is gone before it lands.
+            state.fieldClearedFrames = 0;
             // The covered cards stay where they lay, darkened, until the trick
             // ends; the new ones start from their slots, and where they come
             // to rest is the table's to decide.
@@ -371,6 +376,20 @@ void TableEvents::add(const GameEvent& event) {
     }
 }
 
+TableEvents::~TableEvents() {
+    openLandedWindows(ctx_);
+}
+
+void openLandedWindows(RulesContext& ctx) {
+    RulesState& state = ctx.state;
+    if (state.heldMessages.empty()) return;
+    for (const CardSprite& sprite : state.fieldSprites) {
+        if (sprite.x != sprite.targetX || sprite.y != sprite.targetY) return;
+    }
+    for (MessageCode code : state.heldMessages) postMessage(ctx, code);
+    state.heldMessages.clear();
+}
+
 void startTableGame(RoundContext& ctx) {
     RulesState& state = ctx.state;
     state.fieldSprites.clear();
@@ -381,6 +400,7 @@ void startTableGame(RoundContext& ctx) {
     state.phaseFrame = -1;
     state.slotMark.fill(markNone);
     state.messageQueue.clear();
+    state.heldMessages.clear();
     state.messageFlash = 0;
     for (int seat = 0; seat < seatCount; ++seat) state.seatLabels[seat] = seatNames[seat];
     state.seatLabelFrames.fill(0);

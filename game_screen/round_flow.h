@@ -48,6 +48,11 @@ private:
 class TableEvents final : public EventSink {
 public:
     explicit TableEvents(RoundContext& ctx) : ctx_(ctx), watcher_(ctx.observer) {}
+    // The windows told open now, unless the cards that caused them are
+    // still on their way to the field.
+    ~TableEvents() override;
+    TableEvents(const TableEvents&) = delete;
+    TableEvents& operator=(const TableEvents&) = delete;
     void add(const GameEvent& event) override;
 
 private:
@@ -62,6 +67,9 @@ void startTableGame(RoundContext& ctx);
 // Queues the message, flashes the message area and plays the sound of its
 // range.
 void postMessage(RulesContext& ctx, MessageCode code);
+
+// Opens the held windows, in order, once no card of the field is in flight.
+void openLandedWindows(RulesContext& ctx);
 
 // The human's marked cards put to the rules: a refusal is told (a message).
 bool checkMarkedPlay(RoundContext& ctx);

@@ -25,15 +25,14 @@ CanvasPoint slotCentre(const RulesState& table, int seat, int slot) {
 void placeField(std::span<CardSprite> field, SharedRandom& random) {
     const int n = static_cast<int>(field.size());
     if (n == 0) return;
-    float gap = n > 1 ? 136.0f / static_cast<float>(n - 1) : 136.0f;
-    float slack = 0;
-    if (gap > 48) {
-        slack = n > 1 ? static_cast<float>(n - 1) * (gap - 48) : 136.0f;
-        gap = 48;
-    }
+    // The felt inside the field's gold frame runs from x 222 to 416; a card
+    // is 64 wide about its centre.
+    constexpr float leftmost = 254, room = 130;
+    const float gap = n > 1 ? std::min(48.0f, room / static_cast<float>(n - 1)) : 0.0f;
+    const float slack = room - gap * static_cast<float>(n - 1);
     const float offset = static_cast<float>(random.random(static_cast<int>(slack * 10))) / 10;
     for (int j = 0; j < n; ++j) {
-        field[j].targetX = 252 + offset + gap * static_cast<float>(j);
+        field[j].targetX = leftmost + offset + gap * static_cast<float>(j);
         field[j].targetY = 215 + static_cast<float>(random.random(50));
     }
 }

@@ -13,9 +13,10 @@ namespace kirari {
 // Centre of slot k of a seat's hand under that seat's spreadFactor.
 CanvasPoint slotCentre(const RulesState& table, int seat, int slot);
 
-// Targets of the cards just put on the field: evenly within 136 pixels, at
-// most 48 apart, the group's left end floating when it fits loosely. Draws
-// the offset first, then one height per card.
+// Targets of the cards just put on the field: every card wholly on the
+// field's felt (its centre 254 to 384 across), at most 48 apart, the group
+// placed at random across the room it leaves. Draws the offset first, then
+// one height per card.
 void placeField(std::span<CardSprite> field, SharedRandom& random);
 
 // The human's hit areas for the counted slots of seat 0, then playButton and

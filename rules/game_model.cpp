@@ -155,7 +155,8 @@ AfterMove carryOutMove(TableRecord& state, EventSink& events, const PlayVerdict&
     // they leave from.
     events.add(moved);
     const bool played = !slots.empty();
-    // A pass is marked by the seat's plate until the field clears.
+    // A pass is marked by the seat's plate until the field clears or the
+    // seat is asked again.
     state.passed[seat] = !played;
     if (played) {
         state.field = moved.cards;
@@ -182,6 +183,8 @@ AfterMove carryOutMove(TableRecord& state, EventSink& events, const PlayVerdict&
 }
 
 bool beginTurn(TableRecord& state, EventSink& events) {
+    // Asked again in the same trick: the seat's pass no longer stands.
+    state.passed[state.currentSeat] = false;
     if (state.currentSeat == state.fieldOwner) clearField(state, events);
     if (std::count(state.handCount.begin(), state.handCount.end(), 0) < seatCount - 1) return false;
     endGame(state, events);

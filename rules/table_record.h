@@ -200,7 +200,8 @@ struct TableRecord : RuleState, ScoreBook {
     int fieldOwner = -1;
     // Place of each seat in the last finished game (or this one), -1 none.
     std::array<int, seatCount> finishPlace{-1, -1, -1, -1};
-    // Seats that passed on the field as it stands; cleared with it.
+    // Seats whose last answer to the field as it stands was a pass; cleared
+    // with the field, and as the seat is asked again.
     std::array<bool, seatCount> passed{};
     // Set when a game has ended; cleared by the next game's start.
     bool gameOver = false;

@@ -131,13 +131,18 @@ std::optional<Replay> decodeReplay(std::span<const std::uint8_t> file, std::uint
     in.take(4);
     // The version first: an older recording is told as such, however short.
     const std::optional<std::uint16_t> version = in.has(2) ? std::optional(in.u16()) : std::nullopt;
-    if (version && *version != replayFormatVersion && *version != earlierReplayFormatVersion) {
+    if (version && *version >= 2 && *version <= lastFormatOfTheOldTable) {
+        failure = "replay format " + std::to_string(*version) +
+                  " was recorded at the table of an earlier version, whose games went at "
+                  "another pace; this build cannot play it back";
+        return std::nullopt;
+    }
+    if (version && *version != replayFormatVersion) {
         failure = "replay format " + std::to_string(*version) + "; this build reads format " +
                   std::to_string(replayFormatVersion);
         return std::nullopt;
     }
-    const bool earlier = version == earlierReplayFormatVersion;
-    if (!version || !in.has(4 + 1 + 4 + 8 + (earlier ? 2 : 3))) {
+    if (!version || !in.has(4 + 1 + 4 + 8 + 3)) {
         failure = "the replay ends inside its header";
         return std::nullopt;
     }
@@ -161,8 +166,7 @@ std::optional<Replay> decodeReplay(std::span<const std::uint8_t> file, std::uint
     header.calendarStart = static_cast<std::int64_t>(low | (high << 32));
     const std::uint8_t automaticMessages = in.u8();
     const std::uint8_t autoPass = in.u8();
-    // The earlier format's characters always played their own ways.
-    const std::uint8_t strongOpponents = earlier ? 0 : in.u8();
+    const std::uint8_t strongOpponents = in.u8();
     if (automaticMessages > 1 || autoPass > 1 || strongOpponents > 1) {
         failure = "the replay's header is damaged";
         return std::nullopt;
@@ -189,15 +193,14 @@ std::optional<Replay> decodeReplay(std::span<const std::uint8_t> file, std::uint
             break;
         }
         const auto repeat = tag == runTag ? in.varint() : std::nullopt;
-        const std::size_t keyBytes = earlier ? 1 : 2;
-        if (!repeat || *repeat == 0 || !in.has(keyBytes + 4 + 2 + 2 + 1)) {
+        if (!repeat || *repeat == 0 || !in.has(2 + 4 + 2 + 2 + 1)) {
             failure =
                 "the replay is damaged or cut short after " + std::to_string(frames) + " frames";
             return std::nullopt;
         }
         FrameRun run;
         run.frames = *repeat;
-        run.input.keys = earlier ? in.u8() : in.u16();
+        run.input.keys = in.u16();
         run.input.pad = in.u32();
         run.input.mouseX = static_cast<std::int16_t>(in.u16());
         run.input.mouseY = static_cast<std::int16_t>(in.u16());

@@ -17,16 +17,17 @@
 
 namespace kirari {
 
-inline constexpr std::uint16_t replayFormatVersion = 3;
-// Recordings of the format before still play: their keys in one byte, no
-// opponents' strength (the characters' own ways).
-inline constexpr std::uint16_t earlierReplayFormatVersion = 2;
+inline constexpr std::uint16_t replayFormatVersion = 4;
+// Formats 2 and 3 were recorded at a table that opened a play's windows
+// before its cards landed and let a new lead play under the 流れ mark: the
+// same input plays another game at today's table, so they are refused.
+inline constexpr std::uint16_t lastFormatOfTheOldTable = 3;
 // The saved files a replay carries are a few hundred bytes; more is damage.
 inline constexpr std::size_t replaySavedFileLimit = 4096;
 
 // Every key the game reads, in the order of FrameInput::keys' bits (a key
-// left out would never reach a recorded session); the earlier format holds
-// the first eight. Then H, Enter, P, Space, Tab, Home and End.
+// left out would never reach a recorded session): the first eight, then H,
+// Enter, P, Space, Tab, Home and End.
 inline constexpr int replayKeys[] = {1,  44, 45, 200, 203, 205, 208, 53,
                                      35, 28, 25, 57,  15,  199, 207};
 

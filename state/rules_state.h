@@ -44,6 +44,9 @@ inline constexpr int gameSoundCount = 7;
 
 struct MessageBoard {
     std::deque<MessageCode> messageQueue;  // the first is the one on screen
+    // Windows told while the cards that caused them are still in flight:
+    // they open, in order, once those cards lie on the field.
+    std::vector<MessageCode> heldMessages;
     int messageFlash = 0;                  // alpha of the white flash, 0..255
     // Frames the first message has been up, counted where it goes by itself.
     int messageShownFrames = 0;

@@ -362,8 +362,10 @@ TEST_P(ApplyPlayTest, CarriesOutTheVerdictInOrder) {
     EXPECT_EQ(std::vector<PlayEffect>(verdict.effects.begin(),
                                       verdict.effects.begin() + verdict.effectCount),
               c.effects);
-    TableEvents events(game.roundContext());
-    applyPlay(state, events, verdict);
+    {
+        TableEvents events(game.roundContext());
+        applyPlay(state, events, verdict);
+    }
     EXPECT_EQ(messages(), c.messages);
     EXPECT_EQ(state.suitLock, c.lockAfter);
     EXPECT_EQ(state.cutMode, c.cutModeAfter);

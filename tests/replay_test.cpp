@@ -46,7 +46,7 @@ std::vector<std::uint8_t> sampleFile() {
 
 TEST(ReplayFormat, KnownBytes) {
     const std::vector<std::uint8_t> expected{
-        'K',  'R',  'R',  'P',  3, 0,        // magic, format 3
+        'K',  'R',  'R',  'P',  4, 0,        // magic, format 4
         4,    3,    2,    1,                 // build
         0,    0,    0,    0,    0,           // no fixed seed
         2,    0,    0,    0,    1, 0, 0, 0,  // calendar start
@@ -81,10 +81,11 @@ TEST(ReplayFormat, KnownBytes) {
     }
 }
 
-// A recording of the format before: two settings in its header, its keys in
-// one byte. It plays, the characters in their own ways.
-TEST(ReplayFormat, TheFormatBeforeStillPlays) {
-    const std::vector<std::uint8_t> earlier{
+// Recordings made at the table before a play's cards landed ahead of its
+// windows: the same input would play another game, so each is refused with
+// one line that says why, the format before that one alike.
+TEST(ReplayFormat, RecordingsOfTheEarlierTableAreRefused) {
+    const std::vector<std::uint8_t> formatTwo{
         'K',  'R',  'R',  'P',  2, 0,        // magic, format 2
         4,    3,    2,    1,                 // build
         0,    0,    0,    0,    0,           // no fixed seed
@@ -97,18 +98,14 @@ TEST(ReplayFormat, TheFormatBeforeStillPlays) {
         0x40, 0x01, 0xff, 0xff, 1,           // mouse at (320, -1), left button
         0,                                   // end mark
     };
-    std::string failure;
-    const auto replay = decodeReplay(earlier, 0x01020304, failure);
-    ASSERT_TRUE(replay) << failure;
-    EXPECT_EQ(replay->header.options, (RecordedOptions{true, true, false}));
-    EXPECT_EQ(replay->header.configFile, (std::vector<std::uint8_t>{0xaa, 0xbb}));
-    const FrameRun run{200, FrameInput{0x85, 0x10, 320, -1, 1}};
-    EXPECT_EQ(replay->runs, std::vector<FrameRun>{run});
-    EXPECT_TRUE(replay->finished);
-
-    // Cut inside its header or its one run, it is refused as any file is.
-    for (const std::size_t length : {std::size_t{24}, std::size_t{40}}) {
-        EXPECT_FALSE(decodeReplay(std::span(earlier).first(length), 0x01020304, failure)) << length;
+    std::vector<std::uint8_t> formatThree = sampleFile();
+    formatThree[4] = 3;
+    for (const auto& file : {formatTwo, formatThree}) {
+        std::string failure;
+        EXPECT_FALSE(decodeReplay(file, 0x01020304, failure));
+        EXPECT_EQ(failure, "replay format " + std::to_string(file[4]) +
+                               " was recorded at the table of an earlier version, whose games "
+                               "went at another pace; this build cannot play it back");
     }
 }
 
@@ -121,14 +118,14 @@ TEST(ReplayFormat, RefusesWhatItCannotPlay) {
     const Case cases[] = {
         {"empty", [](auto& f) { f.clear(); }, "not a replay"},
         {"other_magic", [](auto& f) { f[0] = 'X'; }, "not a replay"},
-        {"other_format", [](auto& f) { f[4] = 4; }, "format 4"},
+        {"other_format", [](auto& f) { f[4] = 5; }, "replay format 5; this build reads format 4"},
         // A recording from before the header held the settings.
         {"older_format",
          [](auto& f) {
              f.erase(f.begin() + 23, f.begin() + 26);
              f[4] = 1;
          },
-         "replay format 1; this build reads format 3"},
+         "replay format 1; this build reads format 4"},
         {"older_format_cut_short",
          [](auto& f) {
              f.resize(6);

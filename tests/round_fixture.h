@@ -112,15 +112,17 @@ protected:
         enterPhase(state, TurnStart);
     }
 
-    // One frame as the scene runs it: the cards move, then a waiting
-    // message is clicked away or the round flow takes its step.
+    // One frame as the scene runs it: the cards move and the windows held
+    // for them open once they have landed, then a waiting message is
+    // clicked away or the round flow takes its step.
     void frame() {
         ++state.frameCounter;
         moveTableCards(ctx);
+        openLandedWindows(ctx);
         if (!state.messageQueue.empty()) {
             shown.push_back(state.messageQueue.front());
             state.messageQueue.pop_front();
-        } else {
+        } else if (state.heldMessages.empty()) {
             runGameStep(ctx);
         }
         const auto backs = deckCardBacks(state);

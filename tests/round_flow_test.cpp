@@ -126,9 +126,10 @@ TEST_F(TurnTest, EveryonePassingBringsTheFieldBackToItsOwnerCleared) {
         EXPECT_TRUE(state.field.empty());
         EXPECT_EQ(state.fieldOwner, -1);
         EXPECT_EQ(state.playsOnField, 1);
-        ASSERT_EQ(state.movingCards.size(), 1u);
-        EXPECT_EQ(state.movingCards[0].card, cardOf(6, 0));
-        EXPECT_EQ(state.movingCards[0].targetY, 600);
+        // The owner leads again once the trick is swept off and its 流れ
+        // mark has gone, so its new cards never land under the mark.
+        EXPECT_TRUE(state.movingCards.empty());
+        EXPECT_EQ(state.fieldClearedFrames, 0);
         checked = true;
     };
     startTurnOf(1);
@@ -195,13 +196,91 @@ TEST_F(TurnTest, ARevolutionResortsEveryHandBeforeTheNextSeatMoves) {
         for (float f : state.spreadFactor) EXPECT_EQ(f, 0.875f);
     };
     startTurnOf(2);
+    ASSERT_TRUE(runUntil([&] { return !shown.empty(); }));
+    const std::uint32_t windowFrame = state.frameCounter;
     ASSERT_TRUE(runUntil([&] { return host.turnsTaken.size() == 2; }));
     EXPECT_TRUE(state.revolution);
     // Strongest last: the 3 beats the 2 now, and the A the 3 no longer.
     EXPECT_EQ(seat3AtItsTurn, (std::vector<Card>{cardOf(2, 3), cardOf(3, 3)}));
     EXPECT_EQ(seat0AtSeat3sTurn, (std::vector<Card>{cardOf(1, 1), cardOf(3, 1)}));
-    // The play, the 革命 message, 24 frames of sorting, then seat 3's turn.
-    EXPECT_EQ(turnFrames[3][0] - turnFrames[2][0], 27u);
+    // The 革命 window once the cards lie on the field, 24 frames of
+    // sorting, then seat 3's turn.
+    EXPECT_EQ(turnFrames[3][0] - windowFrame, 25u);
+}
+
+// A play's windows open only once its cards lie on the field, wherever the
+// seat plays from; the round flow waits for them.
+struct LandingCase {
+    const char* name;
+    int seat;
+    std::vector<Card> play;
+    MessageCode window;
+    friend void PrintTo(const LandingCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class WindowAfterLandingTest : public TurnTest, public testing::WithParamInterface<LandingCase> {};
+
+TEST_P(WindowAfterLandingTest, TheCardsLandBeforeTheirWindowOpens) {
+    const LandingCase& c = GetParam();
+    std::vector<Card> hand = c.play;
+    hand.push_back(cardOf(13, 3));  // a card left, so the seat stays in
+    setHand(c.seat, hand);
+    if (c.seat == 0) {
+        startTurnOf(0);
+        humanPlays(c.play);
+    } else {
+        host.scriptedTurns[c.seat] = {c.play};
+        startTurnOf(c.seat);
+    }
+    int framesInFlight = 0;
+    while (shown.empty() && framesInFlight < 100) {
+        const bool flying = std::any_of(
+            state.fieldSprites.begin(), state.fieldSprites.end(), [](const CardSprite& sprite) {
+                return sprite.x != sprite.targetX || sprite.y != sprite.targetY;
+            });
+        if (flying) {
+            ++framesInFlight;
+            EXPECT_TRUE(state.messageQueue.empty());
+            EXPECT_EQ(state.phaseFrame, -1) << "the flow went on under the flight";
+        }
+        frame();
+    }
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), c.window);
+    EXPECT_GT(framesInFlight, 4);  // from any seat the cards fly a while
+    for (const CardSprite& sprite : state.fieldSprites) {
+        EXPECT_EQ(sprite.x, sprite.targetX);
+        EXPECT_EQ(sprite.y, sprite.targetY);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plays, WindowAfterLandingTest,
+    testing::Values(LandingCase{"HumansTen", 0, {cardOf(10, 0)}, MessageCode::TenDiscard},
+                    LandingCase{"YuranoesEight", 1, {cardOf(8, 0)}, MessageCode::EightCut},
+                    LandingCase{"SetasFourSixes",
+                                2,
+                                {cardOf(6, 0), cardOf(6, 1), cardOf(6, 2), cardOf(6, 3)},
+                                MessageCode::Revolution},
+                    LandingCase{"KazunesJack", 3, {cardOf(11, 3)}, MessageCode::JackBack}),
+    caseName<LandingCase>);
+
+// After a pass the seat may be asked again in the same trick, and its パス
+// tag goes as it is.
+TEST_F(TurnTest, APassTagGoesWhenTheSeatIsAskedAgain) {
+    setHand(3, {cardOf(6, 3), cardOf(13, 3)});
+    setHand(1, {cardOf(12, 0), cardOf(13, 0)});
+    host.scriptedTurns[3] = {{cardOf(6, 3)}, {}};
+    host.scriptedTurns[1] = {{cardOf(12, 0)}};
+    host.scriptedTurns[2] = {{}};
+    startTurnOf(3);
+    humanPlays({});
+    ASSERT_TRUE(runUntil([&] { return state.passed[0]; }));
+    ASSERT_TRUE(runUntil([&] { return humanChoosing(); }));
+    // Seat 1 played over the human's pass and the others passed: the human
+    // is asked again in the same trick, and its tag is gone.
+    EXPECT_EQ(fieldCards(), std::vector<Card>{cardOf(12, 0)});
+    EXPECT_EQ(state.passed, (std::array<bool, seatCount>{false, false, true, true}));
 }
 
 TEST_F(TurnTest, AJackBackEndsAndTheHandsAreResortedBeforeTheFieldClears) {

@@ -150,7 +150,7 @@ TEST(SeriesRunTest, SeatZerosRefusedChoicesFallBackAndTheSeriesGoesOn) {
     const SeriesResult result = runSeries(options, nullptr, nullptr);
     EXPECT_EQ(result.failure, "");
     EXPECT_EQ(result.games, 30);
-    EXPECT_GT(result.seat0Refusals, 100);
+    EXPECT_GT(result.seat0Refusals, 60);
 }
 
 TEST(SeriesRunTest, AGameRunningPastItsFrameLimitStopsTheRunNamingSeedGameAndFrame) {

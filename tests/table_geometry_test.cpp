@@ -49,10 +49,10 @@ TEST(PlaceField, SpacesTheCardsAndDrawsOffsetThenHeights) {
         float gap;
     };
     const Case cases[] = {
-        {1, 1360, 48},  // a lone card floats over the whole 136 pixels
-        {2, 880, 48},   // 48 apart, 88 pixels of slack
-        {3, 400, 48},   // 68 would be too wide: 48 apart, 40 of slack
-        {4, 0, 136.0f / 3}, {7, 0, 136.0f / 6},
+        {1, 1300, 0},  // a lone card floats over the whole 130 pixels
+        {2, 820, 48},  // 48 apart, 82 pixels of slack
+        {3, 340, 48},  // 65 would be too wide: 48 apart, 34 of slack
+        {4, 0, 130.0f / 3}, {7, 0, 130.0f / 6},
     };
     for (const Case& c : cases) {
         for (std::uint32_t seed : {1u, 77u, 4357u}) {
@@ -64,12 +64,13 @@ TEST(PlaceField, SpacesTheCardsAndDrawsOffsetThenHeights) {
             placeField(field, random);
             const float offset = static_cast<float>(reference.random(c.slackTenths)) / 10;
             for (int j = 0; j < c.cards; ++j) {
-                EXPECT_FLOAT_EQ(field[j].targetX, 252 + offset + c.gap * j) << c.cards;
+                EXPECT_FLOAT_EQ(field[j].targetX, 254 + offset + c.gap * j) << c.cards;
                 EXPECT_EQ(field[j].targetY, 215 + reference.random(50)) << c.cards;
             }
-            // The group never spans more than 136 pixels from 252.
-            EXPECT_GE(field.front().targetX, 252);
-            EXPECT_LE(field.back().targetX, 388.0001f);
+            // Every card, 64 wide about its centre, lies wholly on the felt
+            // inside the field's gold frame: x 222 to 416.
+            EXPECT_GE(field.front().targetX - 32, 222);
+            EXPECT_LE(field.back().targetX + 32, 416.0001f);
         }
     }
 }

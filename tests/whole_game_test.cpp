@@ -191,7 +191,9 @@ public:
                       std::span<const MessageCode> messages) override {
         ++moves;
         checkChoice(seat, cards);
-        if (messages.size() > state_.messageQueue.size()) fault("more messages than posted");
+        // The play's windows wait for its cards to land.
+        if (messages.size() > state_.messageQueue.size() + state_.heldMessages.size())
+            fault("more messages than posted");
     }
     void discarded(int seat, std::span<const Card> cards) override {
         ++discards;

@@ -164,8 +164,10 @@ int runCheck(const std::string& path, const std::vector<Card>& cards) {
     const bool allowed = verdict.outcome != PlayVerdict::Refused;
     const bool told = !allowed && applied.currentSeat == 0;
     if (told) postMessage(table->game.context(), verdict.refusal);
-    TableEvents events(table->game.roundContext());
-    applyPlay(applied, events, verdict);
+    {
+        TableEvents events(table->game.roundContext());
+        applyPlay(applied, events, verdict);
+    }
 
     std::cout << "kind: " << playKindName(verdict.play.kind) << '\n'
               << "strength: " << verdict.play.strength << '\n'
