@@ -58,9 +58,22 @@ void WindowAutoplay::shootNewcomerMoments(const GameState& state) {
     showing[TenDiscardPrompt] = prompt && state.gamePhase == ChooseDiscards;
     showing[FieldCleared] = state.fieldClearedFrames > 0;
     showing[GameOverShown] = noMessage && state.gamePhase == GameOver;
+    const auto windowOf = [&](MessageCode code) {
+        return !noMessage && state.messageQueue.front() == code;
+    };
+    showing[TenDiscardWindow] = windowOf(MessageCode::TenDiscard);
+    showing[UnderPlayWindow] = windowOf(MessageCode::UnderPlay);
+    showing[EightCutWindow] = windowOf(MessageCode::EightCut);
+    if (showing[EightCutWindow]) eightCutShown_ = true;
+    if (eightCutShown_ && state.fieldClearedFrames > 0) sweptAfterEightCut_ = true;
+    const bool landed = std::all_of(
+        state.fieldSprites.begin(), state.fieldSprites.end(), [](const CardSprite& sprite) {
+            return sprite.x == sprite.targetX && sprite.y == sprite.targetY;
+        });
+    showing[LeadAfterEightCut] = sweptAfterEightCut_ && !state.field.empty() && landed;
     // Long enough for a window's slide or the 流れ mark's rise to settle,
     // short enough to come before the autoplayer's click takes it away.
-    constexpr std::array<int, momentCount> settleFrames{8, 8, 8, 12, 8, 3, 12};
+    constexpr std::array<int, momentCount> settleFrames{8, 8, 8, 12, 8, 3, 12, 8, 8, 8, 8};
     for (int m = 0; m < momentCount; ++m) {
         momentFrames_[m] = showing[m] ? momentFrames_[m] + 1 : 0;
         if (momentFrames_[m] == settleFrames[m]) shoot(momentShot_[m], newcomerShotNames[m]);

@@ -55,7 +55,11 @@ public:
                                                         "exchange-result.bmp",
                                                         "ten-discard-prompt.bmp",
                                                         "field-cleared.bmp",
-                                                        "game-over.bmp"};
+                                                        "game-over.bmp",
+                                                        "ten-discard-window.bmp",
+                                                        "under-play-window.bmp",
+                                                        "eight-cut-window.bmp",
+                                                        "lead-after-eight-cut.bmp"};
 
 private:
     enum Moment {
@@ -66,6 +70,13 @@ private:
         TenDiscardPrompt,
         FieldCleared,
         GameOverShown,
+        // A play's window over the cards that fired it, which lie on the
+        // field by then.
+        TenDiscardWindow,
+        UnderPlayWindow,
+        EightCutWindow,
+        // The next play after an 8切り has swept the field, landed.
+        LeadAfterEightCut,
         momentCount
     };
     void shoot(bool& taken, const char* name);
@@ -86,6 +97,8 @@ private:
     // its picture is taken.
     std::array<int, momentCount> momentFrames_{};
     std::array<bool, momentCount> momentShot_{};
+    // An 8切り's window was on show; then its field was swept.
+    bool eightCutShown_ = false, sweptAfterEightCut_ = false;
 };
 
 }  // namespace kirari

@@ -281,9 +281,10 @@ TEST_F(GameProcessTest, AutoplayPlaysAWholeGameThroughTheWindow) {
 // reads each prompt and window a moment before clicking, and keeps a
 // picture of every moment the table explains itself (seat 0's turn, nothing
 // to play, the exchange's prompt and result, the 10捨て prompt, a rule
-// window naming its seat, the field clearing, the game's end), left in the
-// build folder's newcomer/ folder to be looked at. Seed 7 meets them all in
-// two games.
+// window naming its seat, the field clearing, the game's end, the windows of
+// a 10捨て, a 下出し and an 8切り over the cards that fired them, and the lead
+// after an 8切り), left in the build folder's newcomer/ folder to be looked
+// at. Seed 7 meets them all in two games.
 TEST_F(GameProcessTest, ANewcomersGamesShowEveryPromptAndWindow) {
     const std::string game = install("newcomer");
     const fs::path shots = fs::path(KIRARI_BINARY_DIR) / "newcomer";
@@ -297,7 +298,9 @@ TEST_F(GameProcessTest, ANewcomersGamesShowEveryPromptAndWindow) {
     ASSERT_EQ(status, 0) << fileText(folder / "newcomer.txt");
     for (const char* name :
          {"turn.bmp", "nothing-playable.bmp", "exchange-prompt.bmp", "exchange-result.bmp",
-          "ten-discard-prompt.bmp", "rule.bmp", "field-cleared.bmp", "game-over.bmp"}) {
+          "ten-discard-prompt.bmp", "rule.bmp", "field-cleared.bmp", "game-over.bmp",
+          "ten-discard-window.bmp", "under-play-window.bmp", "eight-cut-window.bmp",
+          "lead-after-eight-cut.bmp"}) {
         SDL_Surface* shot = SDL_LoadBMP((shots / name).c_str());
         ASSERT_NE(shot, nullptr) << name;
         EXPECT_EQ(shot->w, 640);
