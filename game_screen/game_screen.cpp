@@ -73,7 +73,7 @@ void finishDeal(GameTable& table, bool messageWasUp) {
 // still up.
 void explainRules(App& app) {
     const GameState& state = app.state;
-    if (state.helpKeyCounter != 1 || !app.rulesScreen) return;
+    if (!state.helpKey.pressed() || !app.rulesScreen) return;
     const int code = state.messageQueue.empty() ? -1 : static_cast<int>(state.messageQueue.front());
     app.rulesScreen(app, code < localRuleCount ? code : -1);
 }

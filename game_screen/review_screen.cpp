@@ -13,6 +13,7 @@
 #include "game_screen/seat_titles.h"
 #include "game_screen/table_drawing.h"
 #include "game_screen/table_geometry.h"
+#include "platform/key_press.h"
 #include "rules/cards.h"
 #include "rules/series.h"
 #include "services/frame_services.h"
@@ -141,18 +142,6 @@ std::string dateOf(std::int64_t seconds) {
     std::strftime(text, sizeof text, "%Y/%m/%d %H:%M", &local);
     return text;
 }
-
-// A key of the keyboard pressed this frame (down now, up the frame before).
-struct KeyPress {
-    int keyCode;
-    bool held = false;
-    bool step(Input& input) {
-        const bool now = input.keyHeld(keyCode);
-        const bool fresh = now && !held;
-        held = now;
-        return fresh;
-    }
-};
 
 // The table as the step has it, laid into the game's own state so that the
 // table's drawing shows it: plates, field, pass tags, the rule window.

@@ -13,6 +13,7 @@
 #include "game_screen/records_screen.h"
 #include "game_screen/review_screen.h"
 #include "game_screen/seat_titles.h"
+#include "platform/key_press.h"
 #include "rules/local_rules.h"
 #include "rules/series.h"
 #include "services/frame_services.h"
@@ -60,7 +61,7 @@ struct StatisticsView {
     int page = 0;
     int span = 0;
     bool withoutHints = false;
-    bool hintKeyHeld = false;  // H as the last frame saw it
+    KeyPress hintKey{keyH};
     // By span, with the games with hints and without.
     std::array<std::array<std::optional<HistoryStats>, 2>, spans.size()> loaded;
     bool anyHistory = false;
@@ -394,9 +395,7 @@ bool stepPage(App& app, StatisticsView& view, const HistoryStatsLoader& load) {
         }
     };
     // H as on the table.
-    const bool hintKey = app.platform.input.keyHeld(keyH);
-    const bool hintPressed = hintKey && !view.hintKeyHeld;
-    view.hintKeyHeld = hintKey;
+    const bool hintPressed = view.hintKey.step(app.platform.input);
     if (view.anyHistory && hintPressed) switchHints(app, view, load);
     if (view.anyHistory) {
         const int step = pressed(state, PadInput::Right)  ? 1

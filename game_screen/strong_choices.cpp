@@ -136,9 +136,7 @@ void stepHints(GameTable& table) {
     App& app = table.app();
     GameState& state = app.state;
     state.hintPassFrames = std::max(state.hintPassFrames - 1, 0);
-    const bool keyHeld = app.platform.input.keyHeld(keyH);
-    bool asked = keyHeld && !state.hintKeyHeld;
-    state.hintKeyHeld = keyHeld;
+    bool asked = state.hintKey.step(app.platform.input);
     if (!hintOffered(state)) return;
     // A click made with Decide is made at the focus, never on the button.
     if (state.mouseLeftCounter == 1 && !state.tableFocus.keyClick) {

@@ -142,17 +142,15 @@ void updateTableFocus(App& app) {
 
     // Enter plays the marked cards and P passes, wherever the focus is: a
     // click on 出す or パス made for the player.
-    const bool enterHeld = app.platform.input.keyHeld(keyEnter);
-    const bool passKeyHeld = app.platform.input.keyHeld(keyP);
+    const bool enterPressed = focus.enterKey.step(app.platform.input);
+    const bool passPressed = focus.passKey.step(app.platform.input);
     if (choosing && state.messageQueue.empty() && state.mouseLeftCounter == 0) {
-        if (enterHeld && !focus.enterHeld && holds(state, playButtonId)) {
+        if (enterPressed && holds(state, playButtonId)) {
             clickForThePlayer(state, playButtonId);
-        } else if (passKeyHeld && !focus.passKeyHeld && holds(state, passButtonId)) {
+        } else if (passPressed && holds(state, passButtonId)) {
             clickForThePlayer(state, passButtonId);
         }
     }
-    focus.enterHeld = enterHeld;
-    focus.passKeyHeld = passKeyHeld;
 }
 
 }  // namespace kirari

@@ -180,9 +180,7 @@ TrickLogPage trickLogPage(const GameChronicle& chronicle) {
 
 void stepTrickLog(App& app) {
     GameState& state = app.state;
-    const bool tabHeld = app.platform.input.keyHeld(keyTab);
-    bool toggle = tabHeld && !state.trickLogKeyHeld;
-    state.trickLogKeyHeld = tabHeld;
+    bool toggle = state.trickLogKey.step(app.platform.input);
     // Until the mouse button goes up after a click on the log's button, the
     // table sees it up: held is as good as a click to the game's end.
     if (state.trickLogHoldsClick) {

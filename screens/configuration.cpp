@@ -2,6 +2,7 @@
 // It asks for Decide, then Cancel, each time waiting first until no button
 // is held, so the press that opened a step is not taken as its answer. X or
 // a right click leaves it.
+#include "platform/key_press.h"
 #include "screens/scene_helpers.h"
 #include "screens/screens.h"
 #include "services/frame_services.h"
@@ -90,7 +91,7 @@ void showConfiguration(App& app) {
     // its press plays the Cancel sound once and the question stays.
     auto ask = [&](int question, std::int32_t& answer, int refused) {
         if (app.sceneEntered) app.sceneEntered(question == 0 ? "pad question 1" : "pad question 2");
-        bool refusedHeld = false;
+        KeyPress refusal;
         for (;;) {
             if (!nextFrame(app)) return Step::BackToTitle;
             drawHeading();
@@ -112,8 +113,7 @@ void showConfiguration(App& app) {
             }
             if (answered) return Step::Done;
             const bool refusing = refused >= 0 && ((pad >> refused) & 1u);
-            if (refusing && !refusedHeld) playSystemSound(app, SystemSound::Cancel);
-            refusedHeld = refusing;
+            if (refusal.step(refusing)) playSystemSound(app, SystemSound::Cancel);
         }
     };
 

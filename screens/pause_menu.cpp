@@ -30,7 +30,7 @@ constexpr float rulesLinkX = 235, rulesLinkY = 400, rulesLinkWidth = 170, rulesL
 // ? or a click on the link.
 bool rulesAsked(App& app) {
     const GameState& state = app.state;
-    if (state.helpKeyCounter == 1) return true;
+    if (state.helpKey.pressed()) return true;
     if (state.mouseLeftCounter != 1) return false;
     const MousePoint point = mouseOnCanvas(app);
     return point.x >= rulesLinkX && point.x < rulesLinkX + rulesLinkWidth &&

@@ -64,7 +64,7 @@ constexpr float rulesLinkX = 460, rulesLinkY = 447, rulesLinkWidth = 170, rulesL
 // from their contents, then back to the same page.
 bool rulesAsked(App& app) {
     const GameState& state = app.state;
-    if (state.helpKeyCounter == 1) return true;
+    if (state.helpKey.pressed()) return true;
     if (state.mouseLeftCounter != 1) return false;
     const MousePoint point = mouseOnCanvas(app);
     return point.x >= rulesLinkX && point.x < rulesLinkX + rulesLinkWidth &&

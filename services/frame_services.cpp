@@ -85,11 +85,7 @@ void updateInput(App& app) {
         held[i] =
             padBitSet(pad, padBitOf(state, i)) || app.platform.input.keyHeld(bindings[i].keyCode);
         auto& counter = state.inputCounters[i];
-        if (!held[i]) {
-            counter = 0;
-        } else if (counter < 2) {
-            ++counter;
-        }
+        counter = static_cast<std::uint8_t>(pressCountAfter(counter, held[i]));
     }
     // Opposite directions held together cancel each other; the one still
     // held after the other is let go then gives a fresh press.
@@ -101,8 +97,7 @@ void updateInput(App& app) {
     };
     cancelPair(PadInput::Down, PadInput::Up);
     cancelPair(PadInput::Left, PadInput::Right);
-    int& help = state.helpKeyCounter;
-    help = app.platform.input.keyHeld(keySlash) ? std::min(help + 1, 2) : 0;
+    state.helpKey.step(app.platform.input);
 }
 
 void paceFrame(App& app) {
@@ -241,11 +236,7 @@ void updateMouseCounters(App& app) {
     const int buttons = app.platform.input.mouseButtons();
     for (auto [counter, mask] : {std::pair{&state.mouseLeftCounter, mouseLeftMask},
                                  std::pair{&state.mouseRightCounter, mouseRightMask}}) {
-        if (!(buttons & mask)) {
-            *counter = 0;
-        } else if (*counter < 2) {
-            ++*counter;
-        }
+        *counter = pressCountAfter(*counter, (buttons & mask) != 0);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/key_press.h"
 #include "platform/platform.h"
 
 namespace kirari {
@@ -65,8 +66,8 @@ using SineTable = std::array<float, 360>;
 struct FrameServicesState {
     PadButtonConfig padButtons;
     InputCounters inputCounters{};
-    // The ? key (the / key, shifted or not), counted as inputCounters are.
-    int helpKeyCounter = 0;
+    // The ? key (the / key, shifted or not), stepped with the input counters.
+    KeyPress helpKey{keySlash};
     FramePacer pacer;
     FpsMeter fpsMeter;
     ScreenFade fade;

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "platform/key_press.h"
 #include "platform/platform.h"
 
 namespace kirari {
@@ -62,8 +63,8 @@ struct TableFocus {
     // the rules read the mouse there.
     bool keyClick = false;
     float clickX = 0, clickY = 0;
-    // Enter and P as the last table frame saw them: a press counts once.
-    bool enterHeld = false, passKeyHeld = false;
+    // Enter and P as the table frames see them: a press counts once.
+    KeyPress enterKey{keyEnter}, passKey{keyP};
 };
 
 struct GameScreenState {
@@ -71,12 +72,14 @@ struct GameScreenState {
     TableFocus tableFocus;
     // 0 at rest; a click sets 2.0 and it decays back to 0.
     float cursorPulse = 0.0f;
-    // The trick log is open; Tab as the last table frame saw it; the left
+    // The trick log is open; Tab as the table frames see it; the left
     // button, pressed on the log's button, is still down.
-    bool trickLogOpen = false, trickLogKeyHeld = false, trickLogHoldsClick = false;
-    // ヒント: H as the last table frame saw it; the hints seat 0 asked for
+    bool trickLogOpen = false;
+    KeyPress trickLogKey{keyTab};
+    bool trickLogHoldsClick = false;
+    // ヒント: H as the table frames see it; the hints seat 0 asked for
     // this game; frames left of the パス shown when the hint is to pass.
-    bool hintKeyHeld = false;
+    KeyPress hintKey{keyH};
     int hintsThisGame = 0;
     int hintPassFrames = 0;
     // Seat 0's choices this game held up to the strong agent's, and how

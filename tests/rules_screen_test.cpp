@@ -174,11 +174,11 @@ TEST(RulesScreen, TheInstructionPagesOpenItAndComeBack) {
 
 // A rule window at the table: ? opens that rule's page and the window still
 // waits when the player comes back; over anything else it opens the
-// contents. A ? still held from before opens nothing.
+// contents. A ? still held from before (its count at 2) opens nothing.
 struct AskCase {
     const char* name;
     std::vector<MessageCode> queue;
-    int helpKeyCounter;
+    int helpKeyCount;
     int page;  // -1: the rules stay closed
 };
 
@@ -189,7 +189,7 @@ TEST_P(AskAtTheTableTest, OpensThePageOfTheRuleOnShow) {
     loadGameResources(app);
     app.rulesScreen = openRulesAtLocalRule;
     state.messageQueue = {c.queue.begin(), c.queue.end()};
-    state.helpKeyCounter = c.helpKeyCounter;
+    state.helpKey.count = c.helpKeyCount;
     tapKeys(recorder, {{20, keyX}});
     stepTable(game);
     EXPECT_EQ(recorder.frame(), c.page < 0 ? 0 : 30);
