@@ -7,6 +7,7 @@
 #include "game_screen/seat_titles.h"
 #include "game_screen/strong_choices.h"
 #include "rules/series.h"
+#include "services/box_drawing.h"
 
 namespace kirari {
 
@@ -19,12 +20,6 @@ constexpr Colour paleGold{255, 236, 170};
 constexpr Colour dimmed{170, 170, 185};
 constexpr Colour rose{140, 230, 150};
 constexpr Colour fell{255, 160, 150};
-
-void fillBox(Screen& screen, int x1, int y1, int x2, int y2, Colour colour, int alpha) {
-    screen.setBrightness(colour);
-    screen.setBlendAlpha(alpha);
-    screen.drawBox(x1, y1, x2, y2, colour, true);
-}
 
 void text(Screen& screen, int x, int y, std::string_view line, Colour colour, FontHandle font) {
     screen.setBrightness(white);
@@ -135,10 +130,8 @@ void drawGameRecap(App& app) {
 
     // Over the whole table, the trick log's button too.
     fillBox(screen, 4, 4, 636, 476, panelNavy, 236);
-    screen.setBrightness(gold);
-    screen.setBlendAlpha(255);
-    screen.drawBox(4, 4, 636, 476, gold, false);
-    screen.drawBox(7, 7, 633, 473, gold, false);
+    outlineBox(screen, 4, 4, 636, 476, gold);
+    outlineBox(screen, 7, 7, 633, 473, gold);
     text(screen, 36, 20, "ゲーム結果", white, res.labelFont);
     textRight(screen, 604, 30, "クリックかＺで次へ", gold, res.bubbleFont);
 

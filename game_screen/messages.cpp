@@ -10,6 +10,7 @@
 #include "game_screen/round_flow.h"
 #include "game_screen/seat_titles.h"
 #include "rules/series.h"
+#include "services/box_drawing.h"
 #include "services/frame_services.h"
 
 namespace kirari {
@@ -112,12 +113,6 @@ int seatInPlace(const TableRecord& table, int place) {
     return -1;
 }
 
-void fillBox(Screen& screen, int x1, int y1, int x2, int y2, Colour colour, int alpha) {
-    screen.setBrightness(colour);
-    screen.setBlendAlpha(alpha);
-    screen.drawBox(x1, y1, x2, y2, colour, true);
-}
-
 void drawLine(Screen& screen, int x, int y, std::string_view text, Colour colour, FontHandle font) {
     screen.setBrightness(white);
     screen.setBlendAlpha(255);
@@ -206,9 +201,7 @@ void drawPrompt(App& app, const TablePrompt& prompt) {
         std::max(screen.textWidth(prompt.first, font), screen.textWidth(prompt.second, font));
     constexpr int x = 214, y = 296;
     fillBox(screen, x, y, x + width + 16, y + 48, promptNavy, 210);
-    screen.setBrightness(promptGold);
-    screen.setBlendAlpha(255);
-    screen.drawBox(x, y, x + width + 16, y + 48, promptGold, false);
+    outlineBox(screen, x, y, x + width + 16, y + 48, promptGold);
     const bool warning = state.gamePhase == TurnStart && !state.playButtonEnabled;
     drawLine(screen, x + 8, y + 5, prompt.first, warning ? promptWarning : promptGold, font);
     drawLine(screen, x + 8, y + 25, prompt.second, white, font);
@@ -336,11 +329,7 @@ void drawMessageWindow(App& app) {
     const GameState& state = app.state;
     Screen& screen = app.platform.screen;
     const GameResources& res = state.resources;
-    if (state.messageFlash != 0) {
-        screen.setBrightness(white);
-        screen.setBlendAlpha(state.messageFlash);
-        screen.drawBox(0, 290, 640, 480, white, true);
-    }
+    if (state.messageFlash != 0) fillBox(screen, 0, 290, 640, 480, white, state.messageFlash);
     if (state.messageQueue.empty()) {
         if (state.gamePhase == GameOver) {
             // The window's autoplayer plays seat 0 through the frame hook.
@@ -355,9 +344,7 @@ void drawMessageWindow(App& app) {
     const int code = static_cast<int>(state.messageQueue.front());
     const MessageText text = messageText(state.messageQueue.front());
     if (isRefusal(code)) {
-        screen.setBrightness(refusalRed);
-        screen.setBlendAlpha(150);
-        screen.drawBox(0, 290, 640, 480, refusalRed, true);
+        fillBox(screen, 0, 290, 640, 480, refusalRed, 150);
     } else {
         screen.setBrightness(white);
         screen.setBlendAlpha(255);

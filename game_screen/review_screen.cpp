@@ -16,6 +16,7 @@
 #include "platform/key_press.h"
 #include "rules/cards.h"
 #include "rules/series.h"
+#include "services/box_drawing.h"
 #include "services/frame_services.h"
 #include "services/review_store.h"
 
@@ -125,13 +126,6 @@ void drawText(App& app, int x, int y, std::string_view text, Colour colour, Font
     screen.setBrightness(white);
     screen.setBlendAlpha(alpha);
     screen.drawText(x, y, text, colour, font);
-}
-
-void fillBox(App& app, int x1, int y1, int x2, int y2, Colour colour, int alpha) {
-    Screen& screen = app.platform.screen;
-    screen.setBrightness(colour);
-    screen.setBlendAlpha(alpha);
-    screen.drawBox(x1, y1, x2, y2, colour, true);
 }
 
 std::string dateOf(std::int64_t seconds) {
@@ -295,7 +289,7 @@ void drawReviewStrip(App& app, const ReviewEntry& entry, int step) {
     std::string head = std::to_string(entry.game) + "回戦 " + std::to_string(step) + "/" +
                        std::to_string(steps - 1) + "手";
     if (trick >= 0) head += " " + std::to_string(trick + 1) + "場目";
-    fillBox(app, 222, 140, 418, 178, navy, 200);
+    fillBox(screen, 222, 140, 418, 178, navy, 200);
     drawText(app, 320 - screen.textWidth(head, res.bubbleFont) / 2, 142, head, gold,
              res.bubbleFont);
     const std::string line = moveLine(entry, step);
@@ -303,7 +297,7 @@ void drawReviewStrip(App& app, const ReviewEntry& entry, int step) {
              res.bubbleFont);
     constexpr std::array<std::array<std::string_view, 2>, 5> keys{
         {{"←→", "1手"}, {"↑↓", "1場"}, {"Home", "最初"}, {"End", "最後"}, {"X", "戻る"}}};
-    fillBox(app, 222, 350, 358, 466, navy, 200);
+    fillBox(screen, 222, 350, 358, 466, navy, 200);
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const int y = 354 + 22 * static_cast<int>(i);
         drawText(app, 232, y, keys[i][0], gold, res.bubbleFont);
@@ -434,7 +428,7 @@ void showPastGames(App& app) {
         for (int row = 0; row < rowsShown && top + row < count; ++row) {
             const int index = top + row;
             const int y = 80 + 28 * row;
-            if (index == chosen) fillBox(app, 40, y - 2, 600, y + 26, navy, 200);
+            if (index == chosen) fillBox(screen, 40, y - 2, 600, y + 26, navy, 200);
             drawListRow(app, past.games[static_cast<std::size_t>(index)], y,
                         index == chosen ? gold : white);
         }

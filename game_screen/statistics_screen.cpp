@@ -16,6 +16,7 @@
 #include "platform/key_press.h"
 #include "rules/local_rules.h"
 #include "rules/series.h"
+#include "services/box_drawing.h"
 #include "services/frame_services.h"
 #include "services/history_file.h"
 
@@ -91,9 +92,11 @@ struct Pen {
     }
     void box(int x1, int y1, int x2, int y2, Colour colour, int alpha, bool filled = true) const {
         Screen& screen = app.platform.screen;
-        screen.setBrightness(colour);
-        screen.setBlendAlpha(alpha);
-        screen.drawBox(x1, y1, x2, y2, colour, filled);
+        if (filled) {
+            fillBox(screen, x1, y1, x2, y2, colour, alpha);
+        } else {
+            outlineBox(screen, x1, y1, x2, y2, colour, alpha);
+        }
     }
     // A dark plate that keeps the figures legible over the moving pattern.
     void panel(int x1, int y1, int x2, int y2) const {

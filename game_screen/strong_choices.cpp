@@ -7,6 +7,7 @@
 #include "platform/fnv_hash.h"
 #include "rules/cards.h"
 #include "rules/play_check.h"
+#include "services/box_drawing.h"
 #include "services/frame_services.h"
 
 namespace kirari {
@@ -160,12 +161,8 @@ void drawHints(App& app) {
     const FontHandle font = state.resources.bubbleFont;
     if (hintOffered(state)) {
         const HintButton& b = hintButton;
-        screen.setBrightness(panelNavy);
-        screen.setBlendAlpha(210);
-        screen.drawBox(b.x, b.y, b.x + b.width, b.y + b.height, panelNavy, true);
-        screen.setBrightness(gold);
-        screen.setBlendAlpha(255);
-        screen.drawBox(b.x, b.y, b.x + b.width, b.y + b.height, gold, false);
+        fillBox(screen, b.x, b.y, b.x + b.width, b.y + b.height, panelNavy, 210);
+        outlineBox(screen, b.x, b.y, b.x + b.width, b.y + b.height, gold);
         screen.setBrightness(white);
         screen.drawText(b.x + b.width / 2 - screen.textWidth("ヒント", font) / 2, b.y + 3, "ヒント",
                         white, font);
@@ -175,12 +172,8 @@ void drawHints(App& app) {
         const int alpha = std::min(255, state.hintPassFrames * 255 / (hintPassShown / 3));
         const int centre = hintButton.x + hintButton.width / 2, y = hintButton.y - 26;
         const int x1 = centre - 56, x2 = centre + 56;
-        screen.setBrightness(passRed);
-        screen.setBlendAlpha(alpha * 230 / 255);
-        screen.drawBox(x1, y, x2, y + 24, passRed, true);
-        screen.setBrightness(white);
-        screen.setBlendAlpha(alpha);
-        screen.drawBox(x1, y, x2, y + 24, white, false);
+        fillBox(screen, x1, y, x2, y + 24, passRed, alpha * 230 / 255);
+        outlineBox(screen, x1, y, x2, y + 24, white, alpha);
         screen.drawText(centre - screen.textWidth("ヒント：パス", font) / 2, y + 3, "ヒント：パス",
                         white, font);
     }

@@ -10,6 +10,7 @@
 #include "game_screen/seat_titles.h"
 #include "game_screen/table_geometry.h"
 #include "rules/series.h"
+#include "services/box_drawing.h"
 #include "services/frame_services.h"
 
 namespace kirari {
@@ -33,12 +34,6 @@ void drawPlain(Screen& screen, ImageHandle image, float x, float y, Colour brigh
     screen.drawImage(image, x, y);
 }
 
-void fillBox(Screen& screen, int x1, int y1, int x2, int y2, Colour colour, int alpha) {
-    screen.setBrightness(colour);
-    screen.setBlendAlpha(alpha);
-    screen.drawBox(x1, y1, x2, y2, colour, true);
-}
-
 // The tint of a card of the human's hand by its mark while the human
 // chooses; false for a mark that is not drawn.
 bool handTint(const GameState& state, int slot, Colour& tint) {
@@ -57,11 +52,8 @@ bool handTint(const GameState& state, int slot, Colour& tint) {
 // A frame `width` pixels wide just outside the box (x1, y1)-(x2, y2).
 void drawFrame(Screen& screen, int x1, int y1, int x2, int y2, int width, Colour colour,
                int alpha) {
-    for (int d = 1; d <= width; ++d) {
-        screen.setBrightness(colour);
-        screen.setBlendAlpha(alpha);
-        screen.drawBox(x1 - d, y1 - d, x2 + d, y2 + d, colour, false);
-    }
+    for (int d = 1; d <= width; ++d)
+        outlineBox(screen, x1 - d, y1 - d, x2 + d, y2 + d, colour, alpha);
 }
 
 }  // namespace
@@ -158,9 +150,7 @@ void drawSeats(App& app) {
             const int tagX = right ? 437 : 155;
             const int tagY = seat == 0 || seat == 3 ? y + 42 : y - 22;
             fillBox(screen, tagX, tagY, tagX + 48, tagY + 20, passRed, 230);
-            screen.setBrightness(white);
-            screen.setBlendAlpha(255);
-            screen.drawBox(tagX, tagY, tagX + 48, tagY + 20, white, false);
+            outlineBox(screen, tagX, tagY, tagX + 48, tagY + 20, white);
             const int width = screen.textWidth("パス", res.bubbleFont);
             text(tagX + 24 - width / 2, tagY + 1, "パス", white, res.bubbleFont);
         }
@@ -349,12 +339,10 @@ void drawOutlineEffects(App& app) {
                 const int alpha = static_cast<int>(strength * band[std::abs(offset)]);
                 if (alpha <= 0) continue;
                 const float fd = d + static_cast<float>(offset);
-                screen.setBrightness(glow);
-                screen.setBlendAlpha(alpha);
-                screen.drawBox(static_cast<int>(effect.x - effect.halfWidth - fd),
-                               static_cast<int>(effect.y - effect.halfHeight - fd),
-                               static_cast<int>(effect.x + effect.halfWidth + fd),
-                               static_cast<int>(effect.y + effect.halfHeight + fd), glow, false);
+                outlineBox(screen, static_cast<int>(effect.x - effect.halfWidth - fd),
+                           static_cast<int>(effect.y - effect.halfHeight - fd),
+                           static_cast<int>(effect.x + effect.halfWidth + fd),
+                           static_cast<int>(effect.y + effect.halfHeight + fd), glow, alpha);
             }
         }
     }

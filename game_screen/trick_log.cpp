@@ -6,6 +6,7 @@
 #include "game_screen/messages.h"
 #include "game_screen/seat_titles.h"
 #include "rules/series.h"
+#include "services/box_drawing.h"
 #include "services/frame_services.h"
 
 namespace kirari {
@@ -27,18 +28,6 @@ constexpr int rowsTop = 62;
 constexpr int cardWidth = 24, cardHeight = 36, cardStep = 18;
 constexpr int cardsX = 82;  // from the column's left
 constexpr int playRow = 40, passRow = 24, ruleLine = 20, moreLine = 20;
-
-void fillBox(Screen& screen, int x1, int y1, int x2, int y2, Colour colour, int alpha) {
-    screen.setBrightness(colour);
-    screen.setBlendAlpha(alpha);
-    screen.drawBox(x1, y1, x2, y2, colour, true);
-}
-
-void frameBox(Screen& screen, int x1, int y1, int x2, int y2, Colour colour) {
-    screen.setBrightness(colour);
-    screen.setBlendAlpha(255);
-    screen.drawBox(x1, y1, x2, y2, colour, false);
-}
 
 void text(Screen& screen, int x, int y, std::string_view line, Colour colour, FontHandle font) {
     screen.setBrightness(white);
@@ -96,7 +85,7 @@ void drawRow(App& app, const ChronicleMove& move, int x, int y) {
     text(screen, x + 4, nameY, seatNames[seat], seat == 0 ? paleGold : white, font);
     if (move.kind == ChronicleMove::Pass) {
         fillBox(screen, x + cardsX, y + 1, x + cardsX + 44, y + 21, passRed, 230);
-        frameBox(screen, x + cardsX, y + 1, x + cardsX + 44, y + 21, white);
+        outlineBox(screen, x + cardsX, y + 1, x + cardsX + 44, y + 21, white);
         text(screen, x + cardsX + 22 - screen.textWidth("パス", font) / 2, y + 2, "パス", white,
              font);
         return;
@@ -158,7 +147,7 @@ void drawButton(App& app) {
     const FontHandle font = state.resources.bubbleFont;
     const TrickLogButton& b = trickLogButton;
     fillBox(screen, b.x, b.y, b.x + b.width, b.y + b.height, panelNavy, 210);
-    frameBox(screen, b.x, b.y, b.x + b.width, b.y + b.height, gold);
+    outlineBox(screen, b.x, b.y, b.x + b.width, b.y + b.height, gold);
     const std::string_view label = state.trickLogOpen ? "閉じる" : "ログ";
     text(screen, b.x + b.width / 2 - screen.textWidth(label, font) / 2, b.y + 3, label, white,
          font);
@@ -208,7 +197,7 @@ void drawTrickLog(App& app) {
     Screen& screen = app.platform.screen;
     if (state.trickLogOpen) {
         fillBox(screen, trickLogLeft, trickLogTop, trickLogRight, trickLogBottom, panelNavy, 228);
-        frameBox(screen, trickLogLeft, trickLogTop, trickLogRight, trickLogBottom, gold);
+        outlineBox(screen, trickLogLeft, trickLogTop, trickLogRight, trickLogBottom, gold);
         const FontHandle font = state.resources.bubbleFont;
         // The heading keeps to the left: the frame rate stands in the
         // top right corner.

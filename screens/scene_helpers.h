@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 
+#include "services/box_drawing.h"
 #include "services/frame_services.h"
 #include "state/game_state.h"
 
@@ -27,16 +28,12 @@ inline void drawPicture(Screen& screen, ImageHandle image, float x, float y,
 
 // The whole screen in one colour (the brightness is the colour too).
 inline void fillScreen(Screen& screen, Colour colour) {
-    screen.setBrightness(colour);
-    screen.setBlendAlpha(255);
-    screen.drawBox(0, 0, 640, 480, colour, true);
+    fillBox(screen, 0, 0, 640, 480, colour);
 }
 
 // The menus' translucent dark box.
 inline void drawDarkBox(Screen& screen, int x1, int y1, int x2, int y2) {
-    screen.setBrightness(black);
-    screen.setBlendAlpha(150);
-    screen.drawBox(x1, y1, x2, y2, black, true);
+    fillBox(screen, x1, y1, x2, y2, black, 150);
 }
 
 // One pass of a scene: false, before the frame services run, when the

@@ -4,6 +4,7 @@
 #include <numbers>
 #include <utility>
 
+#include "services/box_drawing.h"
 #include "services/shut_down.h"
 
 namespace kirari {
@@ -168,10 +169,7 @@ void drawFade(App& app) {
     if (fade.fadeKind == FadeKind::None || app.state.paused) return;
     int amount = static_cast<int>(std::floor(255.0 / fade.fadeLength * fade.fadeStep));
     int alpha = fade.fadeKind == FadeKind::FadeOut ? amount : 255 - amount;
-    Screen& screen = app.platform.screen;
-    screen.setBrightness(fade.fadeColour);
-    screen.setBlendAlpha(alpha);
-    screen.drawBox(0, 0, 640, 480, fade.fadeColour, true);
+    fillBox(app.platform.screen, 0, 0, 640, 480, fade.fadeColour, alpha);
 }
 
 void stepFade(GameState& state) {

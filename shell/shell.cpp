@@ -6,6 +6,7 @@
 #include "game_screen/statistics_screen.h"
 #include "platform/little_endian.h"
 #include "screens/screens.h"
+#include "services/box_drawing.h"
 #include "services/frame_services.h"
 #include "services/saved_files.h"
 #include "services/sound_mix.h"
@@ -17,9 +18,7 @@ namespace {
 constexpr Colour black{0, 0, 0};
 
 void fillBlack(Screen& screen) {
-    screen.setBrightness(black);
-    screen.setBlendAlpha(255);
-    screen.drawBox(0, 0, 640, 480, black, true);
+    fillBox(screen, 0, 0, 640, 480, black);
 }
 
 }  // namespace
