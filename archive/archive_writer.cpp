@@ -1,11 +1,10 @@
 #include "archive/archive_writer.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "archive/archive_format.h"
 #include "platform/replace_file.h"
+#include "platform/whole_file.h"
 
 namespace kirari::archive {
 
@@ -258,13 +257,13 @@ bool packFolder(const std::filesystem::path& folder, const std::filesystem::path
     for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end;
          it.increment(error)) {
         if (!it->is_regular_file()) continue;
-        std::ifstream in(it->path(), std::ios::binary);
-        if (!in) {
+        auto bytes = readWholeFile(it->path());
+        if (!bytes) {
             failure = "cannot read " + it->path().string();
             return false;
         }
-        files.push_back({it->path().lexically_relative(folder).generic_string(),
-                         {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}});
+        files.push_back(
+            {it->path().lexically_relative(folder).generic_string(), std::move(*bytes)});
     }
     if (error) {
         failure = "cannot read " + folder.string() + ": " + error.message();

@@ -9,13 +9,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "archive/archive_file_access.h"
 #include "archive/archive_format.h"
 #include "archive/archive_writer.h"
 #include "platform/replace_file.h"
+#include "platform/whole_file.h"
 
 namespace {
 
@@ -29,9 +28,8 @@ std::vector<archive::PackedFile> treeFiles(const fs::path& root) {
     for (fs::recursive_directory_iterator it(root, error), end; !error && it != end;
          it.increment(error)) {
         if (!it->is_regular_file()) continue;
-        std::ifstream in(it->path(), std::ios::binary);
         files.push_back({it->path().lexically_relative(root).generic_string(),
-                         {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}});
+                         readWholeFile(it->path()).value_or(Bytes{})});
     }
     return files;
 }

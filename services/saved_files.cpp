@@ -22,8 +22,10 @@ namespace {
 
 constexpr const char* folderBesideGame = "data/sd";
 
-// Nothing when there is no such file or it cannot be used, which is said.
-std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path) {
+// A file of the player's, read whole as the saved files are (never through
+// a link, nor from a FIFO); nothing when there is no such file or it cannot
+// be used, which is said.
+std::optional<std::vector<std::uint8_t>> readPlayersFile(const std::filesystem::path& path) {
     UserFileBytes read = readUserFile(path, std::numeric_limits<std::size_t>::max());
     if (!read.failure.empty())
         std::fprintf(stderr, "kirari: %s %s; it is not copied\n", path.c_str(),
@@ -34,7 +36,7 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::pa
 // Copies the file when it is a file of the player's that reads; what
 // stands there instead, and a write that fails, are said.
 bool copyOne(const std::filesystem::path& from, const std::filesystem::path& to) {
-    const auto bytes = readWholeFile(from);
+    const auto bytes = readPlayersFile(from);
     if (!bytes) return false;
     std::string failure;
     if (replaceFile(to, *bytes, failure)) return true;

@@ -6,8 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +18,7 @@
 #include "platform/sdl_platform.h"
 #include "platform/single_copy_lock.h"
 #include "platform/user_folders.h"
+#include "platform/whole_file.h"
 #include "program_version.h"
 #include "services/game_folder.h"
 #include "services/saved_files.h"
@@ -44,15 +43,13 @@ bool stagedRun(const kirari::Options& options) {
 // Plays a replay file in the window and prints the state it ends in.
 int replayInWindow(kirari::SdlPlatform& sdl, const std::string& path, bool fullScreen,
                    const kirari::GameOptions& playerOptions) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const auto bytes = kirari::readWholeFile(path);
+    if (!bytes) {
         std::fprintf(stderr, "kirari: %s cannot be read\n", path.c_str());
         return 2;
     }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
     std::string failure;
-    const auto replay = kirari::decodeReplay(bytes, kirari::settings::buildId, failure);
+    const auto replay = kirari::decodeReplay(*bytes, kirari::settings::buildId, failure);
     if (!replay) {
         std::fprintf(stderr, "kirari: %s: %s\n", path.c_str(), failure.c_str());
         return 2;

@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <map>
 #include <span>
@@ -19,6 +17,7 @@
 #include "platform/replace_file.h"
 #include "platform/single_copy_lock.h"
 #include "platform/user_file.h"
+#include "platform/whole_file.h"
 #include "program_version.h"
 #include "services/saved_files.h"
 #include "state/game_history.h"
@@ -233,10 +232,9 @@ std::vector<std::uint8_t> payloadOf(Kind kind, const std::vector<std::int32_t>& 
 int saveShowCommand(const Arguments& arguments) {
     if (arguments.positional.size() != 1) return usageError("save-show takes one file");
     const std::string& path = arguments.positional[0];
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail("cannot read " + path);
-    std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in),
-                                   std::istreambuf_iterator<char>()};
+    const auto read = readWholeFile(path);
+    if (!read) return fail("cannot read " + path);
+    const std::vector<std::uint8_t>& file = *read;
     const KindInfo* info = nullptr;
     std::size_t payloadSize = 0;
     std::string lengths;
@@ -411,9 +409,9 @@ int historyCommand(const Arguments& arguments) {
         if (!read.failure.empty()) return fail(path.string() + " " + read.failure);
         if (read.bytes) bytes = std::move(*read.bytes);
     } else {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) return fail("cannot read " + path.string());
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        auto read = readWholeFile(path);
+        if (!read) return fail("cannot read " + path.string());
+        bytes = std::move(*read);
     }
     const HistoryRead history = readHistory(bytes);
     if (history.damagedLines > 0) {

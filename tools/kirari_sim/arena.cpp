@@ -5,7 +5,6 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <iostream>
 #include <limits>
 #include <mutex>
@@ -17,6 +16,7 @@
 
 #include "opponents/character_choice.h"
 #include "opponents/strong_agent.h"
+#include "platform/whole_file.h"
 #include "rules/cards.h"
 #include "rules/series.h"
 
@@ -696,14 +696,12 @@ int arenaMergeCommand(const std::vector<std::string>& args, std::ostream& out, s
             json = true;
             continue;
         }
-        std::ifstream file(args[i], std::ios::binary);
-        if (!file) {
+        const auto bytes = readWholeFile(args[i]);
+        if (!bytes) {
             err << "kirari-sim: " << args[i] << ": cannot be read\n";
             return 2;
         }
-        std::stringstream text;
-        text << file.rdbuf();
-        const nlohmann::json parsed = nlohmann::json::parse(text.str(), nullptr, false);
+        const nlohmann::json parsed = nlohmann::json::parse(*bytes, nullptr, false);
         ArenaShard& shard = shards.emplace_back();
         shard.source = args[i];
         const std::string failure =

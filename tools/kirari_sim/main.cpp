@@ -39,7 +39,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -56,6 +55,7 @@
 #include "opponents/strong_agent.h"
 #include "platform/recording_platform.h"
 #include "platform/single_copy_lock.h"
+#include "platform/whole_file.h"
 #include "position.h"
 #include "program_version.h"
 #include "rules/cards.h"
@@ -88,12 +88,10 @@ struct Table {
 };
 
 std::unique_ptr<Table> loadTable(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw BadInput{path + ": cannot be read"};
-    std::stringstream text;
-    text << file.rdbuf();
+    const auto bytes = readWholeFile(path);
+    if (!bytes) throw BadInput{path + ": cannot be read"};
     const nlohmann::json position =
-        nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+        nlohmann::json::parse(*bytes, nullptr, /*allow_exceptions=*/false);
     if (position.is_discarded()) throw BadInput{path + ": not valid JSON"};
     auto table = std::make_unique<Table>();
     const std::string error = loadPosition(position, table->app.state);
@@ -376,12 +374,10 @@ int runSeriesCommand(const std::vector<std::string>& args) {
 // in the installation's share/games/kirari once installed.
 int runReplayCommand(const std::vector<std::string>& args) {
     if (args.size() != 2) throw BadInput{"usage: kirari-sim replay FILE"};
-    std::ifstream in(args[1], std::ios::binary);
-    if (!in) throw BadInput{args[1] + ": cannot be read"};
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
+    const auto bytes = readWholeFile(args[1]);
+    if (!bytes) throw BadInput{args[1] + ": cannot be read"};
     std::string failure;
-    const auto replay = decodeReplay(bytes, settings::buildId, failure);
+    const auto replay = decodeReplay(*bytes, settings::buildId, failure);
     if (!replay) throw BadInput{args[1] + ": " + failure};
     if (!enterGameFolder()) {
         std::cerr << "kirari-sim: cannot find the folder of the executable\n";
