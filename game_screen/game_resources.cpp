@@ -116,11 +116,28 @@ void loadGameResources(App& app) {
     restoreProgress(state, readProgressRecord(app));
 }
 
-ImageHandle cardFaceImage(const GameState& state, Card card) {
-    const GameResources& res = state.resources;
+namespace {
+
+ImageHandle faceOn(const GameResources& res, bool fourColourSuits, Card card) {
     if (card == cardBackCell) return res.cards[cardBackCell];
     if (card < 0 || card >= cardBackCell) return invalidHandle;
-    return state.options.fourColourSuits ? res.fourColourCards[card] : res.cards[card];
+    return fourColourSuits ? res.fourColourCards[card] : res.cards[card];
+}
+
+}  // namespace
+
+ImageHandle cardFaceImage(const GameState& state, Card card) {
+    return faceOn(state.resources, state.options.fourColourSuits, card);
+}
+
+ImageHandle TableCanvas::cardFace(Card card) const {
+    return faceOn(resources, fourColourSuits, card);
+}
+
+TableCanvas tableCanvas(App& app) {
+    const GameState& state = app.state;
+    return {app.platform.screen, state.resources, state.options.fourColourSuits,
+            state.frameCounter};
 }
 
 void unloadGameResources(App& app) {

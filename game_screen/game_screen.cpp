@@ -143,17 +143,19 @@ void stepTable(GameTable& table) {
 }
 
 void drawTable(App& app) {
-    drawTableBackground(app);
-    drawSeats(app);
+    const TableCanvas canvas = tableCanvas(app);
+    const GameState& state = app.state;
+    drawTableBackground(canvas, state);
+    drawSeats(canvas, state);
     drawPlayerHand(app);
     drawTableFocus(app);
-    drawFadingSpeechBubbles(app);
+    drawFadingSpeechBubbles(canvas, state);
     drawComputerHands(app);
-    drawCardSprites(app);
+    drawCardSprites(canvas, state);
     drawRuleIcons(app);
     drawDeck(app);
     drawOutlineEffects(app);
-    drawSpeechBubbles(app);
+    drawSpeechBubbles(canvas, state);
     drawTrickLog(app);
     drawHints(app);
     drawMessageWindow(app);

@@ -121,11 +121,11 @@ void drawLine(Screen& screen, int x, int y, std::string_view text, Colour colour
 
 // The window's title; a local rule's names the seat that fired it, in a
 // smaller type when the whole would not fit beside the picture.
-void drawWindowTitle(App& app, int code, std::string_view title) {
-    const GameState& state = app.state;
-    const GameResources& res = state.resources;
-    Screen& screen = app.platform.screen;
-    const int seat = code >= 0 && code < rulePictureCount ? state.ruleFiredBy[code] : -1;
+void drawWindowTitle(const TableCanvas& canvas, const RulesState& table, int code,
+                     std::string_view title) {
+    const GameResources& res = canvas.resources;
+    Screen& screen = canvas.screen;
+    const int seat = code >= 0 && code < rulePictureCount ? table.ruleFiredBy[code] : -1;
     if (seat < 0 || seat >= seatCount)
         return drawLine(screen, 228, 306, title, white, res.titleFont);
     const std::string prefix = nameOf(seat) + " ─ ";
@@ -148,24 +148,23 @@ void drawWindowTitle(App& app, int code, std::string_view title) {
 }
 
 // A row of small card faces from (x, y), 36 x 54 each.
-void drawSmallCards(App& app, const std::vector<Card>& cards, float x, float y) {
-    Screen& screen = app.platform.screen;
+void drawSmallCards(const TableCanvas& canvas, const std::vector<Card>& cards, float x, float y) {
+    Screen& screen = canvas.screen;
     for (std::size_t i = 0; i < cards.size(); ++i) {
         const float left = x + 40 * static_cast<float>(i);
         screen.setBrightness(white);
         screen.setBlendAlpha(255);
-        screen.drawImageStretched(cardFaceImage(app.state, cards[i]), left, y, left + 36, y + 54);
+        screen.drawImageStretched(canvas.cardFace(cards[i]), left, y, left + 36, y + 54);
     }
 }
 
 // The exchange's end: what the human gave and got, and from whom. False
 // when the human traded nothing (the plain announcement is shown).
-bool drawExchangeResult(App& app) {
-    const GameState& state = app.state;
-    const GameResources& res = state.resources;
+bool drawExchangeResult(const TableCanvas& canvas, const RulesState& table) {
+    const GameResources& res = canvas.resources;
     std::vector<Card> given, received;
     int partner = -1;
-    for (const ExchangeMove& move : state.exchangeMoves) {
+    for (const ExchangeMove& move : table.exchangeMoves) {
         if (move.from == 0) {
             given.push_back(move.card);
             partner = move.to;
@@ -175,7 +174,7 @@ bool drawExchangeResult(App& app) {
         }
     }
     if (partner < 1 || partner >= seatCount) return false;
-    Screen& screen = app.platform.screen;
+    Screen& screen = canvas.screen;
     drawLine(screen, 228, 306, "交換完了", white, res.titleFont);
     const std::string givenLine = nameOf(partner) + "に渡したカード";
     const std::string receivedLine = nameOf(partner) + "からのカード";
@@ -185,9 +184,9 @@ bool drawExchangeResult(App& app) {
                                        screen.textWidth(receivedLine, res.lineFont));
     const float cardsX = static_cast<float>(std::clamp(lineEnd + 14, 480, 636 - 40 - 36));
     drawLine(screen, 228, 372, givenLine, white, res.lineFont);
-    drawSmallCards(app, given, cardsX, 356);
+    drawSmallCards(canvas, given, cardsX, 356);
     drawLine(screen, 228, 430, receivedLine, white, res.lineFont);
-    drawSmallCards(app, received, cardsX, 414);
+    drawSmallCards(canvas, received, cardsX, 414);
     return true;
 }
 
@@ -325,24 +324,14 @@ void stepMessageFlash(GameState& state) {
     state.messageFlash = std::max(state.messageFlash - 8, 0);
 }
 
-void drawMessageWindow(App& app) {
-    const GameState& state = app.state;
-    Screen& screen = app.platform.screen;
-    const GameResources& res = state.resources;
-    if (state.messageFlash != 0) fillBox(screen, 0, 290, 640, 480, white, state.messageFlash);
-    if (state.messageQueue.empty()) {
-        if (state.gamePhase == GameOver) {
-            // The window's autoplayer plays seat 0 through the frame hook.
-            const bool autoplayed = static_cast<bool>(app.frameHook);
-            return recapShown(state.options, autoplayed) ? drawGameRecap(app) : drawGameOver(app);
-        }
-        if (const auto prompt = tablePrompt(state, state.options.autoPass))
-            drawPrompt(app, *prompt);
-        return;
-    }
+bool drawFirstMessage(const TableCanvas& canvas, const RulesState& table) {
+    Screen& screen = canvas.screen;
+    const GameResources& res = canvas.resources;
+    if (table.messageFlash != 0) fillBox(screen, 0, 290, 640, 480, white, table.messageFlash);
+    if (table.messageQueue.empty()) return false;
 
-    const int code = static_cast<int>(state.messageQueue.front());
-    const MessageText text = messageText(state.messageQueue.front());
+    const int code = static_cast<int>(table.messageQueue.front());
+    const MessageText text = messageText(table.messageQueue.front());
     if (isRefusal(code)) {
         fillBox(screen, 0, 290, 640, 480, refusalRed, 150);
     } else {
@@ -355,10 +344,23 @@ void drawMessageWindow(App& app) {
         screen.setBlendAlpha(255);
         screen.drawImage(res.rulePictures[code], 5, 295);
     }
-    if (code == static_cast<int>(MessageCode::ExchangeDone) && drawExchangeResult(app)) return;
-    drawWindowTitle(app, code, text.title);
+    if (code == static_cast<int>(MessageCode::ExchangeDone) && drawExchangeResult(canvas, table))
+        return true;
+    drawWindowTitle(canvas, table, code, text.title);
     for (int i = 0; i < 4; ++i)
         screen.drawText(228, 368 + 23 * i, text.lines[i], white, res.lineFont);
+    return true;
+}
+
+void drawMessageWindow(App& app) {
+    const GameState& state = app.state;
+    if (drawFirstMessage(tableCanvas(app), state)) return;
+    if (state.gamePhase == GameOver) {
+        // The window's autoplayer plays seat 0 through the frame hook.
+        const bool autoplayed = static_cast<bool>(app.frameHook);
+        return recapShown(state.options, autoplayed) ? drawGameRecap(app) : drawGameOver(app);
+    }
+    if (const auto prompt = tablePrompt(state, state.options.autoPass)) drawPrompt(app, *prompt);
 }
 
 namespace {
@@ -368,7 +370,7 @@ int bubbleAlpha(const SpeechBubble& bubble) {
     return bubble.timer > 32 ? 255 : static_cast<int>(static_cast<float>(bubble.timer) * 7.96875f);
 }
 
-void drawBubbles(App& app, bool fading) {
+void drawBubbles(const TableCanvas& canvas, const OpponentsState& opponents, bool fading) {
     struct BubblePlace {
         float x, y;
         bool mirrored;
@@ -381,10 +383,9 @@ void drawBubbles(App& app, bool fading) {
         {324, 24, true, 333, 36},
         {324, 380, true, 333, 392},
     }};
-    const GameState& state = app.state;
-    Screen& screen = app.platform.screen;
+    Screen& screen = canvas.screen;
     for (int b = 0; b < 3; ++b) {
-        const SpeechBubble& bubble = state.speechBubbles[b];
+        const SpeechBubble& bubble = opponents.speechBubbles[b];
         if (bubble.timer == 0) continue;
         const int alpha = bubbleAlpha(bubble);
         if ((alpha < 255) != fading) continue;
@@ -392,27 +393,27 @@ void drawBubbles(App& app, bool fading) {
         screen.setBrightness(white);
         screen.setBlendAlpha(alpha);
         if (place.mirrored) {
-            screen.drawImageMirrored(state.resources.speechBubble, place.x, place.y);
+            screen.drawImageMirrored(canvas.resources.speechBubble, place.x, place.y);
         } else {
-            screen.drawImage(state.resources.speechBubble, place.x, place.y);
+            screen.drawImage(canvas.resources.speechBubble, place.x, place.y);
         }
         for (int row = 0; row < speechRows; ++row) {
             if (bubble.rows[row].empty()) continue;
             screen.setBrightness(bubbleInk);
             screen.setBlendAlpha(alpha);
             screen.drawText(place.textX, place.textY + 20 * row, bubble.rows[row], bubbleInk,
-                            state.resources.bubbleFont);
+                            canvas.resources.bubbleFont);
         }
     }
 }
 
 }  // namespace
 
-void drawSpeechBubbles(App& app) {
-    drawBubbles(app, false);
+void drawSpeechBubbles(const TableCanvas& canvas, const OpponentsState& opponents) {
+    drawBubbles(canvas, opponents, false);
 }
-void drawFadingSpeechBubbles(App& app) {
-    drawBubbles(app, true);
+void drawFadingSpeechBubbles(const TableCanvas& canvas, const OpponentsState& opponents) {
+    drawBubbles(canvas, opponents, true);
 }
 
 void stepSpeechBubbles(GameState& state) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "game_screen/game_resources.h"
 #include "game_screen/game_table.h"
 
 namespace kirari {
@@ -50,14 +51,17 @@ void stepSpeechBubbles(GameState& state);
 // Also over the records pages.
 void stepGameCursor(App& app);
 
-// The first message's window: a rule window names the seat that fired it,
-// and the exchange's end shows the cards the human gave and got. With no
-// message, the prompt, or at the game's end its finishing order.
+// The white flash, then the first message's window: a rule window names
+// the seat that fired it, and the exchange's end shows the cards the human
+// gave and got. False when no message waits (the flash alone was drawn).
+bool drawFirstMessage(const TableCanvas& canvas, const RulesState& table);
+// The game's message area: its first message; with none, the prompt, or at
+// the game's end its finishing order.
 void drawMessageWindow(App& app);
 // The bubbles still opaque, over the cards; those fading lie under the
 // characters' backs, so the backs show whole through a fading bubble.
-void drawSpeechBubbles(App& app);
-void drawFadingSpeechBubbles(App& app);
+void drawSpeechBubbles(const TableCanvas& canvas, const OpponentsState& opponents);
+void drawFadingSpeechBubbles(const TableCanvas& canvas, const OpponentsState& opponents);
 // Also drawn over the records pages.
 void drawGameCursor(App& app);
 

@@ -131,7 +131,7 @@ void drawRecordsBackground(App& app, ImageHandle scoreBack) {
     screen.setBrightness(white);
     screen.setBlendAlpha(255);
     screen.drawImage(scoreBack, 0, 0);
-    drawScrollingPattern(app);
+    drawScrollingPattern(tableCanvas(app));
 }
 
 void showRecordsScreen(App& app) {

@@ -209,17 +209,16 @@ void sayRules(OpponentsState& opponents, const ReviewPosition& position) {
 
 // Every hand face up. The opponents' small cards are drawn from the top
 // row down and left to right, so that each keeps its corner index in view.
-void drawHandsFaceUp(App& app) {
-    const GameState& state = app.state;
-    Screen& screen = app.platform.screen;
+void drawHandsFaceUp(const TableCanvas& canvas, const RulesState& table) {
+    Screen& screen = canvas.screen;
     struct Small {
         CanvasPoint centre;
         Card card;
     };
     std::vector<Small> smalls;
     for (int seat = 1; seat < seatCount; ++seat) {
-        for (int slot = 0; slot < state.handCount[seat]; ++slot)
-            smalls.push_back({slotCentre(state, seat, slot), state.hands[seat][slot]});
+        for (int slot = 0; slot < table.handCount[seat]; ++slot)
+            smalls.push_back({slotCentre(table, seat, slot), table.hands[seat][slot]});
     }
     std::sort(smalls.begin(), smalls.end(), [](const Small& a, const Small& b) {
         if (a.centre.y != b.centre.y) return a.centre.y < b.centre.y;
@@ -228,32 +227,32 @@ void drawHandsFaceUp(App& app) {
     for (const Small& small : smalls) {
         screen.setBrightness(white);
         screen.setBlendAlpha(255);
-        screen.drawImageStretched(cardFaceImage(state, small.card), small.centre.x - 16,
+        screen.drawImageStretched(canvas.cardFace(small.card), small.centre.x - 16,
                                   small.centre.y - 24, small.centre.x + 16, small.centre.y + 24);
     }
-    const int n = state.handCount[0];
+    const int n = table.handCount[0];
     const int rows = (n + 4) / 5;
     for (int row = rows - 1; row >= 0; --row) {
         const int columns = row == rows - 1 ? ((n + 4) % 5) + 1 : 5;
         for (int col = 0; col < columns; ++col) {
             screen.setBrightness(white);
             screen.setBlendAlpha(255);
-            screen.drawImage(cardFaceImage(state, state.hands[0][row * 5 + col]),
+            screen.drawImage(canvas.cardFace(table.hands[0][row * 5 + col]),
                              16 + 32 * static_cast<float>(col), 366 - 36 * static_cast<float>(row));
         }
     }
 }
 
 // What a 10捨て threw away, small and darkened under the field.
-void drawThrownCards(App& app, const ReviewPosition& position) {
+void drawThrownCards(const TableCanvas& canvas, const ReviewPosition& position) {
     if (!position.move || position.move->kind != ChronicleMove::Discard) return;
-    Screen& screen = app.platform.screen;
+    Screen& screen = canvas.screen;
     const auto& cards = position.move->cards;
     float x = 320 - 18 * static_cast<float>(cards.size()) + 2;
     for (const Card card : cards) {
         screen.setBrightness(Colour{170, 170, 170});
         screen.setBlendAlpha(255);
-        screen.drawImageStretched(cardFaceImage(app.state, card), x, 292, x + 32, 340);
+        screen.drawImageStretched(canvas.cardFace(card), x, 292, x + 32, 340);
         x += 36;
     }
 }
@@ -350,13 +349,14 @@ void watchGame(App& app, const ReviewEntry& entry) {
         }
         layOut(state, entry, step, windowsTaken);
         sayRules(state, reviewPositionAt(chronicle, step));
-        drawTableBackground(app);
-        drawSeats(app);
-        drawHandsFaceUp(app);
-        drawCardSprites(app);
-        drawThrownCards(app, reviewPositionAt(chronicle, step));
+        const TableCanvas canvas = tableCanvas(app);
+        drawTableBackground(canvas, state);
+        drawSeats(canvas, state);
+        drawHandsFaceUp(canvas, state);
+        drawCardSprites(canvas, state);
+        drawThrownCards(canvas, reviewPositionAt(chronicle, step));
         drawReviewStrip(app, entry, step);
-        drawSpeechBubbles(app);
+        drawSpeechBubbles(canvas, state);
         drawMessageWindow(app);
         stepGameCursor(app);
         drawGameCursor(app);

@@ -58,55 +58,52 @@ void drawFrame(Screen& screen, int x1, int y1, int x2, int y2, int width, Colour
 
 }  // namespace
 
-void drawScrollingPattern(App& app) {
-    Screen& screen = app.platform.screen;
-    const float o = static_cast<float>(8 * (app.state.frameCounter % 50));
+void drawScrollingPattern(const TableCanvas& canvas) {
+    const float o = static_cast<float>(8 * (canvas.frameCounter % 50));
     for (int i = -2; i <= 2; ++i) {
         for (int j = 0; j <= 2; ++j) {
-            drawPlain(screen, app.state.resources.backText, static_cast<float>(400 * j) - o,
+            drawPlain(canvas.screen, canvas.resources.backText, static_cast<float>(400 * j) - o,
                       static_cast<float>(200 * i) + o);
         }
     }
 }
 
-void drawTableBackground(App& app) {
-    const GameState& state = app.state;
-    const GameResources& res = state.resources;
-    Screen& screen = app.platform.screen;
+void drawTableBackground(const TableCanvas& canvas, const RulesState& table) {
+    const GameResources& res = canvas.resources;
+    Screen& screen = canvas.screen;
     drawPlain(screen, res.background, 0, 0);
 
     constexpr std::array<std::array<float, 2>, seatCount> highlights{
         {{0, 240}, {0, 0}, {320, 0}, {320, 240}}};
-    if (state.currentSeat >= 0 && state.currentSeat < seatCount) {
-        const auto& at = highlights[state.currentSeat];
-        drawPlain(screen, res.turnHighlights[state.currentSeat], at[0], at[1]);
+    if (table.currentSeat >= 0 && table.currentSeat < seatCount) {
+        const auto& at = highlights[table.currentSeat];
+        drawPlain(screen, res.turnHighlights[table.currentSeat], at[0], at[1]);
     }
 
-    if (state.fieldOwner != -1) {
+    if (table.fieldOwner != -1) {
         // The field owner's label blinks yellow and white every 4 frames.
         constexpr std::array<std::array<int, 2>, seatCount> labels{
             {{0, 240}, {0, 200}, {433, 200}, {433, 240}}};
         int x = 0, y = 0;
-        if (state.fieldOwner >= 0 && state.fieldOwner < seatCount) {
-            x = labels[state.fieldOwner][0];
-            y = labels[state.fieldOwner][1];
+        if (table.fieldOwner >= 0 && table.fieldOwner < seatCount) {
+            x = labels[table.fieldOwner][0];
+            y = labels[table.fieldOwner][1];
         }
         const Colour colour{255, 255,
-                            static_cast<std::uint8_t>((state.frameCounter & 4) ? 0 : 255)};
+                            static_cast<std::uint8_t>((canvas.frameCounter & 4) ? 0 : 255)};
         fillBox(screen, x, y, x + 207, y + 3, colour, 200);
         fillBox(screen, x, y + 37, x + 207, y + 40, colour, 200);
         fillBox(screen, x, y + 3, x + 3, y + 37, colour, 200);
         fillBox(screen, x + 204, y + 3, x + 207, y + 37, colour, 200);
     }
 
-    drawScrollingPattern(app);
+    drawScrollingPattern(canvas);
     drawPlain(screen, res.table, 215.5f, 130);
 }
 
-void drawSeats(App& app) {
-    const GameState& state = app.state;
-    const GameResources& res = state.resources;
-    Screen& screen = app.platform.screen;
+void drawSeats(const TableCanvas& canvas, const RulesState& table) {
+    const GameResources& res = canvas.resources;
+    Screen& screen = canvas.screen;
     drawPlain(screen, res.characters[0], 0, 0);
     drawPlain(screen, res.characters[1], 476, 0);
     drawPlain(screen, res.characters[2], 476, 280);
@@ -122,17 +119,17 @@ void drawSeats(App& app) {
         const bool right = seat == 2 || seat == 3;
         const int y = plateY[seat];
         const auto placed = [&](int width) { return right ? 634 - width : 5; };
-        if (state.seatLabelFrames[seat] > 0) {
+        if (table.seatLabelFrames[seat] > 0) {
             // A new title has its moment in the large type.
-            const std::string& label = state.seatLabels[seat];
+            const std::string& label = table.seatLabels[seat];
             text(placed(screen.textWidth(label, res.labelFont)), y + 4, label, white,
                  res.labelFont);
         } else {
             // The name at the outer end; the title over the points at the inner.
             const std::string_view name = seatNames[seat];
             text(placed(screen.textWidth(name, res.lineFont)), y + 8, name, white, res.lineFont);
-            const int place = state.finishPlace[seat];
-            const std::string points = std::to_string(state.totalPoints(seat)) + "点";
+            const int place = table.finishPlace[seat];
+            const std::string points = std::to_string(table.totalPoints(seat)) + "点";
             const auto inner = [&](int width) { return right ? 440 : 202 - width; };
             if (place >= 0 && place < seatCount) {
                 const std::string_view title = placeTitles[place].title;
@@ -145,7 +142,7 @@ void drawSeats(App& app) {
                      res.bubbleFont);
             }
         }
-        if (state.passed[seat]) {
+        if (table.passed[seat]) {
             // On the plate's outer side, at the end toward the table.
             const int tagX = right ? 437 : 155;
             const int tagY = seat == 0 || seat == 3 ? y + 42 : y - 22;
@@ -250,24 +247,23 @@ void drawDeck(App& app) {
     }
 }
 
-void drawCardSprites(App& app) {
-    const GameState& state = app.state;
-    const GameResources& res = state.resources;
-    Screen& screen = app.platform.screen;
+void drawCardSprites(const TableCanvas& canvas, const RulesState& table) {
+    const GameResources& res = canvas.resources;
+    Screen& screen = canvas.screen;
     // In the exchange flight the cards fly face down; otherwise the moving
     // cards are covered, discarded or swept ones and lie darkened.
-    const bool exchangeFlight = state.gamePhase == ExchangeFlight;
-    for (const CardSprite& sprite : state.movingCards) {
+    const bool exchangeFlight = table.gamePhase == ExchangeFlight;
+    for (const CardSprite& sprite : table.movingCards) {
         const ImageHandle image =
-            exchangeFlight ? res.cards[cardBackCell] : cardFaceImage(state, sprite.card);
+            exchangeFlight ? res.cards[cardBackCell] : canvas.cardFace(sprite.card);
         drawPlain(screen, image, sprite.x - 32, sprite.y - 48, darkened);
     }
-    for (const CardSprite& sprite : state.fieldSprites) {
-        drawPlain(screen, cardFaceImage(state, sprite.card), sprite.x - 32, sprite.y - 48);
+    for (const CardSprite& sprite : table.fieldSprites) {
+        drawPlain(screen, canvas.cardFace(sprite.card), sprite.x - 32, sprite.y - 48);
     }
-    if (state.fieldClearedFrames > 0) {
+    if (table.fieldClearedFrames > 0) {
         // 流れ: the trick is over; it fades over its last eight frames.
-        const int alpha = std::min(state.fieldClearedFrames * 32, 255);
+        const int alpha = std::min(table.fieldClearedFrames * 32, 255);
         const std::string_view mark = "流れ";
         const int width = screen.textWidth(mark, res.titleFont);
         fillBox(screen, 320 - width / 2 - 16, 212, 320 + width / 2 + 16, 272, badgeNavy,

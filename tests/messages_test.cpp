@@ -34,10 +34,19 @@ protected:
         for (std::size_t i = from; i < played.size(); ++i) paths.push_back(played[i].path);
         return paths;
     }
+    std::vector<DrawCall> drawnSince(std::size_t before) const {
+        return {recorder.draws().begin() + static_cast<long>(before), recorder.draws().end()};
+    }
     std::vector<DrawCall> drawOnce(void (*draw)(App&)) {
         const std::size_t before = recorder.draws().size();
         draw(app);
-        return {recorder.draws().begin() + static_cast<long>(before), recorder.draws().end()};
+        return drawnSince(before);
+    }
+    // The bubbles of the game under way.
+    std::vector<DrawCall> drawOnce(void (*draw)(const TableCanvas&, const OpponentsState&)) {
+        const std::size_t before = recorder.draws().size();
+        draw(tableCanvas(app), state);
+        return drawnSince(before);
     }
 };
 

@@ -14,16 +14,21 @@ namespace {
 class TableDrawingTest : public TableFixture {
 protected:
     void SetUp() override { loadGameResources(app); }
+    std::vector<DrawCall> drawnSince(std::size_t before) const {
+        return {recorder.draws().begin() + static_cast<long>(before), recorder.draws().end()};
+    }
     std::vector<DrawCall> drawOnce(void (*draw)(App&)) {
         const std::size_t before = recorder.draws().size();
         draw(app);
-        return {recorder.draws().begin() + static_cast<long>(before), recorder.draws().end()};
+        return drawnSince(before);
     }
-    std::vector<DrawCall> drawSprites() {
+    // A drawing that takes the table: the game's own.
+    std::vector<DrawCall> drawOnce(void (*draw)(const TableCanvas&, const RulesState&)) {
         const std::size_t before = recorder.draws().size();
-        drawCardSprites(app);
-        return {recorder.draws().begin() + static_cast<long>(before), recorder.draws().end()};
+        draw(tableCanvas(app), state);
+        return drawnSince(before);
     }
+    std::vector<DrawCall> drawSprites() { return drawOnce(drawCardSprites); }
 };
 
 TEST_F(TableDrawingTest, RuleIconsStandLeftToRightInTheirOrder) {

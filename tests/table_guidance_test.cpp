@@ -248,15 +248,24 @@ protected:
         state.handCount = {5, 5, 5, 5};
         state.gamePhase = TurnStart;
     }
-    std::vector<std::string> textsOf(void (*draw)(App&)) {
-        const std::size_t before = recorder.draws().size();
-        draw(app);
+    std::vector<std::string> textsSince(std::size_t before) const {
         std::vector<std::string> texts;
         for (std::size_t i = before; i < recorder.draws().size(); ++i) {
             if (recorder.draws()[i].kind == DrawKind::Text)
                 texts.push_back(recorder.draws()[i].text);
         }
         return texts;
+    }
+    std::vector<std::string> textsOf(void (*draw)(App&)) {
+        const std::size_t before = recorder.draws().size();
+        draw(app);
+        return textsSince(before);
+    }
+    // A drawing that takes the table: the game's own.
+    std::vector<std::string> textsOf(void (*draw)(const TableCanvas&, const RulesState&)) {
+        const std::size_t before = recorder.draws().size();
+        draw(tableCanvas(app), state);
+        return textsSince(before);
     }
 };
 
@@ -277,7 +286,7 @@ TEST_F(GuidanceDrawingTest, TheClearedFieldShowsItsMarkFadingOverItsLastFrames) 
     const auto mark = [&](int frames) {
         state.fieldClearedFrames = frames;
         const std::size_t before = recorder.draws().size();
-        drawCardSprites(app);
+        drawCardSprites(tableCanvas(app), state);
         for (std::size_t i = before; i < recorder.draws().size(); ++i) {
             if (recorder.draws()[i].text == "流れ") return recorder.draws()[i].alpha;
         }
