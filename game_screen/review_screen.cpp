@@ -137,65 +137,58 @@ std::string dateOf(std::int64_t seconds) {
     return text;
 }
 
-// The table as the step has it, laid into the game's own state so that the
-// table's drawing shows it: plates, field, pass tags, the rule window.
-void layOut(GameState& state, const ReviewEntry& entry, int step, std::size_t windowsTaken) {
+// A past game's table at one step, a record of the viewer's own: the
+// series under way is never drawn over.
+struct ReviewTable {
+    RulesState table;
+    OpponentsState opponents;
+};
+
+// The table as the step has it, for the table's drawing to show: plates,
+// field, pass tags, the rule windows not yet taken away.
+void layOut(RulesState& table, const ReviewEntry& entry, const ReviewPosition& position, int step,
+            std::size_t windowsTaken) {
     const GameChronicle& chronicle = entry.chronicle;
-    const ReviewPosition position = reviewPositionAt(chronicle, step);
     for (int seat = 0; seat < seatCount; ++seat) {
-        state.hands[seat] = emptyHand();
         const auto& hand = position.hands[seat];
         const int count = std::min(static_cast<int>(hand.size()), handSlots);
-        std::copy_n(hand.begin(), count, state.hands[seat].begin());
-        state.handCount[seat] = count;
+        std::copy_n(hand.begin(), count, table.hands[seat].begin());
+        table.handCount[seat] = count;
         // The game's plates show the totals; the game's own points come at its end.
         const bool over = step == reviewStepCount(chronicle) - 1;
-        state.setTotalPoints(seat, entry.totalPoints[seat] - (over ? 0 : entry.gamePoints[seat]));
-        state.setGamePoints(seat, 0);
-        state.seatLabelFrames[seat] = 0;
-        state.spreadFactor[seat] = 1.0f;
+        table.setTotalPoints(seat, entry.totalPoints[seat] - (over ? 0 : entry.gamePoints[seat]));
     }
-    state.finishPlace = position.places;
-    state.passed = position.passed;
-    state.fieldOwner = position.fieldOwner;
-    state.currentSeat = position.move ? position.move->seat : -1;
-    state.field.clear();
-    state.fieldSprites.clear();
+    table.finishPlace = position.places;
+    table.passed = position.passed;
+    table.fieldOwner = position.fieldOwner;
+    table.currentSeat = position.move ? position.move->seat : -1;
     const int n = static_cast<int>(position.field.size());
     const float gap = n > 1 ? std::min(48.0f, 136.0f / static_cast<float>(n - 1)) : 0.0f;
     const float left = 320 - gap * static_cast<float>(n - 1) / 2;
     for (int j = 0; j < n; ++j) {
         const float x = left + gap * static_cast<float>(j);
-        state.field.push_back(position.field[static_cast<std::size_t>(j)]);
-        state.fieldSprites.push_back(
+        table.field.push_back(position.field[static_cast<std::size_t>(j)]);
+        table.fieldSprites.push_back(
             CardSprite{x, 240, x, 240, position.field[static_cast<std::size_t>(j)]});
     }
-    state.movingCards.clear();
-    state.fieldClearedFrames = 0;
-    state.outlineEffects.clear();
-    state.hitAreas.clear();
-    state.messageQueue.clear();
-    state.messageFlash = 0;
     // The exchange's own window: what the player gave and got.
-    state.exchangeMoves.assign(chronicle.exchange.begin(), chronicle.exchange.end());
+    table.exchangeMoves.assign(chronicle.exchange.begin(), chronicle.exchange.end());
     if (position.exchange && windowsTaken == 0)
-        state.messageQueue.push_back(MessageCode::ExchangeDone);
+        table.messageQueue.push_back(MessageCode::ExchangeDone);
     if (position.move) {
         const auto& rules = position.move->rules;
         for (std::size_t i = windowsTaken; i < rules.size(); ++i) {
-            state.messageQueue.push_back(rules[i]);
-            state.ruleFiredBy[static_cast<int>(rules[i])] = position.move->seat;
+            table.messageQueue.push_back(rules[i]);
+            table.ruleFiredBy[static_cast<int>(rules[i])] = position.move->seat;
         }
     }
-    state.gamePhase = TurnStart;
-    state.phaseFrame = -1;
+    table.gamePhase = TurnStart;
 }
 
 // A character who fired rules calls their names out in its bubble, while
 // the step is on the table; the game's own words were its mood of the
 // moment and are not kept.
 void sayRules(OpponentsState& opponents, const ReviewPosition& position) {
-    for (SpeechBubble& bubble : opponents.speechBubbles) bubble = {};
     if (!position.move || position.move->seat == 0 || position.move->rules.empty()) return;
     SpeechBubble& bubble =
         opponents.speechBubbles[static_cast<std::size_t>(position.move->seat - 1)];
@@ -205,6 +198,14 @@ void sayRules(OpponentsState& opponents, const ReviewPosition& position) {
         bubble.rows[i] = std::string(title.substr(0, title.find('('))) + "！";
     }
     bubble.timer = 255;  // opaque: it never fades while the step stands
+}
+
+ReviewTable reviewTableAt(const ReviewEntry& entry, const ReviewPosition& position, int step,
+                          std::size_t windowsTaken) {
+    ReviewTable view;
+    layOut(view.table, entry, position, step, windowsTaken);
+    sayRules(view.opponents, position);
+    return view;
 }
 
 // Every hand face up. The opponents' small cards are drawn from the top
@@ -311,6 +312,8 @@ void watchGame(App& app, const ReviewEntry& entry) {
     const int last = reviewStepCount(chronicle) - 1;
     int step = 0;
     std::size_t windowsTaken = 0;
+    ReviewPosition position = reviewPositionAt(chronicle, step);
+    ReviewTable view = reviewTableAt(entry, position, step, windowsTaken);
     KeyPress home{keyHome}, end{keyEnd};
     // The watcher is told each step, and each rule window taken away.
     std::string told;
@@ -331,7 +334,7 @@ void watchGame(App& app, const ReviewEntry& entry) {
         // Z or a click takes a rule window away, as at the table; with no
         // window up a click goes on one play.
         const bool click = state.mouseLeftCounter == 1;
-        if (next == step && !state.messageQueue.empty() &&
+        if (next == step && !view.table.messageQueue.empty() &&
             (click || pressed(state, PadInput::Decide))) {
             ++windowsTaken;
         } else if (next == step && click) {
@@ -347,17 +350,17 @@ void watchGame(App& app, const ReviewEntry& entry) {
             if (windowsTaken > 0) moment += ", windows taken " + std::to_string(windowsTaken);
             if (moment != told) app.sceneEntered(told = std::move(moment));
         }
-        layOut(state, entry, step, windowsTaken);
-        sayRules(state, reviewPositionAt(chronicle, step));
+        position = reviewPositionAt(chronicle, step);
+        view = reviewTableAt(entry, position, step, windowsTaken);
         const TableCanvas canvas = tableCanvas(app);
-        drawTableBackground(canvas, state);
-        drawSeats(canvas, state);
-        drawHandsFaceUp(canvas, state);
-        drawCardSprites(canvas, state);
-        drawThrownCards(canvas, reviewPositionAt(chronicle, step));
+        drawTableBackground(canvas, view.table);
+        drawSeats(canvas, view.table);
+        drawHandsFaceUp(canvas, view.table);
+        drawCardSprites(canvas, view.table);
+        drawThrownCards(canvas, position);
         drawReviewStrip(app, entry, step);
-        drawSpeechBubbles(canvas, state);
-        drawMessageWindow(app);
+        drawSpeechBubbles(canvas, view.opponents);
+        drawFirstMessage(canvas, view.table);
         stepGameCursor(app);
         drawGameCursor(app);
     }
@@ -388,10 +391,6 @@ void showPastGames(App& app) {
     Screen& screen = app.platform.screen;
     if (app.sceneEntered) app.sceneEntered("past games");
     const PastGames past = loadPastGames(state.savedFolder);
-    // The table's state and the characters' bubbles are borrowed to draw
-    // the games watched; they go back as they were.
-    const RulesState kept = state;
-    const OpponentsState keptOpponents = state;
     const ImageHandle scoreBack = screen.loadImage("data/res/game/scoreback.jpg");
     constexpr int rowsShown = 12;
     const int count = static_cast<int>(past.games.size());
@@ -465,12 +464,8 @@ void showPastGames(App& app) {
             playSystemSound(app, SystemSound::Ok);
             watchGame(app, past.games[static_cast<std::size_t>(chosen)]);
             listTold = false;
-            static_cast<RulesState&>(state) = kept;
-            static_cast<OpponentsState&>(state) = keptOpponents;
         }
     }
-    static_cast<RulesState&>(state) = kept;
-    static_cast<OpponentsState&>(state) = keptOpponents;
     screen.deleteImage(scoreBack);
 }
 

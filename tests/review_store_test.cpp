@@ -467,6 +467,69 @@ TEST_F(PastGamesScreenTest, KeysStepThroughAGameAndXLeavesTheTableAsItWas) {
         EXPECT_EQ(sound.path.find("data/res/game/se_"), std::string::npos) << sound.path;
 }
 
+// The series under way is never the viewer's canvas: at every frame of
+// the watching (each step and window told as it comes) its points, hands,
+// waiting message and bubbles are the ones it had.
+TEST_F(PastGamesScreenTest, WatchingNeverTouchesTheSeriesUnderWay) {
+    setHand(0, {cardOf(5, 0), cardOf(9, 2)});
+    setHand(2, {cardOf(13, 3)});
+    for (int seat = 0; seat < seatCount; ++seat) state.setTotalPoints(seat, 700 + seat);
+    state.setGamePoints(1, 50);
+    state.messageQueue = {MessageCode::Revolution};
+    state.ruleFiredBy[14] = 3;
+    state.speechBubbles[0].rows[0] = "live";
+    state.speechBubbles[0].timer = 30;
+    const RulesState table = state;
+    const OpponentsState opponents = state;
+
+    std::vector<std::string> told;
+    app.sceneEntered = [&](std::string_view scene) { told.emplace_back(scene); };
+    // The first part of the series seen changed, and at which moment.
+    std::string changed;
+    int framesChecked = 0;
+    recorder.onFlip = [&] {
+        if (told.empty() || told.back().rfind("past game step", 0) != 0) return;
+        ++framesChecked;
+        bool pointsKept = true;
+        for (int seat = 0; seat < seatCount; ++seat) {
+            pointsKept = pointsKept && state.totalPoints(seat) == table.totalPoints(seat) &&
+                         state.gamePoints(seat) == table.gamePoints(seat);
+        }
+        bool bubblesKept = true;
+        for (std::size_t b = 0; b < opponents.speechBubbles.size(); ++b) {
+            bubblesKept = bubblesKept &&
+                          state.speechBubbles[b].rows == opponents.speechBubbles[b].rows &&
+                          state.speechBubbles[b].timer == opponents.speechBubbles[b].timer;
+        }
+        const std::pair<const char*, bool> parts[]{
+            {"points", pointsKept},
+            {"hands", state.hands == table.hands && state.handCount == table.handCount},
+            {"messages",
+             state.messageQueue == table.messageQueue && state.ruleFiredBy == table.ruleFiredBy},
+            {"field", state.field == table.field},
+            {"places", state.finishPlace == table.finishPlace},
+            {"bubbles", bubblesKept},
+        };
+        for (const auto& [part, kept] : parts) {
+            if (!kept && changed.empty()) changed = std::string(part) + " at " + told.back();
+        }
+    };
+    tap(40, keyZ);    // the newest game, at its deal
+    tap(45, keyEnd);  // its last play: seat 1's 8切り, window and bubble
+    tap(50, keyZ);    // the window taken
+    tap(55, keyX);
+    tap(60, keyX);
+    recorder.closeAtFrame = 400;
+    showPastGames(app);
+    recorder.onFlip = nullptr;
+
+    EXPECT_TRUE(shownOn("条件：８を出す。", 47));
+    EXPECT_TRUE(shownOn("８切り！", 47));
+    EXPECT_NE(std::find(told.begin(), told.end(), "past game step 6, windows taken 1"), told.end());
+    EXPECT_GE(framesChecked, 15);
+    EXPECT_EQ(changed, "");
+}
+
 TEST_F(PastGamesScreenTest, APointerRestingOnARowLeavesTheKeysChoiceAlone) {
     // The pointer over the second row from the start; Down twice chooses
     // the third, the oldest game.
