@@ -14,7 +14,8 @@ namespace kirari {
 // Before every game, after the records pages.
 void startGame(GameTable& table);
 
-// True while the message queue holds a message (the round flow then waits).
+// True while a message is up or held for the cards that caused it to land
+// (the round flow then waits).
 bool messageWaiting(const App& app);
 
 // Seat 0 is choosing: its turn, its 10捨て, the cards it gives.
