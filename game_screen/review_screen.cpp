@@ -258,9 +258,7 @@ void drawThrownCards(const TableCanvas& canvas, const ReviewPosition& position) 
     }
 }
 
-std::string moveLine(const ReviewEntry& entry, int step) {
-    const GameChronicle& chronicle = entry.chronicle;
-    const ReviewPosition position = reviewPositionAt(chronicle, step);
+std::string moveLine(const ReviewPosition& position, int step) {
     if (step == 0) return "配られた手札";
     if (position.exchange) return "カード交換のあと";
     const ChronicleMove& move = *position.move;
@@ -281,7 +279,7 @@ std::string moveLine(const ReviewEntry& entry, int step) {
 
 // Which game and step, at the top of the table; the keys below it, where
 // the table's buttons stand in a game.
-void drawReviewStrip(App& app, const ReviewEntry& entry, int step) {
+void drawReviewStrip(App& app, const ReviewEntry& entry, const ReviewPosition& position, int step) {
     const GameResources& res = app.state.resources;
     Screen& screen = app.platform.screen;
     const int steps = reviewStepCount(entry.chronicle);
@@ -292,7 +290,7 @@ void drawReviewStrip(App& app, const ReviewEntry& entry, int step) {
     fillBox(screen, 222, 140, 418, 178, navy, 200);
     drawText(app, 320 - screen.textWidth(head, res.bubbleFont) / 2, 142, head, gold,
              res.bubbleFont);
-    const std::string line = moveLine(entry, step);
+    const std::string line = moveLine(position, step);
     drawText(app, 320 - screen.textWidth(line, res.bubbleFont) / 2, 160, line, white,
              res.bubbleFont);
     constexpr std::array<std::array<std::string_view, 2>, 5> keys{
@@ -334,6 +332,8 @@ void watchGame(App& app, const ReviewEntry& entry) {
         // Z or a click takes a rule window away, as at the table; with no
         // window up a click goes on one play.
         const bool click = state.mouseLeftCounter == 1;
+        const std::size_t windowsBefore = windowsTaken;
+        const int stepBefore = step;
         if (next == step && !view.table.messageQueue.empty() &&
             (click || pressed(state, PadInput::Decide))) {
             ++windowsTaken;
@@ -345,20 +345,23 @@ void watchGame(App& app, const ReviewEntry& entry) {
             windowsTaken = 0;
             playSystemSound(app, SystemSound::Select);
         }
+        // The table is laid out anew only when the step or its windows change.
+        if (step != stepBefore || windowsTaken != windowsBefore) {
+            position = reviewPositionAt(chronicle, step);
+            view = reviewTableAt(entry, position, step, windowsTaken);
+        }
         if (app.sceneEntered) {
             std::string moment = "past game step " + std::to_string(step);
             if (windowsTaken > 0) moment += ", windows taken " + std::to_string(windowsTaken);
             if (moment != told) app.sceneEntered(told = std::move(moment));
         }
-        position = reviewPositionAt(chronicle, step);
-        view = reviewTableAt(entry, position, step, windowsTaken);
         const TableCanvas canvas = tableCanvas(app);
         drawTableBackground(canvas, view.table);
         drawSeats(canvas, view.table);
         drawHandsFaceUp(canvas, view.table);
         drawCardSprites(canvas, view.table);
         drawThrownCards(canvas, position);
-        drawReviewStrip(app, entry, step);
+        drawReviewStrip(app, entry, position, step);
         drawSpeechBubbles(canvas, view.opponents);
         drawFirstMessage(canvas, view.table);
         stepGameCursor(app);

@@ -383,9 +383,9 @@ TableEvents::~TableEvents() {
 void openLandedWindows(RulesContext& ctx) {
     RulesState& state = ctx.state;
     if (state.heldMessages.empty()) return;
-    for (const CardSprite& sprite : state.fieldSprites) {
-        if (sprite.x != sprite.targetX || sprite.y != sprite.targetY) return;
-    }
+    if (!std::all_of(state.fieldSprites.begin(), state.fieldSprites.end(),
+                     [](const CardSprite& sprite) { return sprite.atRest(); }))
+        return;
     for (MessageCode code : state.heldMessages) postMessage(ctx, code);
     state.heldMessages.clear();
 }
@@ -501,7 +501,7 @@ void moveTableCards(RoundContext& ctx) {
         });
     }
     for (CardSprite& sprite : state.fieldSprites) {
-        if (sprite.x == sprite.targetX && sprite.y == sprite.targetY) continue;
+        if (sprite.atRest()) continue;
         if (moveSpriteOneStep(sprite))
             startOutlineEffect(state, {sprite.x, sprite.y}, ctx.shell.frameCounter);
     }

@@ -127,7 +127,7 @@ void stepToward(float& value, float target) {
 bool moveSpriteOneStep(CardSprite& sprite) {
     stepToward(sprite.x, sprite.targetX);
     stepToward(sprite.y, sprite.targetY);
-    return sprite.x == sprite.targetX && sprite.y == sprite.targetY;
+    return sprite.atRest();
 }
 
 }  // namespace kirari

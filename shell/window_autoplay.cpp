@@ -66,10 +66,8 @@ void WindowAutoplay::shootNewcomerMoments(const GameState& state) {
     showing[EightCutWindow] = windowOf(MessageCode::EightCut);
     if (showing[EightCutWindow]) eightCutShown_ = true;
     if (eightCutShown_ && state.fieldClearedFrames > 0) sweptAfterEightCut_ = true;
-    const bool landed = std::all_of(
-        state.fieldSprites.begin(), state.fieldSprites.end(), [](const CardSprite& sprite) {
-            return sprite.x == sprite.targetX && sprite.y == sprite.targetY;
-        });
+    const bool landed = std::all_of(state.fieldSprites.begin(), state.fieldSprites.end(),
+                                    [](const CardSprite& sprite) { return sprite.atRest(); });
     showing[LeadAfterEightCut] = sweptAfterEightCut_ && !state.field.empty() && landed;
     // Long enough for a window's slide or the 流れ mark's rise to settle,
     // short enough to come before the autoplayer's click takes it away.

@@ -28,6 +28,8 @@ struct CardSprite {
     float x = 0, y = 0;              // current centre
     float targetX = 0, targetY = 0;  // the centre it moves toward
     Card card = emptySlot;
+    // Come to rest where it was going.
+    bool atRest() const { return x == targetX && y == targetY; }
 };
 
 // The seven sounds of the game table, in the order they are loaded.
@@ -47,7 +49,7 @@ struct MessageBoard {
     // Windows told while the cards that caused them are still in flight:
     // they open, in order, once those cards lie on the field.
     std::vector<MessageCode> heldMessages;
-    int messageFlash = 0;                  // alpha of the white flash, 0..255
+    int messageFlash = 0;  // alpha of the white flash, 0..255
     // Frames the first message has been up, counted where it goes by itself.
     int messageShownFrames = 0;
     // UTF-8; at most 8 full-width or 16 half-width characters each.

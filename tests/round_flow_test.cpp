@@ -234,10 +234,8 @@ TEST_P(WindowAfterLandingTest, TheCardsLandBeforeTheirWindowOpens) {
     }
     int framesInFlight = 0;
     while (shown.empty() && framesInFlight < 100) {
-        const bool flying = std::any_of(
-            state.fieldSprites.begin(), state.fieldSprites.end(), [](const CardSprite& sprite) {
-                return sprite.x != sprite.targetX || sprite.y != sprite.targetY;
-            });
+        const bool flying = std::any_of(state.fieldSprites.begin(), state.fieldSprites.end(),
+                                        [](const CardSprite& sprite) { return !sprite.atRest(); });
         if (flying) {
             ++framesInFlight;
             EXPECT_TRUE(state.messageQueue.empty());
